@@ -1,0 +1,43 @@
+#pragma once
+// The engine log: one logger per world, writing to standard output (optional) and to an
+// in-memory capture that tests read. Game code writes its fixed lines here.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spdlog {
+class logger;
+}
+
+namespace engine {
+
+class CaptureSink;
+
+class Log {
+ public:
+  /// `to_stdout` mirrors every line to standard output (headless runs, the game).
+  explicit Log(bool to_stdout = false);
+  ~Log();
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+
+  void info(std::string_view line);
+  void warn(std::string_view line);
+  void error(std::string_view line);
+
+  /// Every line written so far, message text only, oldest first.
+  [[nodiscard]] const std::vector<std::string>& lines() const;
+  /// True when some captured line equals `line` exactly.
+  [[nodiscard]] bool contains(std::string_view line) const;
+  /// True when some captured line contains `part`.
+  [[nodiscard]] bool contains_part(std::string_view part) const;
+  void clear();
+
+ private:
+  std::shared_ptr<CaptureSink> capture_;
+  std::shared_ptr<spdlog::logger> logger_;
+};
+
+}  // namespace engine

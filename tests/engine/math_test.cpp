@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "engine/math.h"
+#include "engine/world.h"
+
+namespace {
+
+using engine::Vec3;
+
+void expect_vec(const Vec3& a, const Vec3& b, float eps = 1e-4F) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Math, EulerAxesFollowTheWorldConvention) {
+  expect_vec(engine::euler(0, 90, 0) * engine::kForward, {1, 0, 0});   // yaw right
+  expect_vec(engine::euler(90, 0, 0) * engine::kForward, {0, -1, 0});  // pitch nose down
+  expect_vec(engine::euler(0, 0, 90) * engine::kRight, {0, 1, 0});     // roll
+}
+
+TEST(Math, EulerAppliesZThenXThenY) {
+  const engine::Quat q = engine::euler(30, 40, 50);
+  const engine::Quat manual = engine::angle_axis(40, engine::kUp) * engine::angle_axis(30, engine::kRight) *
+                              engine::angle_axis(50, engine::kForward);
+  expect_vec(q * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
+}
+
+TEST(Math, EulerAnglesReadBackInZeroTo360) {
+  struct Case {
+    Vec3 in;
+    Vec3 out;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 0}},       {{-10, 0, 0}, {350, 0, 0}},  {{0, 370, 0}, {0, 10, 0}},
+      {{20, 200, -30}, {20, 200, 330}}, {{0, -90, 0}, {0, 270, 0}}, {{45, 45, 45}, {45, 45, 45}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y << "," << c.in.z);
+    expect_vec(engine::euler_angles(engine::euler(c.in)), c.out, 1e-2F);
+  }
+}
+
+TEST(Math, LookRotationPointsForwardWithUp) {
+  const engine::Quat q = engine::look_rotation({1, 0, 0}, engine::kUp);
+  expect_vec(q * engine::kForward, {1, 0, 0});
+  expect_vec(q * engine::kUp, {0, 1, 0});
+  expect_vec(q * engine::kRight, {0, 0, -1});
+  const engine::Quat tilted = engine::look_rotation({0, 0, 1}, {1, 1, 0});
+  EXPECT_NEAR(engine::euler_angles(tilted).z, 315.0F, 1e-2F);
+}
+
+TEST(Math, LerpAndSlerpClampTheirWeight) {
+  EXPECT_FLOAT_EQ(engine::lerp(2.0F, 4.0F, 0.5F), 3.0F);
+  EXPECT_FLOAT_EQ(engine::lerp(2.0F, 4.0F, 7.0F), 4.0F);
+  EXPECT_FLOAT_EQ(engine::lerp(2.0F, 4.0F, -1.0F), 2.0F);
+  const engine::Quat b = engine::euler(0, 90, 0);
+  EXPECT_NEAR(engine::angle_between(engine::slerp(engine::identity_quat(), b, 3.0F), b), 0.0F, 1e-2F);
+}
+
+TEST(Math, MatrixRowsAndColumns) {
+  engine::Mat4 m(1.0F);
+  engine::set_row(m, 0, {1, 2, 3, 4});
+  EXPECT_FLOAT_EQ(engine::at(m, 0, 3), 4.0F);
+  EXPECT_FLOAT_EQ(engine::column(m, 3).x, 4.0F);
+  EXPECT_FLOAT_EQ(engine::row(m, 1).y, 1.0F);
+}
+
+TEST(Transform, HierarchyWorldAndLocalPoses) {
+  engine::World w;
+  auto& parent = w.create_object("p").transform();
+  auto& child = w.create_object("c", &parent).transform();
+  parent.set_position({10, 0, 0});
+  parent.set_rotation(engine::euler(0, 90, 0));
+  parent.set_local_scale({2, 2, 2});
+  child.set_local_position({0, 0, 1});
+  expect_vec(child.position(), {12, 0, 0});
+  expect_vec(child.forward(), {1, 0, 0});
+  expect_vec(child.lossy_scale(), {2, 2, 2});
+  expect_vec(parent.inverse_transform_point(child.position()), {0, 0, 1});
+
+  child.set_parent(nullptr);  // keeps its world pose
+  expect_vec(child.position(), {12, 0, 0});
+  expect_vec(child.forward(), {1, 0, 0});
+  EXPECT_EQ(parent.child_count(), 0);
+}
+
+TEST(Transform, RotateAroundAndChangeStamps) {
+  engine::World w;
+  auto& t = w.create_object().transform();
+  t.set_position({1, 0, 0});
+  const auto before = t.change_stamp();
+  t.rotate_around({0, 0, 0}, engine::kUp, 90.0F);
+  expect_vec(t.position(), {0, 0, -1});
+  expect_vec(t.forward(), {1, 0, 0});
+  EXPECT_GT(t.change_stamp(), before);
+  auto& child = w.create_object("c", &t).transform();
+  const auto child_before = child.change_stamp();
+  t.translate({0, 1, 0}, engine::Space::world);
+  EXPECT_GT(child.change_stamp(), child_before);
+}
+
+}  // namespace

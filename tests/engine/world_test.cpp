@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace {
+
+using engine::Component;
+using engine::GameObject;
+using engine::World;
+
+// Records every lifecycle hook it sees into a shared list.
+struct Recorder final : Component {
+  std::vector<std::string>* out = nullptr;
+  std::string id;
+  explicit Recorder(std::vector<std::string>& o, std::string name = "r") : out(&o), id(std::move(name)) {}
+  void note(const char* h) const { out->push_back(id + ":" + h); }
+  void awake() override { note("awake"); }
+  void on_enable() override { note("enable"); }
+  void start() override { note("start"); }
+  void fixed_update() override { note("fixed"); }
+  void update() override { note("update"); }
+  void late_update() override { note("late"); }
+  void on_disable() override { note("disable"); }
+  void on_destroy() override { note("destroy"); }
+};
+
+struct Idle final : Component {};
+
+struct ChildCounter final : Component {
+  int seen = -1;
+  void awake() override { seen = transform().child_count(); }
+};
+
+TEST(World, HookOrderThroughOneFrameAndDestruction) {
+  World w;
+  std::vector<std::string> log;
+  GameObject& o = w.create_object("o");
+  o.add_component<Recorder>(log);
+  EXPECT_EQ(log, (std::vector<std::string>{"r:awake", "r:enable"}));
+  log.clear();
+  w.step_frame(0.02F);
+  EXPECT_EQ(log, (std::vector<std::string>{"r:start", "r:fixed", "r:update", "r:late"}));
+  log.clear();
+  w.destroy(o);
+  w.step_frame(0.0F);  // no physics step in a zero-length frame
+  EXPECT_EQ(log, (std::vector<std::string>{"r:update", "r:late", "r:disable", "r:destroy"}));
+}
+
+TEST(World, FrameLengthDecidesPhysicsSteps) {
+  World w;
+  std::vector<std::string> log;
+  w.create_object().add_component<Recorder>(log);
+  auto fixed_count = [&] { return std::count(log.begin(), log.end(), "r:fixed"); };
+  w.step_frame(0.05F);  // 2 steps, 0.01 s carried over
+  EXPECT_EQ(fixed_count(), 2);
+  w.step_frame(0.01F);
+  EXPECT_EQ(fixed_count(), 3);
+  w.time().set_time_scale(0.0F);
+  w.step_frame(1.0F);
+  EXPECT_EQ(fixed_count(), 3);
+}
+
+TEST(World, IdleComponentsAreNotRegisteredForFrameHooks) {
+  World w;
+  for (int i = 0; i < 10; ++i) w.create_object().add_component<Idle>();
+  for (std::size_t h = 0; h < engine::kHookCount; ++h) {
+    EXPECT_TRUE(w.hooked(static_cast<engine::Hook>(h)).empty());
+  }
+}
+
+TEST(World, TemplateChildrenExistWhenAwakeRuns) {
+  World w;
+  const engine::Template tmpl("Heli", [](GameObject& root) {
+    auto& counter = root.add_component<ChildCounter>();
+    EXPECT_EQ(counter.seen, -1);  // not awake yet while building
+    root.world().create_object("rotor", &root.transform());
+    root.world().create_object("tail", &root.transform());
+  });
+  GameObject& h = w.instantiate(tmpl, {1, 2, 3}, engine::euler(0, 90, 0));
+  EXPECT_EQ(h.get_component<ChildCounter>()->seen, 2);
+  EXPECT_EQ(h.name(), "Heli");
+  EXPECT_NEAR(h.transform().child(1).position().x, 1.0F, 1e-5F);
+  EXPECT_EQ(h.transform().child(0).game_object().name(), "rotor");
+}
+
+TEST(World, ActivationPropagatesThroughHierarchy) {
+  World w;
+  std::vector<std::string> log;
+  GameObject& parent = w.create_object("p");
+  GameObject& child = w.create_object("c", &parent.transform());
+  child.add_component<Recorder>(log, "c");
+  w.step_frame(0.02F);
+  log.clear();
+
+  parent.set_active(false);
+  EXPECT_FALSE(child.active_in_hierarchy());
+  EXPECT_TRUE(child.active_self());
+  w.step_frame(0.02F);
+  EXPECT_EQ(log, (std::vector<std::string>{"c:disable"}));
+  EXPECT_EQ(w.find("c"), nullptr);
+  EXPECT_EQ(w.find_first<Recorder>(), nullptr);
+  EXPECT_NE(w.find_first<Recorder>(true), nullptr);
+
+  log.clear();
+  parent.set_active(true);
+  w.step_frame(0.02F);
+  EXPECT_EQ(log, (std::vector<std::string>{"c:enable", "c:fixed", "c:update", "c:late"}));
+}
+
+TEST(World, ComponentOnInactiveObjectWaitsForActivation) {
+  World w;
+  std::vector<std::string> log;
+  GameObject& o = w.create_object();
+  o.set_active(false);
+  auto& r = o.add_component<Recorder>(log);
+  w.step_frame(0.02F);
+  EXPECT_TRUE(log.empty());
+  r.set_enabled(false);
+  o.set_active(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"r:awake"}));
+  r.set_enabled(true);
+  w.step_frame(0.02F);
+  EXPECT_EQ(log, (std::vector<std::string>{"r:awake", "r:enable", "r:start", "r:fixed", "r:update", "r:late"}));
+}
+
+TEST(World, HandlesReadEmptyAfterDestructionAtEndOfFrame) {
+  World w;
+  GameObject& parent = w.create_object("p");
+  GameObject& child = w.create_object("c", &parent.transform());
+  engine::Ref<GameObject> rp(parent);
+  engine::Ref<GameObject> rc(child);
+  engine::Ref<Idle> comp(child.add_component<Idle>());
+  w.destroy(parent);
+  EXPECT_TRUE(rp);  // still there until the frame ends
+  EXPECT_TRUE(parent.destroy_requested());
+  w.step_frame(0.02F);
+  EXPECT_FALSE(rp);
+  EXPECT_FALSE(rc);
+  EXPECT_FALSE(comp);
+  EXPECT_EQ(w.find("c"), nullptr);
+}
+
+TEST(World, DestroyingOneComponentKeepsTheObject) {
+  World w;
+  std::vector<std::string> log;
+  GameObject& o = w.create_object();
+  auto& r = o.add_component<Recorder>(log);
+  engine::Ref<Recorder> ref(r);
+  w.destroy(r);
+  w.step_frame(0.0F);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(o.get_component<Recorder>(), nullptr);
+  EXPECT_EQ(log.back(), "r:destroy");
+}
+
+// Destroys another object from its update; the victim must see no hook after this frame.
+struct Killer final : Component {
+  engine::Ref<GameObject> victim;
+  void update() override {
+    if (GameObject* v = victim.get()) world().destroy(*v);
+  }
+};
+
+TEST(World, DestroyInsideHookIsDeferredAndSafe) {
+  World w;
+  std::vector<std::string> log;
+  GameObject& victim = w.create_object("v");
+  victim.add_component<Recorder>(log, "v");
+  w.create_object("k").add_component<Killer>().victim = victim;
+  w.step_frame(0.02F);
+  log.clear();
+  w.step_frame(0.02F);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST(World, DelayedDestroyCountsScaledTime) {
+  World w;
+  engine::Ref<GameObject> o(w.create_object());
+  w.destroy(*o, 1.0F);
+  w.run_seconds(0.9F);
+  EXPECT_TRUE(o);
+  w.time().set_time_scale(0.0F);
+  w.run_seconds(5.0F);
+  EXPECT_TRUE(o);
+  w.time().set_time_scale(1.0F);
+  w.run_seconds(0.2F);
+  EXPECT_FALSE(o);
+}
+
+TEST(World, FindsByNameTagAndType) {
+  World w;
+  GameObject& a = w.create_object("a");
+  a.set_tag("Ground");
+  GameObject& b = w.create_object("b", &a.transform());
+  b.add_component<Idle>();
+  EXPECT_EQ(w.find("b"), &b);
+  EXPECT_EQ(w.find_with_tag("Ground"), &a);
+  EXPECT_EQ(w.find_first<Idle>(), b.get_component<Idle>());
+  EXPECT_EQ(a.get_component_in_children<Idle>(), b.get_component<Idle>());
+  EXPECT_EQ(b.get_component_in_parent<Idle>(), b.get_component<Idle>());
+  EXPECT_EQ(a.transform().find("b"), &b.transform());
+}
+
+}  // namespace
