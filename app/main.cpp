@@ -1,1 +1,49 @@
-int main() { return 0; }
+// rotorcity: the game in a window, a headless run or a screenshot.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/data_dir.h"
+#include "engine/scenes.h"
+#include "engine/world.h"
+#include "headless.h"
+#include "options.h"
+#include "scenes.h"
+#include "windowed.h"
+
+namespace {
+
+int first_scene(const engine::World& world, const app::Options& options) {
+  if (!options.scene) return 0;
+  return world.scenes().index_of(*options.scene);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::ParseResult parsed = app::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "rotorcity: " << parsed.error << "\n" << app::usage();
+    return 2;
+  }
+  const app::Options& options = parsed.options;
+  if (options.help) {
+    std::cout << app::usage();
+    return 0;
+  }
+
+  engine::WorldConfig config;
+  config.log_to_stdout = true;
+  config.data_dir = engine::resolve_data_dir(options.data_dir);
+  engine::World world(config);
+  app::register_scenes(world);
+
+  const int scene = first_scene(world, options);
+  if (scene < 0) {
+    std::cerr << "rotorcity: no scene named '" << *options.scene << "'\n";
+    return 2;
+  }
+  if (options.headless) return app::run_headless(world, scene, options);
+  return app::run_windowed(world, scene, options);
+}

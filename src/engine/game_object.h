@@ -117,6 +117,8 @@ class GameObject final : public Object {
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;
   bool destroy_queued_ = false;
+  // Set while the object is being torn down: nothing may switch its components on again.
+  bool dying_ = false;
   int scene_ = 0;
   std::size_t index_ = 0;
   Transform transform_;

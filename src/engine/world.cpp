@@ -34,7 +34,7 @@ World::World(WorldConfig config)
   time_.set_fixed_delta_time(config_.fixed_delta_time);
   store_ = open_store(config_, *log_);
   app_ = std::make_unique<Application>(config_.data_dir.value_or(std::filesystem::path{}), *log_);
-  input_ = std::make_unique<Input>();
+  input_ = std::make_unique<Input>(log_.get());
   physics_ = std::make_unique<PhysicsWorld>(*this);
   render_ = std::make_unique<RenderSystem>(*this);
   audio_ = std::make_unique<AudioSystem>();
@@ -44,6 +44,9 @@ World::World(WorldConfig config)
 
 World::~World() {
   // Objects go first: their components still talk to physics, audio and the scheduler.
+  for (auto& o : objects_) {
+    if (o && o->transform().parent() == nullptr) mark_dying(*o);
+  }
   for (auto& o : objects_) {
     if (o && o->transform().parent() == nullptr) disable_subtree(*o);
   }
@@ -140,7 +143,7 @@ void World::refresh_component(Component& c) {
     return;
   }
   GameObject& obj = *c.object_;
-  const bool object_active = obj.active_in_hierarchy_ && !c.destroy_queued_;
+  const bool object_active = obj.active_in_hierarchy_ && !c.destroy_queued_ && !obj.dying_;
   if (object_active && !c.awoken_) {
     c.awoken_ = true;
     c.awake();
@@ -329,7 +332,13 @@ void World::destroy_subtree_hooks(GameObject& object) {
   for (Transform* child : children) destroy_subtree_hooks(child->game_object());
 }
 
+void World::mark_dying(GameObject& object) {
+  object.dying_ = true;
+  for (Transform* child : object.transform().children()) mark_dying(child->game_object());
+}
+
 void World::destroy_now(GameObject& object) {
+  mark_dying(object);
   disable_subtree(object);
   destroy_subtree_hooks(object);
   object.transform().detach_from_parent();

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/component.h"
@@ -83,6 +85,18 @@ class World {
     }
     return out;
   }
+  /// Makes `instance` the world's single instance of T (the game's `instance` fields).
+  template <class T>
+  void publish(T& instance) {
+    singles_[std::type_index(typeid(T))] = Ref<Component>(&instance);
+  }
+  /// The published single instance of T, or null when none lives.
+  template <class T>
+  [[nodiscard]] T* published() const {
+    const auto it = singles_.find(std::type_index(typeid(T)));
+    return it == singles_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
   /// Every live object, in creation order (null slots skipped by the caller).
   [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
@@ -145,6 +159,7 @@ class World {
   void run_hook(Hook hook, void (Component::*fn)());
   void end_frame();
   void flush_destruction();
+  void mark_dying(GameObject& object);
   void destroy_now(GameObject& object);
   void destroy_component_now(Component& c);
   void disable_subtree(GameObject& object);
@@ -168,6 +183,7 @@ class World {
   std::unique_ptr<SceneManager> scenes_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  std::unordered_map<std::type_index, Ref<Component>> singles_;
   std::array<std::vector<Component*>, kHookCount> hook_lists_;
   std::array<bool, kHookCount> hook_holes_{};
   std::vector<Ref<Component>> start_queue_;

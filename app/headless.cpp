@@ -1,0 +1,41 @@
+#include "headless.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "engine/application.h"
+#include "engine/input.h"
+#include "engine/input_script.h"
+#include "engine/scenes.h"
+#include "engine/state_dump.h"
+#include "engine/world.h"
+
+namespace app {
+namespace {
+
+bool install_script(engine::World& world, const Options& options) {
+  if (!options.script) return true;
+  engine::ScriptParseResult parsed = engine::load_input_script(*options.script);
+  if (!parsed.ok()) {
+    for (const auto& e : parsed.errors) std::cerr << options.script->string() << ": " << e.to_string() << "\n";
+    return false;
+  }
+  world.input().set_backend(std::make_unique<engine::ScriptInputBackend>(std::move(parsed.script)));
+  return true;
+}
+
+}  // namespace
+
+int run_headless(engine::World& world, int scene, const Options& options) {
+  if (!install_script(world, options)) return 2;
+  // Headless runs open nothing on the desktop; the address is only logged.
+  world.app().set_url_opener([](const std::string&) { return true; });
+  world.scenes().load_now(scene);
+  const float step = world.time().fixed_delta_time();
+  const auto frames = static_cast<long>(std::lround(options.seconds / step));
+  for (long i = 0; i < frames && !world.app().quit_requested(); ++i) world.step_frame(step);
+  if (options.dump_state) std::cout << engine::dump_state(world).dump() << std::endl;
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,83 @@
+#include "options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+bool to_float(const std::string& s, float& out) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc{} && end == s.data() + s.size() && std::isfinite(out);
+}
+
+bool to_int(const std::string& s, int& out) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc{} && end == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string usage() {
+  return "usage: rotorcity [--scene NAME] [--data-dir DIR] [--fullscreen] [--size WxH]\n"
+         "       rotorcity --headless [--scene NAME] [--seconds S] [--script FILE] [--data-dir DIR] "
+         "[--dump-state]\n"
+         "       rotorcity --screenshot FILE [--frames N] [--scene NAME] [--script FILE] [--data-dir DIR]\n";
+}
+
+ParseResult parse_options(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--dump-state") {
+      o.dump_state = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--scene") {
+      if (!value(v)) return r;
+      o.scene = v;
+    } else if (a == "--script") {
+      if (!value(v)) return r;
+      o.script = v;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return r;
+      o.data_dir = v;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return r;
+      o.screenshot = v;
+    } else if (a == "--seconds") {
+      if (!value(v)) return r;
+      if (!to_float(v, o.seconds) || o.seconds < 0.0F) r.error = "--seconds needs a number of seconds >= 0";
+    } else if (a == "--frames") {
+      if (!value(v)) return r;
+      if (!to_int(v, o.frames) || o.frames < 1) r.error = "--frames needs a whole number >= 1";
+    } else if (a == "--size") {
+      if (!value(v)) return r;
+      const auto x = v.find('x');
+      if (x == std::string::npos || !to_int(v.substr(0, x), o.width) || !to_int(v.substr(x + 1), o.height) ||
+          o.width < 64 || o.height < 64) {
+        r.error = "--size needs WIDTHxHEIGHT, each at least 64";
+      }
+    } else {
+      r.error = "unknown option " + a;
+    }
+    if (!r.error.empty()) return r;
+  }
+  return r;
+}
+
+}  // namespace app

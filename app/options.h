@@ -1,0 +1,34 @@
+#pragma once
+// The command line of rotorcity.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::string> scene;
+  float seconds = 10.0F;
+  std::optional<std::filesystem::path> script;
+  std::optional<std::filesystem::path> data_dir;
+  bool dump_state = false;
+  std::optional<std::filesystem::path> screenshot;
+  int frames = 60;
+  bool fullscreen = false;
+  int width = 1280;
+  int height = 720;
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty on success
+};
+
+ParseResult parse_options(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace app

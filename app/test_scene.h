@@ -1,0 +1,13 @@
+#pragma once
+// A small scene that exercises the engine end to end: a crate falls onto the ground, Space
+// presses and clicks on "TestButton" are counted in the persistent store, a timer fires.
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+void build_test_scene(engine::World& world);
+
+}  // namespace app

@@ -1,0 +1,230 @@
+// Physics step cost: one world of 400 static boxes and 60 dynamic boxes and balls, stepped 3,000
+// times through the engine (PhysicsWorld::step: sync, simulate, write-back, contact events) and,
+// side by side in the same run, the same world in bare Bullet with the same shapes and settings.
+// Chunks of steps alternate between the two so that clock and cache drift hit both alike.
+//
+// Counters: bare_ms and engine_ms per 3,000 steps, ratio = engine / bare (the goal is <= 1.3),
+// drift = largest distance between the two worlds' bodies at the end (they simulate the same
+// scene, so it stays small until chaos sets in). "settle": bodies fall, pile up and go to sleep.
+// "stirred": every body is pushed round the centre each step, so nothing ever sleeps.
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/collider.h"
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/rigid_body.h"
+#include "engine/world.h"
+
+namespace {
+
+using engine::Vec3;
+
+constexpr int kGrid = 20;  // 20 x 20 static boxes
+constexpr int kDynamicCount = 60;
+constexpr int kSteps = 3000;
+constexpr int kChunk = 100;
+constexpr float kDt = 0.02F;
+// The engine's defaults: angular drag 0.05 per second, sleeping below 0.1 m/s and 0.1 rad/s.
+constexpr float kAngularDamping = 0.04877057F;  // 1 - exp(-0.05)
+constexpr float kSleep = 0.1F;
+
+struct StaticBox {
+  Vec3 center;
+  Vec3 size;
+};
+
+struct Dynamic {
+  Vec3 start;
+  bool ball;
+};
+
+/// A stepped terrain of tiles of varying height.
+std::vector<StaticBox> terrain() {
+  std::vector<StaticBox> out;
+  for (int i = 0; i < kGrid; ++i) {
+    for (int j = 0; j < kGrid; ++j) {
+      const float height = 1.0F + static_cast<float>((i * 7 + j * 3) % 4) * 0.5F;
+      const Vec3 at{(static_cast<float>(i) - kGrid / 2.0F) * 4.0F, height * 0.5F,
+                    (static_cast<float>(j) - kGrid / 2.0F) * 4.0F};
+      out.push_back({at, Vec3{4.0F, height, 4.0F}});
+    }
+  }
+  return out;
+}
+
+std::vector<Dynamic> droppers() {
+  std::vector<Dynamic> out;
+  for (int k = 0; k < kDynamicCount; ++k) {
+    const float x = static_cast<float>(k % 6) * 2.5F - 6.0F;
+    const float z = static_cast<float>((k / 6) % 5) * 2.5F - 5.0F;
+    const float y = 6.0F + static_cast<float>(k / 30) * 3.0F + static_cast<float>(k % 3) * 0.4F;
+    out.push_back({Vec3{x, y, z}, k % 2 == 1});
+  }
+  return out;
+}
+
+/// A push round the centre and towards it, so that bodies keep moving.
+Vec3 stir(const Vec3& p) {
+  const Vec3 flat{p.x, 0.0F, p.z};
+  const float r = std::max(glm::length(flat), 0.5F);
+  const Vec3 radial = flat / r;
+  return Vec3{-radial.z, 0.0F, radial.x} * 6.0F - radial * 2.0F;
+}
+
+btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+class BareWorld {
+ public:
+  BareWorld() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    world_.setGravity(btVector3(0.0F, -9.81F, 0.0F));
+    world_.setForceUpdateAllAabbs(false);
+    for (const StaticBox& s : terrain()) {
+      auto& shape = shapes_.emplace_back(std::make_unique<btBoxShape>(bt(s.size * 0.5F)));
+      auto& object = statics_.emplace_back(std::make_unique<btCollisionObject>());
+      object->setCollisionShape(shape.get());
+      object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      object->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(s.center)));
+      object->forceActivationState(ISLAND_SLEEPING);
+      world_.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
+                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    }
+    for (const Dynamic& d : droppers()) {
+      std::unique_ptr<btCollisionShape> shape;
+      if (d.ball) {
+        shape = std::make_unique<btSphereShape>(0.5F);
+      } else {
+        shape = std::make_unique<btBoxShape>(btVector3(0.5F, 0.5F, 0.5F));
+      }
+      btVector3 inertia;
+      shape->calculateLocalInertia(1.0F, inertia);
+      const btRigidBody::btRigidBodyConstructionInfo info(1.0F, nullptr, shape.get(), inertia);
+      auto& body = bodies_.emplace_back(std::make_unique<btRigidBody>(info));
+      body->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(d.start)));
+      body->setDamping(0.0F, kAngularDamping);
+      body->setSleepingThresholds(kSleep, kSleep);
+      world_.addRigidBody(body.get());
+      shapes_.push_back(std::move(shape));
+    }
+  }
+
+  void step(bool stirred) {
+    if (stirred) {
+      for (auto& b : bodies_) {
+        const btVector3& p = b->getWorldTransform().getOrigin();
+        b->applyCentralForce(bt(stir(Vec3{p.x(), p.y(), p.z()})));
+        b->activate(true);
+      }
+    }
+    world_.stepSimulation(kDt, 0, kDt);
+  }
+
+  [[nodiscard]] Vec3 position(std::size_t i) const {
+    const btVector3& p = bodies_[i]->getWorldTransform().getOrigin();
+    return {p.x(), p.y(), p.z()};
+  }
+
+ private:
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+  std::vector<std::unique_ptr<btCollisionObject>> statics_;
+  std::vector<std::unique_ptr<btRigidBody>> bodies_;
+};
+
+class EngineWorld {
+ public:
+  EngineWorld() {
+    for (const StaticBox& s : terrain()) {
+      engine::GameObject& o = world_.create_object("block");
+      o.transform().set_position(s.center);
+      o.add_component<engine::BoxCollider>().set_size(s.size);
+    }
+    for (const Dynamic& d : droppers()) {
+      engine::GameObject& o = world_.create_object("body");
+      o.transform().set_position(d.start);
+      if (d.ball) {
+        o.add_component<engine::SphereCollider>().set_radius(0.5F);
+      } else {
+        o.add_component<engine::BoxCollider>();
+      }
+      bodies_.push_back(&o.add_component<engine::RigidBody>());
+    }
+  }
+
+  void step(bool stirred) {
+    if (stirred) {
+      for (engine::RigidBody* b : bodies_) b->add_force(stir(b->position()));
+    }
+    world_.physics().step(kDt);
+  }
+
+  [[nodiscard]] Vec3 position(std::size_t i) const { return bodies_[i]->transform().position(); }
+
+ private:
+  engine::World world_;
+  std::vector<engine::RigidBody*> bodies_;
+};
+
+template <class W>
+double run_chunk(W& w, bool stirred) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kChunk; ++i) w.step(stirred);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void side_by_side(benchmark::State& state, bool stirred) {
+  double bare_total = 0.0;
+  double engine_total = 0.0;
+  double drift = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto bare = std::make_unique<BareWorld>();
+    auto eng = std::make_unique<EngineWorld>();
+    state.ResumeTiming();
+    double bare_time = 0.0;
+    double engine_time = 0.0;
+    for (int chunk = 0; chunk < kSteps / kChunk; ++chunk) {
+      if (chunk % 2 == 0) {
+        bare_time += run_chunk(*bare, stirred);
+        engine_time += run_chunk(*eng, stirred);
+      } else {
+        engine_time += run_chunk(*eng, stirred);
+        bare_time += run_chunk(*bare, stirred);
+      }
+    }
+    state.SetIterationTime(engine_time);
+    bare_total += bare_time;
+    engine_total += engine_time;
+    for (std::size_t i = 0; i < kDynamicCount; ++i) {
+      drift = std::max(drift, static_cast<double>(glm::length(bare->position(i) - eng->position(i))));
+    }
+    state.PauseTiming();
+    bare.reset();
+    eng.reset();
+    state.ResumeTiming();
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["bare_ms"] = bare_total / n * 1e3;
+  state.counters["engine_ms"] = engine_total / n * 1e3;
+  state.counters["ratio"] = engine_total / bare_total;
+  state.counters["drift"] = drift;
+}
+
+void BM_PhysicsEngineVsBareBullet_Settle(benchmark::State& state) { side_by_side(state, false); }
+void BM_PhysicsEngineVsBareBullet_Stirred(benchmark::State& state) { side_by_side(state, true); }
+
+BENCHMARK(BM_PhysicsEngineVsBareBullet_Settle)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsEngineVsBareBullet_Stirred)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,215 @@
+#include "engine/backend/openal_audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/audio_source.h"
+#include "engine/backend/clip_synthesis.h"
+#include "engine/log.h"
+
+namespace engine::backend {
+namespace {
+
+// OpenAL Soft's device that plays to nowhere.
+constexpr const char* kNullDevice = "No Output";
+
+std::vector<std::int16_t> to_pcm16(const std::vector<float>& samples) {
+  std::vector<std::int16_t> out;
+  out.reserve(samples.size());
+  for (float s : samples) out.push_back(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0F, 1.0F) * 32767.0F)));
+  return out;
+}
+
+/// The clip itself when it carries samples, else the generated sound of its name (or null).
+AudioClipRef playable(const AudioClipRef& clip) {
+  if (!clip->samples.empty()) return clip;
+  const std::optional<GeneratedSound> sound = generated_sound_named(clip->name);
+  return sound ? generated_clip(*sound) : nullptr;
+}
+
+/// The shared handle of `clip` among what `source` holds: its main clip or a recent one-shot.
+AudioClipRef find_ref(const AudioSource& source, const AudioClip& clip) {
+  if (source.clip().get() == &clip) return source.clip();
+  const auto& shots = source.one_shots();
+  for (auto it = shots.rbegin(); it != shots.rend(); ++it) {
+    if (it->clip.get() == &clip) return it->clip;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+OpenAlAudio::OpenAlAudio(Log& log, const char* device) : log_(log) {
+  if (open_device(device)) return;
+  if (open_device(kNullDevice)) {
+    log_.warn("Audio: no sound device; playing on the null device");
+    return;
+  }
+  log_.warn("Audio: no sound device and no null device; running silent");
+}
+
+OpenAlAudio::~OpenAlAudio() {
+  if (context_ == nullptr) return;
+  for (const auto& [source, id] : mains_) alDeleteSources(1, &id);
+  for (const Voice& v : one_shots_) alDeleteSources(1, &v.id);
+  for (const auto& [clip, entry] : buffers_) alDeleteBuffers(1, &entry.second);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context_);
+  alcCloseDevice(device_);
+}
+
+bool OpenAlAudio::open_device(const char* name) {
+  device_ = alcOpenDevice(name);
+  if (device_ == nullptr) return false;
+  context_ = alcCreateContext(device_, nullptr);
+  if (context_ == nullptr || alcMakeContextCurrent(context_) == ALC_FALSE) {
+    if (context_ != nullptr) alcDestroyContext(context_);
+    alcCloseDevice(device_);
+    context_ = nullptr;
+    device_ = nullptr;
+    return false;
+  }
+  const ALCchar* spec = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+  device_name_ = spec != nullptr ? spec : "";
+  return true;
+}
+
+void OpenAlAudio::check(const char* what) {
+  const ALenum error = alGetError();
+  if (error == AL_NO_ERROR) return;
+  ++errors_;
+  log_.error(std::string("Audio: OpenAL error in ") + what + ": " + std::to_string(error));
+}
+
+ALuint OpenAlAudio::buffer_for(const AudioClipRef& clip) {
+  if (!clip) return 0;
+  if (const auto it = buffers_.find(clip.get()); it != buffers_.end()) return it->second.second;
+  ALuint buffer = 0;
+  if (const AudioClipRef data = playable(clip); data && data->channels <= 2) {
+    const std::vector<std::int16_t> pcm = to_pcm16(data->samples);
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, data->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+                 static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), data->sample_rate);
+    check("buffer upload");
+  }
+  // Remembered even when empty, so a clip with nothing to play is looked at once.
+  buffers_[clip.get()] = {clip, buffer};
+  return buffer;
+}
+
+ALuint OpenAlAudio::main_voice(const AudioSource& source) {
+  if (const auto it = mains_.find(&source); it != mains_.end()) return it->second;
+  ALuint id = 0;
+  alGenSources(1, &id);
+  alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+  check("source creation");
+  mains_[&source] = id;
+  return id;
+}
+
+void OpenAlAudio::apply(const Voice& voice, const AudioSource& source, bool looping) const {
+  alSourcef(voice.id, AL_GAIN, global_volume_ * source.effective_volume() * voice.volume_scale);
+  // OpenAL wants a positive pitch; the engine reads a negative one as its magnitude.
+  alSourcef(voice.id, AL_PITCH, std::max(std::abs(source.pitch()), 1e-3F));
+  alSourcei(voice.id, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+}
+
+void OpenAlAudio::play(const AudioSource& source) {
+  if (context_ == nullptr) return;
+  const ALuint buffer = buffer_for(source.clip());
+  const ALuint id = main_voice(source);
+  // Rewound, not just stopped: `update` starts a source waiting in the initial state.
+  alSourceRewind(id);
+  alSourcei(id, AL_BUFFER, static_cast<ALint>(buffer));
+  apply({id, &source, 1.0F}, source, source.loop());
+  // A standing pitch holds the clip still; OpenAL cannot, so it waits in `update`.
+  if (buffer != 0 && source.pitch() != 0.0F) alSourcePlay(id);
+  check("play");
+}
+
+void OpenAlAudio::stop(const AudioSource& source) {
+  if (context_ == nullptr) return;
+  if (const auto it = mains_.find(&source); it != mains_.end()) alSourceStop(it->second);
+  check("stop");
+}
+
+OpenAlAudio::Voice& OpenAlAudio::free_one_shot_voice() {
+  for (Voice& v : one_shots_) {
+    ALint state = 0;
+    alGetSourcei(v.id, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) return v;
+  }
+  if (one_shots_.size() < kOneShotVoices) {
+    Voice& v = one_shots_.emplace_back();
+    alGenSources(1, &v.id);
+    alSourcei(v.id, AL_SOURCE_RELATIVE, AL_TRUE);
+    return v;
+  }
+  Voice& oldest = one_shots_[next_one_shot_];
+  next_one_shot_ = (next_one_shot_ + 1) % one_shots_.size();
+  alSourceStop(oldest.id);
+  return oldest;
+}
+
+void OpenAlAudio::play_one_shot(const AudioSource& source, const AudioClip& clip, float volume_scale) {
+  if (context_ == nullptr) return;
+  const ALuint buffer = buffer_for(find_ref(source, clip));
+  if (buffer == 0) return;
+  Voice& v = free_one_shot_voice();
+  v.owner = &source;
+  v.volume_scale = std::max(0.0F, volume_scale);
+  alSourcei(v.id, AL_BUFFER, static_cast<ALint>(buffer));
+  apply(v, source, false);
+  alSourcePlay(v.id);
+  check("one-shot");
+}
+
+void OpenAlAudio::remove(const AudioSource& source) {
+  if (context_ == nullptr) return;
+  if (const auto it = mains_.find(&source); it != mains_.end()) {
+    alSourceStop(it->second);
+    alDeleteSources(1, &it->second);
+    mains_.erase(it);
+  }
+  for (Voice& v : one_shots_) {
+    if (v.owner != &source) continue;
+    alSourceStop(v.id);
+    v.owner = nullptr;
+  }
+  check("remove");
+}
+
+void OpenAlAudio::update(const AudioSystem& system) {
+  if (context_ == nullptr) return;
+  global_volume_ = system.volume();
+  for (const AudioSource* source : system.sources()) {
+    const auto it = mains_.find(source);
+    if (it == mains_.end()) continue;
+    apply({it->second, source, 1.0F}, *source, source->loop());
+    ALint state = 0;
+    alGetSourcei(it->second, AL_SOURCE_STATE, &state);
+    const bool should_play = source->is_playing() && source->pitch() != 0.0F;
+    if (!should_play && state == AL_PLAYING) alSourcePause(it->second);
+    if (should_play && (state == AL_PAUSED || state == AL_INITIAL)) alSourcePlay(it->second);
+  }
+  for (const Voice& v : one_shots_) {
+    if (v.owner != nullptr) apply(v, *v.owner, false);
+  }
+  check("update");
+}
+
+int OpenAlAudio::playing_voices() const {
+  if (context_ == nullptr) return 0;
+  int n = 0;
+  auto count = [&n](ALuint id) {
+    ALint state = 0;
+    alGetSourcei(id, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) ++n;
+  };
+  for (const auto& [source, id] : mains_) count(id);
+  for (const Voice& v : one_shots_) count(v.id);
+  return n;
+}
+
+}  // namespace engine::backend

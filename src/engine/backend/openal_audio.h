@@ -1,0 +1,82 @@
+#pragma once
+// Sound through OpenAL Soft. Each AudioSource gets one OpenAL source for its main clip; one-shots
+// share a small pool of voices, so many overlapping shots cost a fixed number of sources. Clip
+// samples go to OpenAL buffers once and are kept while this backend lives.
+//
+// Without a sound card the backend opens OpenAL Soft's null output (no sound, same timing); when
+// even that is missing it stays silent. Either way it logs one line and never fails.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "engine/audio.h"
+
+namespace engine {
+class AudioSource;
+class Log;
+}  // namespace engine
+
+namespace engine::backend {
+
+class OpenAlAudio final : public AudioBackend {
+ public:
+  /// Voices that one-shots share; the oldest gives way when all are busy.
+  static constexpr std::size_t kOneShotVoices = 24;
+
+  /// Opens `device` (null: the system's default) or else the null device. `log` must outlive this.
+  explicit OpenAlAudio(Log& log, const char* device = nullptr);
+  ~OpenAlAudio() override;
+  OpenAlAudio(const OpenAlAudio&) = delete;
+  OpenAlAudio& operator=(const OpenAlAudio&) = delete;
+
+  void play(const AudioSource& source) override;
+  void stop(const AudioSource& source) override;
+  void play_one_shot(const AudioSource& source, const AudioClip& clip, float volume_scale) override;
+  void remove(const AudioSource& source) override;
+
+  /// Once per frame: the global volume, each source's volume, pitch, mute and looping.
+  void update(const AudioSystem& system);
+
+  /// True when an output device (possibly the null one) is open.
+  [[nodiscard]] bool has_device() const { return context_ != nullptr; }
+  [[nodiscard]] const std::string& device_name() const { return device_name_; }
+  /// Voices playing now: main clips and one-shots.
+  [[nodiscard]] int playing_voices() const;
+  /// OpenAL errors seen so far (each is logged once as it happens).
+  [[nodiscard]] int error_count() const { return errors_; }
+
+ private:
+  struct Voice {
+    ALuint id = 0;
+    const AudioSource* owner = nullptr;
+    float volume_scale = 1.0F;
+  };
+
+  bool open_device(const char* name);
+  /// The OpenAL buffer for a clip (its own samples, or the generated sound of its name); 0 if
+  /// the clip has nothing to play.
+  ALuint buffer_for(const AudioClipRef& clip);
+  ALuint main_voice(const AudioSource& source);
+  Voice& free_one_shot_voice();
+  void apply(const Voice& voice, const AudioSource& source, bool looping) const;
+  void check(const char* what);
+
+  Log& log_;
+  ALCdevice* device_ = nullptr;
+  ALCcontext* context_ = nullptr;
+  std::string device_name_;
+  float global_volume_ = 1.0F;
+  // Clips stay referenced here so a buffer's clip address cannot be reused by another clip.
+  std::map<const AudioClip*, std::pair<AudioClipRef, ALuint>> buffers_;
+  std::map<const AudioSource*, ALuint> mains_;
+  std::vector<Voice> one_shots_;
+  std::size_t next_one_shot_ = 0;
+  int errors_ = 0;
+};
+
+}  // namespace engine::backend

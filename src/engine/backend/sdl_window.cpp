@@ -1,0 +1,136 @@
+#include "engine/backend/sdl_window.h"
+
+#include <algorithm>
+
+#include <epoxy/gl.h>
+
+#include "engine/log.h"
+
+namespace engine::backend {
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+
+void log_sdl_error(Log& log, std::string_view what) {
+  log.error(std::string(what) + ": " + SDL_GetError());
+}
+
+Uint32 window_flags(const WindowSettings& s) {
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return flags;
+}
+
+void request_core_context() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSettings& settings, Log& log) {
+  // The game asks for the screen to stay awake itself; SDL's default would keep it awake always.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    log_sdl_error(log, "SDL video could not start");
+    return nullptr;
+  }
+  request_core_context();
+  SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        settings.width, settings.height, window_flags(settings));
+  if (window == nullptr) {
+    log_sdl_error(log, "The window could not be opened");
+    SDL_QuitSubSystem(kSubsystems);
+    return nullptr;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (context == nullptr || epoxy_gl_version() < 33) {
+    log_sdl_error(log, "No OpenGL 3.3 core context");
+    if (context != nullptr) SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(kSubsystems);
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindow> out(new SdlWindow(window, context));
+  out->set_vsync(settings.vsync);
+  out->set_keep_awake(false);
+  return out;
+}
+
+SdlWindow::~SdlWindow() {
+  SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(kSubsystems);
+}
+
+PixelSize SdlWindow::drawable_size() const {
+  PixelSize s;
+  SDL_GL_GetDrawableSize(window_, &s.width, &s.height);
+  return s;
+}
+
+PixelSize SdlWindow::point_size() const {
+  PixelSize s;
+  SDL_GetWindowSize(window_, &s.width, &s.height);
+  return s;
+}
+
+float SdlWindow::pixel_scale() const {
+  const PixelSize pixels = drawable_size();
+  const PixelSize points = point_size();
+  if (points.width <= 0) return 1.0F;
+  return std::max(1.0F, static_cast<float>(pixels.width) / static_cast<float>(points.width));
+}
+
+ScreenMapping SdlWindow::screen_mapping() const {
+  const PixelSize pixels = drawable_size();
+  const PixelSize points = point_size();
+  if (points.width <= 0 || points.height <= 0) return {};
+  return {static_cast<float>(pixels.width) / static_cast<float>(points.width),
+          static_cast<float>(pixels.height) / static_cast<float>(points.height), static_cast<float>(pixels.width),
+          static_cast<float>(pixels.height)};
+}
+
+float SdlWindow::display_dpi() const {
+  float dpi = 0.0F;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0) return 0.0F;
+  return dpi;
+}
+
+void SdlWindow::toggle_fullscreen() {
+  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlWindow::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool SdlWindow::set_vsync(bool on) {
+  // Adaptive vsync first: a late frame tears instead of waiting a whole refresh.
+  const bool ok = on ? (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0)
+                     : SDL_GL_SetSwapInterval(0) == 0;
+  vsync_ = on && ok;
+  return ok;
+}
+
+void SdlWindow::set_keep_awake(bool awake) {
+  keep_awake_ = awake;
+  if (awake) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
+void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace engine::backend

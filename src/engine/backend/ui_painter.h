@@ -1,0 +1,31 @@
+#pragma once
+// Draws the UI canvases through ImGui's background draw list, from the same layout the UI system
+// hit-tests with: panels and images (with fill amount), raw images (tinted), texts (DejaVu Sans at
+// the canvas's scale, wrapped inside their rectangle and aligned). Graphics on an object with a
+// button or hold button take its tint for the normal, hover, pressed and disabled states.
+
+#include <vector>
+
+#include "engine/ui.h"
+
+namespace engine::backend {
+
+class GlRenderer;
+class ImGuiLayer;
+
+class UiPainter {
+ public:
+  UiPainter(ImGuiLayer& layer, GlRenderer& renderer) : layer_(layer), renderer_(renderer) {}
+
+  /// `screen_height` in pixels: the UI's y grows upwards from the bottom, ImGui's downwards.
+  void draw(const std::vector<UiElement>& elements, float screen_height);
+
+ private:
+  void draw_element(const UiElement& element);
+
+  ImGuiLayer& layer_;
+  GlRenderer& renderer_;
+  float screen_height_ = 0.0F;
+};
+
+}  // namespace engine::backend

@@ -1,0 +1,74 @@
+#pragma once
+// The windowed runtime: a real window, pixels, sound and input devices for a World. Opening it
+// installs the SDL2 input, the OpenGL 3.3 renderer, the OpenAL audio and the Dear ImGui GUI as
+// the world's backends; closing it puts the null backends back. The frame loop is the headless
+// one (World::step_frame) driven by real time, followed by the UI drawing and the swap.
+//
+// Keys the window itself handles: F11 or Alt+Enter toggle fullscreen; closing the window quits.
+// The game's Application settings apply each frame: screen sleep (keep_screen_awake) and the
+// target frame rate (the platform rate means vsync).
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/backend/render_types.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::backend {
+
+struct WindowedOptions {
+  std::string title = "Rotor City";
+  /// Window size in screen points (pixels unless the screen is high-DPI).
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  /// Keeps the window off the screen; frames still draw and can be read back.
+  bool hidden = false;
+};
+
+class WindowedRuntime {
+ public:
+  /// Opens the window and installs the backends into `world`, which must outlive the runtime.
+  /// Null (logged to the world's log) when no window or OpenGL 3.3 core context can be had.
+  static std::unique_ptr<WindowedRuntime> open(World& world, const WindowedOptions& options);
+  ~WindowedRuntime();
+  WindowedRuntime(const WindowedRuntime&) = delete;
+  WindowedRuntime& operator=(const WindowedRuntime&) = delete;
+
+  /// One frame of `dt` real seconds: the world's frame, the UI, the swap.
+  void frame(float dt);
+  /// Frames on real time until the game quits or the window is closed. Returns 0.
+  int run();
+
+  /// The last frame as shown (3D and UI), rows top-down.
+  [[nodiscard]] Pixels read_screen() const;
+  /// Counts of the last frame.
+  [[nodiscard]] RenderStats last_frame_stats() const;
+  [[nodiscard]] RenderSettings& render_settings();
+  /// True when sound goes to a device (possibly OpenAL's null output).
+  [[nodiscard]] bool audio_device_open() const;
+  /// OpenAL errors seen so far.
+  [[nodiscard]] int audio_errors() const;
+  /// Sounds playing right now (main clips and one-shots).
+  [[nodiscard]] int audio_voices_playing() const;
+
+ private:
+  struct Parts;
+  explicit WindowedRuntime(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
+};
+
+/// Opens the window and runs the world until it quits: the `rotorcity` windowed mode. Returns 0
+/// on a clean quit, 1 when no window could be opened.
+int run_windowed(World& world, const WindowedOptions& options);
+
+/// Runs `frames` frames (at least 1) of one physics step each in a hidden window and writes the
+/// last one, UI included, to `file` as PNG. Returns 0 when written, 1 otherwise (logged).
+int take_screenshot(World& world, const std::filesystem::path& file, int frames, WindowedOptions options = {});
+
+}  // namespace engine::backend

@@ -1,0 +1,36 @@
+#pragma once
+// A self-contained control collector with thresholds of its own, which spawns a helicopter of
+// its own. No flight model listens to it: the player's helicopter reads the gameplay controller.
+
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/handle.h"
+#include "engine/template.h"
+#include "flight/control_input.h"
+
+namespace engine {
+class World;
+}
+
+class ControlPanel final : public engine::Component, public ControlInput {
+ public:
+  /// Helicopter templates; the first is spawned at start.
+  std::vector<engine::Template> Helicopters;
+  /// The helicopter it spawned.
+  engine::Ref<engine::GameObject> Player;
+  /// Where it spawns and respawns the helicopter.
+  engine::Ref<engine::GameObject> playerpositiontocreate;
+
+  /// The collector of this world's scene, or null when it has none.
+  [[nodiscard]] static ControlPanel* Instance(const engine::World& world);
+
+  void awake() override;
+  void start() override;
+  void fixed_update() override;
+
+  /// Removes the crash wreck, shows the helicopter again and puts it back at the spawn marker
+  /// without turning it.
+  void resapwn();
+};

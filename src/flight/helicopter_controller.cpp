@@ -1,0 +1,203 @@
+#include "flight/helicopter_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input.h"
+#include "engine/world.h"
+#include "flight/heli_rotor_controller.h"
+#include "gameplay/canvas_handler.h"
+#include "gameplay/scene_objects.h"
+
+namespace {
+
+// Per-action throttle changes.
+constexpr float kThrottleUpStep = 0.1F;
+constexpr float kThrottleDownStep = 0.12F;
+// The engine force above which the helicopter counts as taking off.
+constexpr float kTakeOffThreshold = 0.0F;
+// Engine force lost per second while the controls are on.
+constexpr float kEngineDecay = 0.9F;
+// Shares of MaxEngineForce per second: the hold throttle's target and its rise and fall, and the
+// climb and descent rates.
+constexpr float kHoldShare = 0.9F;
+constexpr float kHoldFallShare = 10.9F;
+constexpr float kClimbShare = 0.8F;
+constexpr float kDescendShare = 0.15F;
+// Upward force per unit of mass while hovering, a little under gravity.
+constexpr float kHoverLift = 9.75F;
+// Extra lift per unit of height lost since the last step while climbing.
+constexpr float kSinkCompensation = 5000.0F;
+constexpr float kDescendPush = 0.1F;
+constexpr float kSidewaysPush = 0.75F;
+constexpr float kBoundaryPush = 10.0F;
+constexpr float kRollRate = 5.0F;
+// The tail rotor turns at a tenth of the main rotor's speed; the sound's pitch is 1 at force 100.
+constexpr float kTailRotorDivisor = 10.0F;
+constexpr float kSoundPitchDivisor = 100.0F;
+constexpr float kMaxSoundPitch = 1.2F;
+
+// Moves a released stick input back towards 0 at one unit per second.
+float recentre(float input, float dt) {
+  if (input > 0.0F) return -dt;
+  if (input < 0.0F) return dt;
+  return 0.0F;
+}
+
+}  // namespace
+
+void HelicopterController::EngineForce(float v) {
+  if (HeliRotorController* main = MainRotorController.get()) main->RotarSpeed(v);
+  if (HeliRotorController* tail = SubRotorController.get()) tail->RotarSpeed(v / kTailRotorDivisor);
+  if (engine::AudioSource* sound = HelicopterSound.get()) {
+    sound->set_pitch(std::clamp(v / kSoundPitchDivisor, 0.0F, kMaxSoundPitch));
+  }
+  _engineForce = v;
+}
+
+void HelicopterController::start() {
+  ControlPanel = canvas_handler::instance(world());
+  if (canvas_handler* panel = ControlPanel.get()) {
+    panel->KeyPressed.add(*this, [this](const std::vector<PressedKeyCode>& keys) { OnKeyPressed(keys); });
+  }
+  HelicopterModel = game_object().get_component<engine::RigidBody>();
+  if (const engine::GameObject* spray = child_of(Water.get(), 0)) ps = spray->get_component<engine::ParticleSystem>();
+  OutOfBoundry = false;
+}
+
+// Throttle and stick inputs change also while the controls are off.
+void HelicopterController::OnKeyPressed(const std::vector<PressedKeyCode>& keys) {
+  const float dt = step_length();
+  float dx = recentre(hMove.x, dt);
+  float dy = recentre(hMove.y, dt);
+  for (const PressedKeyCode key : keys) {
+    switch (key) {
+      case PressedKeyCode::SpeedUpPressed:
+        EngineForce(_engineForce + kThrottleUpStep);
+        break;
+      case PressedKeyCode::SpeedDownPressed:
+        EngineForce(_engineForce - kThrottleDownStep);
+        if (_engineForce < 0.0F) EngineForce(0.0F);
+        break;
+      // Stick actions overwrite the change, so the later of two opposite ones wins.
+      case PressedKeyCode::ForwardPressed:
+        if (!IsOnGround) dy = dt;
+        break;
+      case PressedKeyCode::BackPressed:
+        if (!IsOnGround) dy = -dt;
+        break;
+      case PressedKeyCode::LeftPressed:
+        if (!IsOnGround) dx = -dt;
+        break;
+      case PressedKeyCode::RightPressed:
+        if (!IsOnGround) dx = dt;
+        break;
+      case PressedKeyCode::TurnLeftPressed:
+        if (!IsOnGround) turn(-1.0F);
+        break;
+      case PressedKeyCode::TurnRightPressed:
+        if (!IsOnGround) turn(1.0F);
+        break;
+    }
+  }
+  hMove.x = std::clamp(hMove.x + dx, -1.0F, 1.0F);
+  hMove.y = std::clamp(hMove.y + dy, -1.0F, 1.0F);
+}
+
+void HelicopterController::DestroyRagDoll() {
+  engine::GameObject* wreck = createdRagdoll.get();
+  if (wreck == nullptr) return;
+  once = false;
+  EnableControls = true;
+  world().destroy(*wreck);
+  createdRagdoll = nullptr;
+}
+
+void HelicopterController::fixed_update() {
+  engine::RigidBody* body = HelicopterModel.get();
+  if (body == nullptr) return;
+  sideways_push();
+  if (!EnableControls) return;
+  const float dt = step_length();
+  move_step(dt);
+  tilt_step(dt);
+  lift_step(dt);
+  _lastPos = transform().position();
+  if (_lastPos.y > EffectiveHeight) body->add_force(engine::Vec3{0.0F, -_engineForce, 0.0F});
+  if (OutOfBoundry) body->add_force(-transform().forward() * _engineForce * kBoundaryPush);
+}
+
+float HelicopterController::step_length() const { return world().time().fixed_delta_time(); }
+
+// Ground contact does not block the push.
+void HelicopterController::sideways_push() {
+  if (!EnableControls) return;
+  const float horizontal = world().input().axis(engine::Axis::horizontal);
+  const canvas_handler* panel = ControlPanel.get();
+  const engine::Vec3 push = transform().right() * _engineForce * kSidewaysPush;
+  if (horizontal == 1.0F || (panel != nullptr && panel->RightTurnKey)) {
+    HelicopterModel->add_force(push);
+  } else if (horizontal == -1.0F || (panel != nullptr && panel->LeftTurnKey)) {
+    HelicopterModel->add_force(-push);
+  }
+}
+
+void HelicopterController::move_step(float dt) {
+  engine::RigidBody& body = *HelicopterModel;
+  const float turn_input =
+      engine::lerp(hMove.x, hMove.x * (turnTiltForcePercent - std::fabs(hMove.y)), std::max(0.0F, hMove.y));
+  hTurn = engine::lerp(hTurn, TurnForce * turn_input, dt * TurnForce);
+  body.add_relative_torque(engine::Vec3{0.0F, hTurn * body.mass(), 0.0F});
+  // Forward thrust only, never backward.
+  body.add_relative_force(engine::Vec3{0.0F, 0.0F, std::max(0.0F, ForwardForce * hMove.y * body.mass())});
+}
+
+// Pitch and roll are set from the stick, not simulated; only the yaw comes from the physics.
+void HelicopterController::tilt_step(float dt) {
+  hTilt.x = engine::lerp(hTilt.x, hMove.x * TurnTiltForce, dt * kRollRate);
+  hTilt.y = engine::lerp(hTilt.y, hMove.y * ForwardTiltForce, dt);
+  const float yaw = transform().local_euler_angles().y;
+  transform().set_local_rotation(engine::euler(hTilt.y, yaw, -hTilt.x));
+}
+
+void HelicopterController::lift_step(float dt) {
+  engine::RigidBody& body = *HelicopterModel;
+  const float vertical = world().input().axis(engine::Axis::vertical);
+  const canvas_handler* panel = ControlPanel.get();
+  const bool up_button = panel != nullptr && panel->speedUpkey;
+  const bool down_button = panel != nullptr && panel->speedDownkey;
+
+  _takeOff = _engineForce > kTakeOffThreshold;
+  EngineForce(_engineForce - kEngineDecay * dt);
+  // An "or": without a keyboard the axis reads 0, so the hold runs whatever the buttons say.
+  if ((vertical == 0.0F || (!up_button && !down_button)) && _takeOff) {
+    if (_engineForce <= kHoldShare * MaxEngineForce) {
+      EngineForce(_engineForce + dt * kHoldShare * MaxEngineForce);
+    } else {
+      EngineForce(_engineForce - dt * kHoldFallShare * MaxEngineForce);
+    }
+  }
+
+  if (vertical == 1.0F || up_button) {
+    EngineForce(_engineForce + dt * kClimbShare * MaxEngineForce);
+    if (_takeOff) {
+      const float height = transform().position().y;
+      const float sink = height < _lastPos.y ? (_lastPos.y - height) * kSinkCompensation : 0.0F;
+      body.add_force(engine::Vec3{0.0F, sink + _engineForce, 0.0F});
+    }
+  } else if (vertical == -1.0F || down_button) {
+    EngineForce(_engineForce - dt * kDescendShare * MaxEngineForce);
+    if (_takeOff) body.add_force(engine::Vec3{0.0F, -_engineForce * kDescendPush, 0.0F});
+  } else if (_takeOff) {
+    body.add_force(engine::Vec3{0.0F, body.mass() * kHoverLift, 0.0F});
+  }
+
+  if (_engineForce <= 0.0F) EngineForce(0.0F);
+  if (_engineForce >= MaxEngineForce) EngineForce(MaxEngineForce);
+}
+
+void HelicopterController::turn(float sign) {
+  engine::RigidBody* body = HelicopterModel.get();
+  if (body == nullptr) return;
+  body->add_relative_torque(engine::Vec3{0.0F, sign * (turnForcePercent - std::fabs(hMove.y)) * body->mass(), 0.0F});
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The flight model of the player's helicopter. It holds the engine force and turns the control
+// actions of each physics step and the on-screen button flags into forces and torques on the
+// helicopter's body: a sideways push, yaw, forward thrust and lift. Pitch and roll are not
+// simulated; they are set from the stick inputs. Above a ceiling the lift is cancelled, and inside
+// a boundary volume the helicopter is pushed back along its heading.
+//
+// Every force here is continuous and mass-dependent. `dt` is the physics step length.
+
+#include <string>
+#include <vector>
+
+#include "engine/audio_source.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/particles.h"
+#include "engine/rigid_body.h"
+#include "engine/template.h"
+#include "flight/pressed_key_code.h"
+
+class canvas_handler;
+class HeliRotorController;
+
+class HelicopterController final : public engine::Component {
+ public:
+  // ---- Tuning ----
+  /// Yaw gain: the yaw command aims at TurnForce × turn input, blended in at dt × TurnForce.
+  float TurnForce = 3.0F;
+  /// Forward thrust per unit of forward stick, per unit of mass.
+  float ForwardForce = 10.0F;
+  /// Pitch in degrees at full forward stick.
+  float ForwardTiltForce = 20.0F;
+  /// Roll in degrees at full sideways stick.
+  float TurnTiltForce = 30.0F;
+  /// World height above which a downward force cancels the lift.
+  float EffectiveHeight = 100.0F;
+  /// Scales the sideways stick into the turn input while flying forward.
+  float turnTiltForcePercent = 1.5F;
+  /// Yaw torque of the turn actions per unit of mass, before the forward-speed reduction.
+  float turnForcePercent = 1.3F;
+  float MaxEngineForce = 2000.0F;
+
+  // ---- Scene references ----
+  /// Engine sound; its pitch follows the engine force.
+  engine::Ref<engine::AudioSource> HelicopterSound;
+  engine::Ref<HeliRotorController> MainRotorController;
+  engine::Ref<HeliRotorController> SubRotorController;
+  /// Water tank; its first child carries the spray.
+  engine::Ref<engine::GameObject> Water;
+  /// Dust shown while touching the ground.
+  engine::Ref<engine::GameObject> DirtParticle;
+  /// Crash wreck.
+  engine::Template RagDoll;
+  /// Rope anchor.
+  engine::Ref<engine::GameObject> Rope;
+  /// Marker light.
+  engine::Ref<engine::GameObject> Blinker;
+  /// Launch point of missiles.
+  engine::Ref<engine::GameObject> MissileSpot;
+
+  // ---- State ----
+  /// The gameplay controller: source of the actions and of the button flags.
+  engine::Ref<canvas_handler> ControlPanel;
+  engine::Ref<engine::RigidBody> HelicopterModel;
+  /// Stick inputs, each -1 ... 1: x sideways (right positive), y forward.
+  engine::Vec2 hMove{0.0F};
+  /// Current tilt in degrees: x roll, y pitch.
+  engine::Vec2 hTilt{0.0F};
+  /// Current yaw command.
+  float hTurn = 0.0F;
+  /// Touching the ground; stick and turn actions are ignored meanwhile.
+  bool IsOnGround = true;
+  /// Inside a boundary volume.
+  bool OutOfBoundry = false;
+  /// Flight controls on. Only the sideways push runs while they are off.
+  bool EnableControls = false;
+  /// The water spray.
+  engine::Ref<engine::ParticleSystem> ps;
+  /// The helicopter has crashed and its wreck exists.
+  bool once = false;
+  /// A mission offer is pending; further start triggers are ignored.
+  bool onceForMassign = false;
+  /// Name of the last start trigger entered.
+  std::string missionNo;
+  /// Wreck of the last crash.
+  engine::Ref<engine::GameObject> createdRagdoll;
+
+  /// The engine force.
+  [[nodiscard]] float EngineForce() const { return _engineForce; }
+  /// Sets the rotors' speeds (main v, tail v / 10) and the sound's pitch (v / 100, within
+  /// 0 ... 1.2), then stores v as it is: the lift step keeps it within 0 ... MaxEngineForce.
+  void EngineForce(float v);
+
+  /// The control actions of one physics step.
+  void OnKeyPressed(const std::vector<PressedKeyCode>& keys);
+  /// Removes the crash wreck, if there is one, and turns the controls back on.
+  void DestroyRagDoll();
+
+  void start() override;
+  void fixed_update() override;
+
+ private:
+  [[nodiscard]] float step_length() const;
+  void sideways_push();
+  void move_step(float dt);
+  void tilt_step(float dt);
+  void lift_step(float dt);
+  /// Yaw torque of a turn action; `sign` -1 turns left.
+  void turn(float sign);
+
+  float _engineForce = 0.0F;
+  engine::Vec3 _lastPos{0.0F};
+  bool _takeOff = false;
+};

@@ -1,0 +1,278 @@
+#pragma once
+// The gameplay controller of the city scene: one component that owns every screen of the scene,
+// starts flights with the chosen helicopter, collects the control actions of each physics step,
+// keeps the flight display up to date, applies the sound setting, hands the Escape key to the
+// screen on top and asks for adverts at fixed moments.
+//
+// The class is split by topic over several source files:
+//   canvas_handler.cpp          life cycle, control collection, the Escape chain
+//   canvas_handler_screens.cpp  main menu reset, pause, quit, home, results, minimap, light
+//   canvas_handler_flight.cpp   flight start, loading pause, fuel display, altitude
+//   canvas_handler_sound.cpp    sound setting and the controller's sounds
+//   canvas_handler_ads.cpp      advert requests, the advert routine, store links
+//   canvas_handler_garage.cpp   the garage
+//   canvas_handler_prompts.cpp  tutorial, black cover, rate prompt
+//   canvas_handler_missions.cpp mission counters and list
+//   canvas_handler_health.cpp   enemy health and water tank
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/audio_source.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/routine.h"
+#include "engine/template.h"
+#include "engine/ui_widgets.h"
+#include "flight/control_input.h"
+
+namespace engine {
+class World;
+}
+class HelicopterController;
+
+class canvas_handler final : public engine::Component, public ControlInput {
+ public:
+  using ObjectRef = engine::Ref<engine::GameObject>;
+  using TextRef = engine::Ref<engine::Text>;
+  using ImageRef = engine::Ref<engine::Image>;
+
+  /// Start markers the scene may hold (the size of `Dist`).
+  static constexpr int kMaxMissions = 15;
+
+  // ---- Fields, in the scene's order ----
+  /// The player's helicopter; absent before the first flight.
+  ObjectRef Player;
+  /// Flyable helicopter templates, indexed by "CurrentPlayerNo".
+  std::vector<engine::Template> Player_to_creat;
+  /// Garage display helicopters, same index.
+  std::vector<ObjectRef> DummyPlayers;
+  /// One environment template per mission.
+  std::vector<engine::Template> mission_environment;
+  /// One start marker per mission, at most kMaxMissions.
+  std::vector<ObjectRef> M_Assign_obj;
+  /// The tutorial's message box (child 0 carries its text) and its four control highlights.
+  std::vector<ObjectRef> TutorialObjects;
+  std::vector<std::string> Mission_description_string;
+  /// Spawn marker, moved to the spawn point before each spawn.
+  ObjectRef position_to_creat;
+  ObjectRef Rate_us_popup_panel;
+  /// Mission offer panel; its first three children are switched one by one.
+  ObjectRef mission_Assign_panel;
+  ObjectRef M_failed_Panel;
+  ObjectRef M_complete_Panel;
+  /// Mission counter: child 0 holds the title text, child 1 the value text.
+  ObjectRef Counter;
+  /// Crash cover with the respawn control.
+  ObjectRef RespawnAfterCrash;
+  engine::Template Missile;
+  /// Enemy health bar; child 1 holds the fill image.
+  ObjectRef HealthCounter;
+  /// Child 0 carries the minimap widget, child 1 the canvas that draws it.
+  ObjectRef MiniMap;
+  // STC, the key bindings and the six button flags come from ControlInput.
+  /// Index of the mission on offer or running.
+  int mission_no = 0;
+  /// Fires still to put out.
+  int FireCounter = 0;
+  /// The flight display.
+  ObjectRef GamePlay;
+  ObjectRef MainMenuPanel;
+  /// The garage screen.
+  ObjectRef VehicleSelectionPanel;
+  ObjectRef Pause_Panel;
+  ObjectRef blackScreen;
+  ObjectRef Quit_Panel;
+  /// Cover shown around an interstitial.
+  ObjectRef loading_advert_panel;
+  ObjectRef LoadingPanel;
+  ObjectRef FireBtn;
+  ObjectRef DropBtn;
+  ObjectRef WaterBtn;
+  ObjectRef Missions_Panel;
+  ObjectRef MissionsBtn;
+  /// Reward-video panel of the garage.
+  ObjectRef VideoAdPanel;
+  /// Indicator of the helicopter's light.
+  ObjectRef LightOn;
+  engine::Template RopePrefab;
+  /// Shown while sound is on.
+  ObjectRef SoundOn;
+  /// Garage scenery; carries a path follower flagged as the garage's.
+  ObjectRef GarageObj;
+  ObjectRef LockBtn;
+  ObjectRef Selectbtn;
+  /// Garage message line; carries a text animation.
+  ObjectRef GarageText;
+  ObjectRef FuelBar1;
+  ObjectRef FuelBar2;
+  ObjectRef VideoAdBtn;
+  /// Common parent of the start markers' display.
+  ObjectRef M_Assign_Parent;
+  engine::AudioClipRef btn_click;
+  engine::AudioClipRef Mcom;
+  engine::AudioClipRef Mfail;
+  engine::AudioClipRef Massign;
+  engine::AudioClipRef SmallHit;
+  engine::AudioClipRef HeliCrash;
+  engine::AudioClipRef Beep;
+  TextRef AltitudeText;
+  TextRef mission_no_text;
+  TextRef Mission_des_text;
+  /// Reward line of the completed panel.
+  TextRef cash_on_MC;
+  /// Cash label of the flight display.
+  TextRef TotalCash;
+  TextRef TotalCashIncarSelection;
+  TextRef VideosWatched;
+  TextRef VideosToWatch;
+  /// Distances to the start markers during a respawn.
+  std::array<float, kMaxMissions> Dist{};
+  /// Main camera rig: carries the audio source and the follow camera; its first child is the
+  /// flight view.
+  ObjectRef MainCamera;
+  /// Index of the display shown in the garage.
+  int TempForHanger = 0;
+  /// Fuel gauge.
+  ImageRef fill_Image;
+  ImageRef AltitudeFillImg;
+  ImageRef VideosFillImg;
+  /// Last altitude measured.
+  float Altitude = 0.0F;
+  /// The rope of a cargo mission.
+  ObjectRef Rope;
+  /// Plays every sound of the controller; taken from MainCamera at start.
+  engine::Ref<engine::AudioSource> Source;
+  /// Start marker position the new helicopter turns to.
+  engine::Vec3 lookatastart{0.0F};
+  /// The live mission environment.
+  ObjectRef CurrentMission;
+  /// True while a mission runs. One per controller, so worlds never share it.
+  bool mission_continue = false;
+  /// Flight model of `Player`.
+  engine::Ref<HelicopterController> helicopterController;
+  /// Start marker chosen by the last respawn.
+  ObjectRef PostionToRespawn;
+  int CheckPointCounter = 0;
+  /// The running mission's enemy or lead helicopter.
+  ObjectRef AIHeliCopter;
+  float DistanceCounter = 0.0F;
+  bool StartCalculateDistance = false;
+  float MaxDistance = 200.0F;
+  /// Scheme and host the store links open on.
+  std::string StoreHost = "https://play.google.com";
+
+  /// The controller of this world's scene, or null when it has none.
+  [[nodiscard]] static canvas_handler* instance(const engine::World& world);
+
+  // ---- Life cycle ----
+  void awake() override;
+  void start() override;
+  void update() override;
+  /// Collects the control actions of the step and hands them to the subscribers.
+  void fixed_update() override;
+
+  // ---- Screens ----
+  /// Back to the in-game main menu.
+  void ResetScene();
+  void Pause_Resume();
+  void Quit();
+  void Quit_Yes();
+  void Home();
+  /// Leaves a mission result panel for free flight.
+  void Continue();
+  void ResetCar();
+  void ShowMiniMap();
+  void HideMiniMap();
+  /// Toggles the helicopter's light and its indicator.
+  void Blinker();
+
+  // ---- Flight ----
+  /// Starts a flight with the chosen helicopter behind the start marker of the last mission.
+  void Play();
+  /// Ends the loading pause of a flight.
+  void LoadingOff();
+  void StartTimer();
+  void Timer_Start();
+  void CalculateAltitude();
+
+  // ---- Sound ----
+  /// Applies "AudioVolume" to the global volume and the indicator.
+  void Sound();
+  void SoundSetting();
+  void Beep_sound();
+  void Mission_complete_sound();
+  void Mission_Failed_sound();
+  void Mission_Assign_sound();
+  void SmallHit_sound();
+  void HeliCrash_sound();
+
+  // ---- Adverts and store links ----
+  /// Requests a new interstitial and a new hidden banner.
+  void LoadInterstitial();
+  void show_admob();
+  /// The advert cover with an interstitial on top of it.
+  engine::Routine wait_advert();
+  void MoreGames();
+
+  // ---- Garage ----
+  void GoToGarage();
+  void Next();
+  void Previous();
+  void SelectPlane();
+  void UnlockNotEnoughCash();
+  void VideoAdStatus(bool Status);
+  void CashAfterVideoAd();
+  void WatchVideoAdForFreeCar();
+  /// A reward video earned the helicopter reward.
+  void RewardForCar();
+  /// Shows `Message` in the garage message line for 3 seconds.
+  void ShowMessageInGarage(const std::string& Message);
+  void Offtext();
+
+  // ---- Tutorial, black cover, rate prompt ----
+  void TutorialPlay();
+  /// Four instructions, 3 seconds of game time each.
+  engine::Routine TutorialSteps();
+  void Black_screen_off();
+  /// Counts a mission completion towards the rate prompt, or shows the prompt.
+  void Rate_us_popup();
+  void close_Rate_us_popup();
+  void RateUs();
+
+  // ---- Missions ----
+  void DeActiveInMissionCounter();
+  void InMissionDistanceCounter();
+  void CloseMissionsPanel();
+
+  // ---- Health and water ----
+  void ResetHealth();
+  void ResetWater();
+
+ private:
+  void escape_chain();
+  /// Destroys the player's helicopter and its wreck.
+  void remove_player();
+  /// Puts the spawn marker behind the start marker of the last mission played.
+  void place_spawn_marker();
+  /// Creates the chosen helicopter at the spawn marker.
+  void spawn_player();
+  void click_sound();
+  void play_sound(const engine::AudioClipRef& clip, float volume);
+  /// The store page at `path` with the query id=`id` on StoreHost.
+  void open_store_page(std::string_view path, std::string_view id);
+  /// The display of helicopter `index`, or null when there is none.
+  [[nodiscard]] engine::GameObject* display(int index) const;
+  void show_display(int index);
+  /// The start marker at `index`; a stored index without one falls back to marker 0.
+  [[nodiscard]] engine::GameObject* start_marker(int index) const;
+  /// The flyable template at `index`; a stored index without one falls back to template 0.
+  [[nodiscard]] const engine::Template* helicopter_template(int index) const;
+  void show_start_markers(bool shown);
+  void set_garage_flag(bool garage);
+};

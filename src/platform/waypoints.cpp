@@ -1,0 +1,36 @@
+#include "platform/waypoints.h"
+
+#include <utility>
+
+#include "engine/assert.h"
+#include "engine/game_object.h"
+#include "engine/world.h"
+
+namespace platform {
+
+engine::Vec3 WaypointPath::world_point(int index) const {
+  ENGINE_ASSERT(index >= 0 && index < size());
+  return transform().transform_point(points_[static_cast<std::size_t>(index)]);
+}
+
+WaypointPath& WaypointManager::add_path(std::string name, std::vector<engine::Vec3> points) {
+  engine::GameObject& child = world().create_object(std::move(name), &transform());
+  return child.add_component<WaypointPath>(std::move(points));
+}
+
+WaypointPath* WaypointManager::find(std::string_view name) const {
+  for (engine::Transform* c : transform().children()) {
+    if (c->game_object().name() != name) continue;
+    if (auto* path = c->game_object().get_component<WaypointPath>()) return path;
+  }
+  return nullptr;
+}
+
+WaypointPath* WaypointManager::child_path(int index) const {
+  if (index < 0 || index >= path_count()) return nullptr;
+  return transform().child(index).game_object().get_component<WaypointPath>();
+}
+
+int WaypointManager::path_count() const { return transform().child_count(); }
+
+}  // namespace platform

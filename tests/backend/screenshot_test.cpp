@@ -1,0 +1,75 @@
+// `take_screenshot`: the PNG of frame N, and a path that cannot be written.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "backend/test_display.h"
+#include "engine/backend/png_io.h"
+#include "engine/backend/render_test_scene.h"
+#include "engine/backend/windowed.h"
+#include "engine/log.h"
+#include "engine/scenes.h"
+#include "engine/skybox.h"
+#include "engine/world.h"
+
+namespace engine::backend {
+namespace {
+
+class ScreenshotTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_TEST_DISPLAY();
+    dir_ = std::filesystem::temp_directory_path() / ("rotorcity-shot-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    world_.scenes().add(std::string(render_test::kSceneName), render_test::build_scene);
+    world_.scenes().load_now(0);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_;
+  World world_;
+};
+
+TEST_F(ScreenshotTest, WritesTheFrameAsPng) {
+  const std::filesystem::path file = dir_ / "frame.png";
+  ASSERT_EQ(take_screenshot(world_, file, 5), 0);
+  EXPECT_EQ(world_.time().frame_count(), 5U);
+  const std::optional<Pixels> png = load_png(file, world_.log());
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(png->width, 1280);
+  EXPECT_EQ(png->height, 720);
+  const glm::ivec4 top = png->at(640, 1);
+  const Vec4 sky = Skybox{}.top_color() * 255.0F;
+  EXPECT_NEAR(top.x, sky.x, 3.0F);
+  EXPECT_NEAR(top.y, sky.y, 3.0F);
+  EXPECT_NEAR(top.z, sky.z, 3.0F);
+  EXPECT_EQ(top.w, 255);
+}
+
+TEST_F(ScreenshotTest, AnUnwritablePathFailsWithALogLine) {
+  const std::filesystem::path file = dir_ / "missing" / "frame.png";
+  EXPECT_EQ(take_screenshot(world_, file, 1), 1);
+  EXPECT_TRUE(world_.log().contains_part("Screenshot: cannot write"));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(PngIo, ANonImageIsRefusedWithALogLine) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "rotorcity-not-a.png";
+  {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not an image", f);
+    std::fclose(f);
+  }
+  Log log;
+  EXPECT_FALSE(load_png(file, log).has_value());
+  EXPECT_TRUE(log.contains_part("Image: cannot read"));
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace engine::backend

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/audio_source.h"
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace {
+
+using engine::AudioSource;
+using engine::make_clip;
+using engine::GameObject;
+using engine::World;
+
+TEST(Audio, GlobalAndSourceVolumesAreClamped) {
+  World world;
+  AudioSource& source = world.create_object("Camera").add_component<AudioSource>();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float set;
+    float global;
+    float source;
+  };
+  for (const Case& c : std::vector<Case>{{0.25F, 0.25F, 0.25F}, {1.5F, 1.0F, 1.0F}, {-2.0F, 0.0F, 0.0F}, {nan, 0.0F, 0.0F}}) {
+    world.audio().set_volume(c.set);
+    source.set_volume(c.set);
+    EXPECT_EQ(world.audio().volume(), c.global) << c.set;  // not-a-number keeps the last value
+    EXPECT_EQ(source.volume(), c.source) << c.set;
+  }
+}
+
+TEST(Audio, OneShotsAreRecordedWithTimesAndOverlap) {
+  World world;
+  AudioSource& source = world.create_object("Camera").add_component<AudioSource>();
+  const auto click = make_clip("btn_click", 0.2F);
+  const auto beep = make_clip("Beep", 0.1F);
+  world.run_physics_steps(3);
+  source.play_one_shot(click);
+  source.play_one_shot(beep, 0.25F);
+  world.time().set_time_scale(0.0F);  // sounds run on the unscaled clock
+  world.step_frame(0.5F);
+  source.play_one_shot(click, 0.5F);
+  source.play_one_shot(nullptr);
+
+  const auto& shots = source.one_shots();
+  ASSERT_EQ(shots.size(), 3U);
+  EXPECT_EQ(shots[0].clip, click);
+  EXPECT_EQ(shots[0].volume_scale, 1.0F);
+  EXPECT_EQ(shots[1].clip, beep);
+  EXPECT_EQ(shots[1].volume_scale, 0.25F);
+  EXPECT_NEAR(shots[1].time, 0.06, 1e-6);
+  EXPECT_EQ(shots[1].frame, 3U);
+  EXPECT_NEAR(shots[2].time, 0.56, 1e-6);
+  EXPECT_EQ(shots[2].frame, 4U);
+  EXPECT_FALSE(source.is_playing());  // one-shots leave the main clip alone
+
+  source.game_object().set_active(false);
+  source.play_one_shot(click);
+  EXPECT_EQ(source.one_shots().size(), 3U);
+  EXPECT_TRUE(world.log().contains("AudioSource on \"Camera\": play_one_shot refused, the source is disabled"));
+}
+
+TEST(Audio, ClipsStopAfterTheirDurationUnlessLooping) {
+  World world;
+  const auto clip = make_clip("Mcom", 1.0F);
+  AudioSource& once = world.create_object("Once").add_component<AudioSource>(clip);
+  AudioSource& fast = world.create_object("Fast").add_component<AudioSource>(clip);
+  AudioSource& looping = world.create_object("Engine").add_component<AudioSource>(clip);
+  looping.set_loop(true);
+  once.play();
+  fast.play();
+  fast.set_pitch(2.0F);
+  looping.play();
+  world.run_seconds(0.4F);
+  EXPECT_TRUE(fast.is_playing());
+  world.run_seconds(0.2F);
+  EXPECT_FALSE(fast.is_playing());
+  EXPECT_TRUE(once.is_playing());
+  EXPECT_NEAR(once.playback_time(), 0.6, 1e-4);
+  world.run_seconds(0.5F);
+  EXPECT_FALSE(once.is_playing());
+  EXPECT_TRUE(looping.is_playing());
+  EXPECT_NEAR(looping.playback_time(), 0.1, 1e-4);
+  looping.set_loop(false);  // the current round finishes
+  world.run_seconds(0.8F);
+  EXPECT_TRUE(looping.is_playing());
+  world.run_seconds(0.2F);
+  EXPECT_FALSE(looping.is_playing());
+  EXPECT_EQ(world.audio().sources().size(), 3U);
+}
+
+TEST(Audio, PlayOnAwakeFollowsActivation) {
+  World world;
+  GameObject& rotor = world.create_object("Rotor");
+  rotor.set_active(false);
+  AudioSource& sound = rotor.add_component<AudioSource>(make_clip("rotor", 2.0F));
+  sound.set_loop(true);
+  sound.play_on_awake = true;
+  EXPECT_FALSE(sound.is_playing());
+  rotor.set_active(true);
+  EXPECT_TRUE(sound.is_playing());
+  rotor.set_active(false);
+  EXPECT_FALSE(sound.is_playing());
+  world.destroy(rotor);
+  world.step_frame(0.02F);
+  EXPECT_TRUE(world.audio().sources().empty());
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/input_script.h"
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace {
+
+using engine::Axis;
+using engine::Input;
+using engine::Key;
+using engine::ManualInputBackend;
+using engine::TouchPhase;
+using engine::Vec2;
+
+// An Input fed by hand, one frame per tick.
+struct Fixture {
+  engine::Log log;
+  Input input{&log};
+  ManualInputBackend* backend = nullptr;
+  double time = 0.0;
+
+  Fixture() {
+    auto b = std::make_unique<ManualInputBackend>();
+    backend = b.get();
+    input.set_backend(std::move(b));
+  }
+  void frame() {
+    time += 0.02;
+    input.begin_frame(time);
+  }
+};
+
+TEST(Input, KeyEdgesAcrossFrames) {
+  Fixture f;
+  f.backend->state.set_key(Key::space, true);
+  f.frame();
+  EXPECT_TRUE(f.input.key_held(Key::space));
+  EXPECT_TRUE(f.input.key_pressed(Key::space));
+  EXPECT_FALSE(f.input.key_released(Key::space));
+
+  f.frame();  // still down: held, no new edge
+  EXPECT_TRUE(f.input.key_held(Key::space));
+  EXPECT_FALSE(f.input.key_pressed(Key::space));
+
+  f.backend->state.set_key(Key::space, false);
+  f.frame();
+  EXPECT_FALSE(f.input.key_held(Key::space));
+  EXPECT_TRUE(f.input.key_released(Key::space));
+
+  f.frame();
+  EXPECT_FALSE(f.input.key_released(Key::space));
+  EXPECT_FALSE(f.input.key_held(Key::w));
+}
+
+TEST(Input, AxesFromKeysAreExactAndTheLargerSourceWins) {
+  struct Case {
+    std::vector<Key> keys;
+    float stick;
+    float horizontal;
+  };
+  const std::vector<Case> cases{
+      {{}, 0.0F, 0.0F},
+      {{Key::right}, 0.0F, 1.0F},
+      {{Key::left}, 0.0F, -1.0F},
+      {{Key::left, Key::right}, 0.0F, 0.0F},
+      {{Key::a, Key::d}, 0.0F, 0.0F},  // letters are actions, not axis keys
+      {{}, -0.98F, -0.98F},
+      {{Key::right}, -0.5F, 1.0F},
+      {{}, 3.0F, 1.0F},  // a stick reading beyond full deflection is clamped
+      {{Key::left}, 1.0F, -1.0F},  // a tie keeps the key value
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    for (Key k : c.keys) f.backend->state.set_key(k, true);
+    f.backend->state.set_axis(Axis::horizontal, c.stick);
+    f.frame();
+    EXPECT_EQ(f.input.axis("Horizontal"), c.horizontal) << "stick " << c.stick;
+  }
+
+  Fixture f;
+  f.backend->state.set_key(Key::up, true);
+  f.frame();
+  EXPECT_EQ(f.input.axis("Vertical"), 1.0F);
+  f.backend->state.set_key(Key::up, false);
+  f.backend->state.set_key(Key::down, true);
+  f.frame();
+  EXPECT_EQ(f.input.axis("Vertical"), -1.0F);
+}
+
+TEST(Input, MouseAxesScalePixelsAndUnknownAxesLogOnce) {
+  Fixture f;
+  f.backend->state.set_axis(Axis::mouse_x, 15.0F);
+  f.backend->state.set_axis(Axis::mouse_y, -4.0F);
+  f.frame();
+  EXPECT_FLOAT_EQ(f.input.axis("Mouse X"), 1.5F);  // not clamped: mouse code tests ranges up to 2
+  EXPECT_FLOAT_EQ(f.input.axis("Mouse Y"), -0.4F);
+
+  EXPECT_EQ(f.input.axis("Throttle"), 0.0F);
+  EXPECT_EQ(f.input.axis("Throttle"), 0.0F);
+  EXPECT_EQ(f.input.axis("horizontal"), 0.0F);  // names are exact
+  EXPECT_EQ(std::count(f.log.lines().begin(), f.log.lines().end(), "Input: unknown axis \"Throttle\" reads 0"), 1);
+  EXPECT_TRUE(f.log.contains("Input: unknown axis \"horizontal\" reads 0"));
+}
+
+TEST(Input, TouchPhasesAndDeltas) {
+  Fixture f;
+  auto& touches = f.backend->state.touches;
+  touches = {{7, Vec2{100.0F, 50.0F}}};
+  f.frame();
+  ASSERT_EQ(f.input.touch_count(), 1);
+  EXPECT_EQ(f.input.touch(0).finger_id, 7);
+  EXPECT_EQ(f.input.touch(0).phase, TouchPhase::began);
+  EXPECT_EQ(f.input.touch(0).delta_position, Vec2(0.0F));
+
+  touches[0].position = Vec2{103.0F, 46.0F};
+  f.frame();
+  EXPECT_EQ(f.input.touch(0).phase, TouchPhase::moved);
+  EXPECT_EQ(f.input.touch(0).delta_position, Vec2(3.0F, -4.0F));
+
+  touches.push_back({9, Vec2{10.0F, 10.0F}});
+  f.frame();
+  ASSERT_EQ(f.input.touch_count(), 2);
+  EXPECT_EQ(f.input.touch(0).phase, TouchPhase::stationary);
+  EXPECT_EQ(f.input.touch(1).phase, TouchPhase::began);
+
+  touches = {{9, Vec2{10.0F, 10.0F}, true}};
+  f.frame();
+  ASSERT_EQ(f.input.touch_count(), 2);
+  EXPECT_EQ(f.input.touch(0).phase, TouchPhase::cancelled);
+  EXPECT_EQ(f.input.touch(1).finger_id, 7);
+  EXPECT_EQ(f.input.touch(1).phase, TouchPhase::ended);
+  EXPECT_EQ(f.input.touch(1).position, Vec2(103.0F, 46.0F));
+
+  touches.clear();
+  f.frame();
+  EXPECT_EQ(f.input.touch_count(), 0);  // a cancelled touch does not end a second time
+}
+
+TEST(InputScript, ErrorsCarryLineNumbers) {
+  const auto result = engine::parse_input_script(
+      "# a comment\n"
+      "wait 0.5\n"
+      "\n"
+      "jump Space\n"
+      "hold Banana 1\n"
+      "hold W -1\n"
+      "wait abc\n"
+      "axis Mouse Z 1\n"
+      "click\n"
+      "press W S\n"
+      "axis Horizontal 0.5x\n");
+  ASSERT_FALSE(result.ok());
+  std::vector<std::string> got;
+  for (const auto& e : result.errors) got.push_back(e.to_string());
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "line 4: unknown command \"jump\"",
+                     "line 5: unknown key \"Banana\"",
+                     "line 6: \"hold\" needs a time above 0, got \"-1\"",
+                     "line 7: \"wait\" needs a time of 0 or more, got \"abc\"",
+                     "line 8: unknown axis \"Mouse Z\"",
+                     "line 9: \"click\" needs the name of a UI object",
+                     "line 10: \"press\" needs one key",
+                     "line 11: bad number \"0.5x\"",
+                 }));
+
+  const auto missing = engine::load_input_script("/nonexistent/replay.txt");
+  ASSERT_EQ(missing.errors.size(), 1U);
+  EXPECT_EQ(missing.errors[0].line, 0);
+}
+
+TEST(InputScript, ReplaysHoldPressAndWaitAtFixedFrames) {
+  const auto parsed = engine::parse_input_script(
+      "HOLD space 0.1   # does not block\n"
+      "press w\n"
+      "wait 0.04\n"
+      "press W\n"
+      "press W\n"
+      "wait 0.5\n"
+      "Down keypad8\n"
+      "axis mouse x 10\n"
+      "wait 0.1\n"
+      "up Keypad8\n");
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_DOUBLE_EQ(parsed.script.duration(), 0.64);
+
+  engine::World world;
+  auto owned = std::make_unique<engine::ScriptInputBackend>(parsed.script);
+  auto* script = owned.get();
+  world.input().set_backend(std::move(owned));
+  std::string space;
+  std::string w_pressed;
+  std::vector<int> keypad_frames;
+  for (int frame = 0; frame < 40; ++frame) {
+    world.run_physics_steps(1);
+    const Input& in = world.input();
+    space += in.key_held(Key::space) ? '#' : '.';
+    w_pressed += in.key_pressed(Key::w) ? 'P' : (in.key_held(Key::w) ? '#' : '.');
+    if (in.key_held(Key::keypad8)) keypad_frames.push_back(frame);
+    if (frame == 27) {
+      EXPECT_FLOAT_EQ(in.axis("Mouse X"), 1.0F);
+    }
+  }
+  // Space: five frames of 0.02 s. W: pressed at 0, again at 0.04, and the back-to-back press
+  // waits for a frame with W up in between.
+  EXPECT_EQ(space, std::string("#####") + std::string(35, '.'));
+  EXPECT_EQ(w_pressed.substr(0, 8), "P.P.P...");
+  // Down at 0.54 s (frame 27), up at 0.64 s (frame 32).
+  EXPECT_EQ(keypad_frames, (std::vector<int>{27, 28, 29, 30, 31}));
+  EXPECT_TRUE(script->finished());
+}
+
+}  // namespace

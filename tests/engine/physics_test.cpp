@@ -1,0 +1,502 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/collider.h"
+#include "engine/game_object.h"
+#include "engine/hinge_joint.h"
+#include "engine/physics.h"
+#include "engine/rigid_body.h"
+#include "engine/world.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::Collider;
+using engine::Collision;
+using engine::Component;
+using engine::ForceMode;
+using engine::GameObject;
+using engine::HingeJoint;
+using engine::Quat;
+using engine::RaycastHit;
+using engine::RigidBody;
+using engine::SphereCollider;
+using engine::Vec3;
+using engine::World;
+
+constexpr float kDt = 0.02F;
+
+// Runs a function in every physics step, before the physics.
+struct Stepper final : Component {
+  std::function<void()> fn;
+  void fixed_update() override {
+    if (fn) fn();
+  }
+};
+
+// Writes down every contact event as "<kind> <other object's name>".
+struct Recorder final : Component {
+  std::vector<std::string> events;
+  Collision first_collision;
+  std::function<void(const Collision&)> on_enter;
+
+  [[nodiscard]] int count(const std::string& kind) const {
+    return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                          [&](const std::string& e) { return e.rfind(kind + " ", 0) == 0; }));
+  }
+  void on_collision_enter(const Collision& c) override {
+    events.push_back("collision_enter " + c.game_object->name());
+    if (count("collision_enter") == 1) first_collision = c;
+    if (on_enter) on_enter(c);
+  }
+  void on_collision_stay(const Collision& c) override { events.push_back("collision_stay " + c.game_object->name()); }
+  void on_collision_exit(const Collision& c) override { events.push_back("collision_exit " + c.game_object->name()); }
+  void on_trigger_enter(Collider& o) override { events.push_back("trigger_enter " + o.game_object().name()); }
+  void on_trigger_stay(Collider& o) override { events.push_back("trigger_stay " + o.game_object().name()); }
+  void on_trigger_exit(Collider& o) override { events.push_back("trigger_exit " + o.game_object().name()); }
+};
+
+void expect_near(const Vec3& actual, const Vec3& expected, float tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  GameObject& box(const std::string& name, const Vec3& at, const Vec3& size = Vec3{1.0F}) {
+    GameObject& o = world.create_object(name);
+    o.transform().set_position(at);
+    o.add_component<BoxCollider>().set_size(size);
+    return o;
+  }
+  GameObject& ball(const std::string& name, const Vec3& at, float radius = 0.5F) {
+    GameObject& o = world.create_object(name);
+    o.transform().set_position(at);
+    o.add_component<SphereCollider>().set_radius(radius);
+    return o;
+  }
+  static RigidBody& body(GameObject& o, bool gravity = true) {
+    auto& b = o.add_component<RigidBody>();
+    b.set_use_gravity(gravity);
+    return b;
+  }
+  static Stepper& every_step(GameObject& o, std::function<void()> fn) {
+    auto& s = o.add_component<Stepper>();
+    s.fn = std::move(fn);
+    return s;
+  }
+
+  World world;
+};
+
+// ---- Forces ----
+
+struct ForceCase {
+  ForceMode mode;
+  bool every_step;
+  float velocity_after_five;
+};
+
+class ForceModeTest : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModeTest, ChangesVelocityAsItsModeSays) {
+  const ForceCase c = GetParam();
+  GameObject& o = box("block", Vec3{0.0F});
+  // An off-centre collider moves the centre of mass but must not make a central force turn it.
+  o.get_component<BoxCollider>()->set_center(Vec3{0.0F, 1.0F, 0.0F});
+  RigidBody& b = body(o, false);
+  b.set_mass(2.0F);
+  int steps = 0;
+  every_step(o, [&] {
+    if (c.every_step || steps == 0) b.add_force(Vec3{10.0F, 0.0F, 0.0F}, c.mode);
+    ++steps;
+  });
+  float travelled = 0.0F;
+  for (int i = 0; i < 5; ++i) {
+    world.run_physics_steps(1);
+    travelled += b.velocity().x * kDt;
+  }
+  expect_near(b.velocity(), Vec3{c.velocity_after_five, 0.0F, 0.0F}, 1e-4F);
+  expect_near(o.transform().position(), Vec3{travelled, 0.0F, 0.0F}, 1e-4F);
+  expect_near(b.world_center_of_mass(), o.transform().position() + Vec3{0.0F, 1.0F, 0.0F}, 1e-4F);
+  expect_near(b.angular_velocity(), Vec3{0.0F}, 1e-5F);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
+                         ::testing::Values(ForceCase{ForceMode::force, true, 5 * 10.0F * kDt / 2.0F},
+                                           ForceCase{ForceMode::acceleration, true, 5 * 10.0F * kDt},
+                                           ForceCase{ForceMode::impulse, false, 10.0F / 2.0F},
+                                           ForceCase{ForceMode::velocity_change, false, 10.0F}));
+
+TEST_F(PhysicsTest, RelativeForcesAndTorquesUseTheBodyAxes) {
+  // Yawed 90 degrees: the body's forward (z) points along world x, its right (x) along world -z.
+  GameObject& o = ball("ball", Vec3{0.0F});
+  o.transform().set_rotation(engine::euler(0.0F, 90.0F, 0.0F));
+  RigidBody& b = body(o, false);
+  b.set_angular_drag(0.0F);
+  world.run_physics_steps(1);
+
+  b.add_relative_force(Vec3{0.0F, 0.0F, 3.0F}, ForceMode::velocity_change);
+  b.add_relative_torque(Vec3{1.0F, 0.0F, 0.0F}, ForceMode::velocity_change);
+  expect_near(b.velocity(), Vec3{3.0F, 0.0F, 0.0F}, 1e-4F);
+  expect_near(b.angular_velocity(), Vec3{0.0F, 0.0F, -1.0F}, 1e-4F);
+
+  b.set_velocity(Vec3{0.0F});
+  b.set_angular_velocity(Vec3{0.0F});
+  b.add_force(Vec3{0.0F, 0.0F, 3.0F}, ForceMode::velocity_change);
+  b.add_torque(Vec3{1.0F, 0.0F, 0.0F}, ForceMode::velocity_change);
+  expect_near(b.velocity(), Vec3{0.0F, 0.0F, 3.0F}, 1e-4F);
+  expect_near(b.angular_velocity(), Vec3{1.0F, 0.0F, 0.0F}, 1e-4F);
+
+  // A continuous torque turns by torque * dt / inertia per step: a solid sphere has 0.4 m r^2.
+  b.set_angular_velocity(Vec3{0.0F});
+  b.add_relative_torque(Vec3{0.0F, 0.0F, 0.1F});
+  world.run_physics_steps(1);
+  expect_near(b.angular_velocity(), Vec3{0.1F * kDt / (0.4F * 0.25F), 0.0F, 0.0F}, 1e-4F);
+}
+
+TEST_F(PhysicsTest, DragDecaysVelocityExponentially) {
+  RigidBody& b = body(ball("ball", Vec3{0.0F}), false);
+  b.set_drag(1.0F);
+  b.set_angular_drag(2.0F);
+  b.set_velocity(Vec3{10.0F, 0.0F, 0.0F});
+  b.set_angular_velocity(Vec3{0.0F, 5.0F, 0.0F});
+  world.run_seconds(1.0F);
+  EXPECT_NEAR(b.velocity().x, 10.0F * std::exp(-1.0F), 1e-3F);
+  EXPECT_NEAR(b.angular_velocity().y, 5.0F * std::exp(-2.0F), 1e-3F);
+}
+
+struct ExplosionCase {
+  const char* name;
+  float radius;
+  float upwards;
+  Vec3 expected;
+};
+
+class ExplosionTest : public PhysicsTest, public ::testing::WithParamInterface<ExplosionCase> {};
+
+TEST_P(ExplosionTest, FallsOffLinearlyAndLifts) {
+  const ExplosionCase c = GetParam();
+  RigidBody& b = body(ball("ball", Vec3{3.0F, 0.0F, 0.0F}), false);
+  world.run_physics_steps(1);
+  b.add_explosion_force(10.0F, Vec3{0.0F}, c.radius, c.upwards, ForceMode::velocity_change);
+  expect_near(b.velocity(), c.expected, 1e-4F);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExplosionTest,
+    ::testing::Values(ExplosionCase{"half_way", 6.0F, 0.0F, Vec3{5.0F, 0.0F, 0.0F}},
+                      ExplosionCase{"lifted", 6.0F, 3.0F, 5.0F * glm::normalize(Vec3{3.0F, 3.0F, 0.0F})},
+                      ExplosionCase{"beyond_radius", 2.9F, 0.0F, Vec3{0.0F}},
+                      ExplosionCase{"no_falloff", 0.0F, 0.0F, Vec3{10.0F, 0.0F, 0.0F}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(PhysicsTest, ExplosionAsContinuousForceActsOverTheStep) {
+  RigidBody& b = body(ball("ball", Vec3{3.0F, 0.0F, 0.0F}), false);
+  b.set_mass(2.0F);
+  world.run_physics_steps(1);
+  b.add_explosion_force(100.0F, Vec3{0.0F}, 6.0F);
+  world.run_physics_steps(1);
+  expect_near(b.velocity(), Vec3{50.0F * kDt / 2.0F, 0.0F, 0.0F}, 1e-4F);
+}
+
+// ---- Transforms set by game code ----
+
+TEST_F(PhysicsTest, RotationSetEveryStepSticksAndKeepsVelocity) {
+  GameObject& o = box("heli", Vec3{0.0F});
+  RigidBody& b = body(o, false);
+  b.set_velocity(Vec3{5.0F, 0.0F, 0.0F});
+  const Quat tilt = engine::euler(10.0F, 0.0F, 30.0F);
+  every_step(o, [&] { o.transform().set_local_rotation(tilt); });
+  world.run_physics_steps(10);
+  EXPECT_LT(engine::angle_between(o.transform().rotation(), tilt), 0.01F);
+  EXPECT_LT(engine::angle_between(b.rotation(), tilt), 0.01F);
+  expect_near(b.velocity(), Vec3{5.0F, 0.0F, 0.0F}, 1e-4F);
+  expect_near(o.transform().position(), Vec3{10 * 5.0F * kDt, 0.0F, 0.0F}, 1e-4F);
+}
+
+TEST_F(PhysicsTest, MovedTransformTeleportsTheBodyAndKeepsItFalling) {
+  GameObject& o = box("crate", Vec3{0.0F, 10.0F, 0.0F});
+  RigidBody& b = body(o);
+  world.run_physics_steps(10);
+  const float falling = b.velocity().y;
+  EXPECT_NEAR(falling, -9.81F * 10 * kDt, 1e-3F);
+  o.transform().set_position(Vec3{4.0F, 50.0F, 0.0F});
+  world.run_physics_steps(1);
+  EXPECT_NEAR(b.velocity().y, falling - 9.81F * kDt, 1e-3F);
+  expect_near(o.transform().position(), Vec3{4.0F, 50.0F + b.velocity().y * kDt, 0.0F}, 1e-3F);
+}
+
+// ---- Contacts ----
+
+TEST_F(PhysicsTest, FallingBoxesReportEnterStayExitWithContactPoints) {
+  // One crate made before the ground and one after, so that both pair orders inside the
+  // simulation are seen.
+  GameObject& early = box("early", Vec3{-3.0F, 3.0F, 0.0F});
+  GameObject& ground = box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
+  GameObject& late = box("late", Vec3{3.0F, 3.0F, 0.0F});
+  auto& ground_log = ground.add_component<Recorder>();
+  EXPECT_EQ(ground_log.count("collision_enter"), 0);
+
+  for (GameObject* crate : {&early, &late}) {
+    SCOPED_TRACE(crate->name());
+    body(*crate);
+    auto& log = crate->add_component<Recorder>();
+    world.run_seconds(1.5F);
+    EXPECT_EQ(log.count("collision_enter"), 1);
+    EXPECT_GT(log.count("collision_stay"), 10);
+    EXPECT_EQ(log.count("collision_exit"), 0);
+
+    const Collision& hit = log.first_collision;
+    EXPECT_EQ(hit.game_object, &ground);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_GT(hit.relative_velocity.y, 5.0F);  // the ground comes up at the falling crate
+    ASSERT_FALSE(hit.contacts.empty());
+    for (const auto& p : hit.contacts) {
+      EXPECT_NEAR(p.point.y, 0.5F, 0.05F);
+      expect_near(p.normal, Vec3{0.0F, 1.0F, 0.0F}, 1e-3F);
+      EXPECT_EQ(p.this_collider, crate->get_component<BoxCollider>());
+      EXPECT_EQ(p.other_collider, ground.get_component<BoxCollider>());
+    }
+    const Collision& seen_by_ground = ground_log.first_collision;
+    EXPECT_EQ(seen_by_ground.rigidbody, crate->get_component<RigidBody>());
+    ASSERT_FALSE(seen_by_ground.contacts.empty());
+    expect_near(seen_by_ground.contacts.front().normal, Vec3{0.0F, -1.0F, 0.0F}, 1e-3F);
+    EXPECT_LT(seen_by_ground.relative_velocity.y, -5.0F);
+
+    crate->transform().set_position(Vec3{0.0F, 5.0F, 0.0F});
+    world.run_physics_steps(2);
+    EXPECT_EQ(log.count("collision_exit"), 1);
+    EXPECT_EQ(ground_log.count("collision_exit"), 1);
+    ground_log.events.clear();
+    world.destroy(*crate);
+  }
+}
+
+TEST_F(PhysicsTest, KinematicBodiesAndStaticCollidersDoNotReportCollisions) {
+  box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
+  GameObject& lift = box("lift", Vec3{0.0F, 0.9F, 0.0F});
+  body(lift).set_is_kinematic(true);
+  auto& log = lift.add_component<Recorder>();
+  world.run_physics_steps(5);
+  EXPECT_TRUE(log.events.empty());
+  expect_near(lift.transform().position(), Vec3{0.0F, 0.9F, 0.0F}, 1e-6F);
+}
+
+struct PassCase {
+  const char* name;
+  bool kinematic;
+  /// The trigger rides on the body and the gate is solid, instead of the other way round.
+  bool riding_trigger;
+};
+
+class TriggerPassTest : public PhysicsTest, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(TriggerPassTest, BodyPassingThroughReportsToTriggerCollidersObjectAndBodysObject) {
+  const PassCase pass = GetParam();
+  GameObject& gate = box("gate", Vec3{0.0F}, Vec3{2.0F});
+  gate.get_component<BoxCollider>()->set_is_trigger(!pass.riding_trigger);
+  auto& gate_log = gate.add_component<Recorder>();
+
+  // The collider sits on a child; the body's object hears its events too.
+  GameObject& heli = world.create_object("heli");
+  heli.transform().set_position(Vec3{-3.0F, 0.0F, 0.0F});
+  GameObject& skid = ball("skid", Vec3{0.0F}, 0.3F);
+  skid.transform().set_parent(&heli.transform(), false);
+  skid.get_component<SphereCollider>()->set_is_trigger(pass.riding_trigger);
+  RigidBody& b = body(heli, false);
+  auto& heli_log = heli.add_component<Recorder>();
+  auto& skid_log = skid.add_component<Recorder>();
+  if (pass.kinematic) {
+    b.set_is_kinematic(true);
+    every_step(heli, [&] { b.move_position(b.position() + Vec3{5.0F * kDt, 0.0F, 0.0F}); });
+  } else {
+    b.set_velocity(Vec3{5.0F, 0.0F, 0.0F});
+  }
+
+  world.run_seconds(1.5F);
+  EXPECT_GT(heli.transform().position().x, 3.0F);
+  for (const Recorder* log : {&heli_log, &skid_log}) {
+    EXPECT_EQ(log->count("trigger_enter"), 1);
+    EXPECT_GT(log->count("trigger_stay"), 3);
+    EXPECT_EQ(log->count("trigger_exit"), 1);
+    ASSERT_FALSE(log->events.empty());
+    EXPECT_EQ(log->events.front(), "trigger_enter gate");
+    EXPECT_EQ(log->events.back(), "trigger_exit gate");
+  }
+  EXPECT_EQ(gate_log.count("trigger_enter"), 1);
+  EXPECT_EQ(gate_log.count("trigger_exit"), 1);
+  ASSERT_FALSE(gate_log.events.empty());
+  EXPECT_EQ(gate_log.events.front(), "trigger_enter skid");
+  EXPECT_EQ(gate_log.count("collision_enter"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, TriggerPassTest,
+                         ::testing::Values(PassCase{"dynamic", false, false}, PassCase{"kinematic", true, false},
+                                           PassCase{"riding_trigger", false, true},
+                                           PassCase{"kinematic_riding_trigger", true, true}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(PhysicsTest, SwitchingATriggerOffEndsItsContactsAtOnce) {
+  GameObject& zone = box("zone", Vec3{0.0F}, Vec3{4.0F});
+  auto& zone_collider = *zone.get_component<BoxCollider>();
+  zone_collider.set_is_trigger(true);
+  auto& zone_log = zone.add_component<Recorder>();
+  GameObject& visitor = ball("visitor", Vec3{0.0F});
+  body(visitor, false);
+  auto& visitor_log = visitor.add_component<Recorder>();
+  world.run_physics_steps(3);
+  ASSERT_EQ(visitor_log.count("trigger_enter"), 1);
+
+  zone_collider.set_enabled(false);
+  EXPECT_EQ(visitor_log.count("trigger_exit"), 1);
+  EXPECT_EQ(zone_log.count("trigger_exit"), 1);
+  world.run_physics_steps(3);
+  EXPECT_EQ(visitor_log.count("trigger_exit"), 1);
+  EXPECT_EQ(visitor_log.events.back(), "trigger_exit zone");
+
+  zone_collider.set_enabled(true);
+  world.run_physics_steps(1);
+  EXPECT_EQ(visitor_log.count("trigger_enter"), 2);
+}
+
+TEST_F(PhysicsTest, HandlersMayDestroyOrDeactivateWhatTheyTouch) {
+  GameObject& ground = box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
+  auto& ground_log = ground.add_component<Recorder>();
+  GameObject& doomed = box("doomed", Vec3{-3.0F, 2.0F, 0.0F});
+  GameObject& hidden = box("hidden", Vec3{3.0F, 2.0F, 0.0F});
+  body(doomed);
+  body(hidden);
+  auto& hidden_log = hidden.add_component<Recorder>();
+  ground_log.on_enter = [&](const Collision& c) {
+    if (c.game_object->name() == "doomed") world.destroy(*c.game_object);
+    if (c.game_object->name() == "hidden") c.game_object->set_active(false);
+  };
+
+  world.run_seconds(1.0F);
+  EXPECT_EQ(world.find("doomed"), nullptr);
+  EXPECT_FALSE(hidden.active_self());
+  EXPECT_EQ(ground_log.count("collision_enter"), 2);
+  EXPECT_EQ(ground_log.count("collision_exit"), 2);
+  // Deactivated inside the ground's handler: its exit reaches the ground at once, nothing reaches it.
+  const auto enter = std::find(ground_log.events.begin(), ground_log.events.end(), "collision_enter hidden");
+  ASSERT_NE(enter, ground_log.events.end());
+  EXPECT_EQ(*std::next(enter), "collision_exit hidden");
+  EXPECT_EQ(hidden_log.count("collision_stay"), 0);
+  EXPECT_EQ(hidden_log.count("collision_exit"), 0);
+}
+
+// ---- Queries ----
+
+class QueryTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    box("trigger", Vec3{2.0F, 0.0F, 0.0F}).get_component<BoxCollider>()->set_is_trigger(true);
+    box("ignored", Vec3{3.0F, 0.0F, 0.0F}).set_layer(engine::kIgnoreRaycastLayer);
+    box("near", Vec3{6.0F, 0.0F, 0.0F}).transform().set_local_scale(Vec3{2.0F});  // faces at 5 and 7
+    box("far", Vec3{12.0F, 0.0F, 0.0F}).set_layer(5);
+    // A body whose two child colliders sit on different layers: the ray skips the rotor only.
+    GameObject& heli = world.create_object("heli");
+    heli.transform().set_position(Vec3{20.0F, 0.0F, 0.0F});
+    box("rotor", Vec3{-2.0F, 0.0F, 0.0F}).transform().set_parent(&heli.transform(), false);
+    heli.transform().child(0).game_object().set_layer(engine::kIgnoreRaycastLayer);
+    box("hull", Vec3{0.0F}).transform().set_parent(&heli.transform(), false);
+    body(heli, false);
+  }
+
+  [[nodiscard]] std::string first_hit(const Vec3& origin, float max_distance = 1e9F,
+                                      std::uint32_t mask = engine::kDefaultRaycastLayers) {
+    RaycastHit hit;
+    if (!world.physics().raycast(origin, Vec3{2.0F, 0.0F, 0.0F}, hit, max_distance, mask)) return "none";
+    return hit.collider->game_object().name();
+  }
+};
+
+TEST_F(QueryTest, RaycastFindsTheNearestColliderOnTheMaskedLayers) {
+  RaycastHit hit;
+  ASSERT_TRUE(world.physics().raycast(Vec3{0.0F}, Vec3{1.0F, 0.0F, 0.0F}, hit));
+  EXPECT_EQ(hit.collider->game_object().name(), "trigger");
+  EXPECT_NEAR(hit.distance, 1.5F, 1e-3F);
+  expect_near(hit.point, Vec3{1.5F, 0.0F, 0.0F}, 1e-3F);
+  expect_near(hit.normal, Vec3{-1.0F, 0.0F, 0.0F}, 1e-3F);
+  EXPECT_EQ(hit.rigidbody, nullptr);
+
+  world.physics().set_queries_hit_triggers(false);
+  EXPECT_EQ(first_hit(Vec3{0.0F}), "near");
+  EXPECT_EQ(first_hit(Vec3{0.0F}, 4.9F), "none");
+  EXPECT_EQ(first_hit(Vec3{0.0F}, 1e9F, engine::kAllLayers), "ignored");
+  EXPECT_EQ(first_hit(Vec3{0.0F}, 1e9F, 1U << 5U), "far");
+  EXPECT_EQ(first_hit(Vec3{6.0F, 0.0F, 0.0F}), "far");  // starting inside "near" does not hit it
+  EXPECT_EQ(first_hit(Vec3{14.0F, 0.0F, 0.0F}), "hull");
+
+  ASSERT_TRUE(world.physics().raycast(Vec3{14.0F, 0.0F, 0.0F}, Vec3{1.0F, 0.0F, 0.0F}, hit));
+  EXPECT_EQ(hit.rigidbody, world.find("heli")->get_component<RigidBody>());
+  EXPECT_NEAR(hit.distance, 5.5F, 1e-3F);
+
+  const auto all = world.physics().raycast_all(Vec3{0.0F}, Vec3{1.0F, 0.0F, 0.0F});
+  std::vector<std::string> names;
+  for (const auto& h : all) names.push_back(h.collider->game_object().name());
+  EXPECT_EQ(names, (std::vector<std::string>{"near", "far", "hull"}));
+}
+
+TEST_F(QueryTest, OverlapSphereListsCollidersTouchingIt) {
+  auto names_within = [&](float radius, std::uint32_t mask) {
+    std::vector<std::string> names;
+    for (Collider* c : world.physics().overlap_sphere(Vec3{0.0F}, radius, mask)) names.push_back(c->game_object().name());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(names_within(2.6F, engine::kAllLayers), (std::vector<std::string>{"ignored", "trigger"}));
+  EXPECT_EQ(names_within(5.1F, engine::kAllLayers), (std::vector<std::string>{"ignored", "near", "trigger"}));
+  EXPECT_EQ(names_within(5.1F, engine::kDefaultRaycastLayers), (std::vector<std::string>{"near", "trigger"}));
+  world.physics().set_queries_hit_triggers(false);
+  EXPECT_EQ(names_within(5.1F, engine::kAllLayers), (std::vector<std::string>{"ignored", "near"}));
+  EXPECT_EQ(names_within(1.4F, engine::kAllLayers), std::vector<std::string>{});
+}
+
+// ---- Hinge joints ----
+
+TEST_F(PhysicsTest, HingeHoldsABodyUntilTheJointIsDestroyed) {
+  GameObject& sign = box("sign", Vec3{0.0F, 3.0F, 0.0F});
+  RigidBody& b = body(sign);
+  auto& hinge = sign.add_component<HingeJoint>();
+  hinge.set_anchor(Vec3{0.0F, 1.0F, 0.0F});
+  hinge.set_axis(Vec3{0.0F, 0.0F, 1.0F});
+  b.set_velocity(Vec3{2.0F, 0.0F, 0.0F});  // swings about the anchor at (0, 4, 0)
+
+  world.run_seconds(2.0F);
+  EXPECT_NEAR(glm::length(b.position() - Vec3{0.0F, 4.0F, 0.0F}), 1.0F, 0.02F);
+  EXPECT_NEAR(b.position().z, 0.0F, 1e-3F);
+
+  world.destroy(hinge);
+  const float released_at = b.position().y;
+  world.run_seconds(1.0F);
+  EXPECT_LT(b.position().y, released_at - 3.0F);
+}
+
+TEST_F(PhysicsTest, HingeFollowsItsConnectedBodyAndLetsGoWhenItIsDestroyed) {
+  GameObject& hook = box("hook", Vec3{0.0F, 10.0F, 0.0F}, Vec3{0.2F});
+  RigidBody& hook_body = body(hook);
+  hook_body.set_is_kinematic(true);
+  GameObject& load = box("load", Vec3{0.0F, 8.0F, 0.0F});
+  RigidBody& load_body = body(load);
+  load.add_component<HingeJoint>().set_connected_body(&hook_body);
+  // The hook is moved by hand, as a crane would; the load hangs 2 below it and does not touch it.
+  every_step(hook, [&] { hook.transform().set_position(hook.transform().position() + Vec3{1.0F * kDt, 0.0F, 0.0F}); });
+
+  world.run_seconds(2.0F);
+  EXPECT_NEAR(hook.transform().position().x, 2.0F, 1e-3F);
+  EXPECT_NEAR(glm::length(load_body.position() - hook.transform().position()), 2.0F, 0.05F);
+
+  world.destroy(hook);
+  world.run_seconds(1.0F);
+  EXPECT_LT(load_body.position().y, 4.0F);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/input_script.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "engine/ui_widgets.h"
+#include "engine/world.h"
+
+namespace {
+
+using engine::Button;
+using engine::Canvas;
+using engine::Component;
+using engine::GameObject;
+using engine::HoldButton;
+using engine::Image;
+using engine::PointerAction;
+using engine::PointerEvent;
+using engine::RectTransform;
+using engine::Vec2;
+using engine::World;
+
+// A world with hand-fed input and helpers to build screens.
+struct UiFixture {
+  World world;
+  engine::ManualInputBackend* input = nullptr;
+
+  UiFixture() {
+    auto b = std::make_unique<engine::ManualInputBackend>();
+    input = b.get();
+    world.input().set_backend(std::move(b));
+  }
+
+  Canvas& canvas(const std::string& name, int sort_order = 0) {
+    Canvas& c = world.create_object(name).add_component<Canvas>();
+    c.sort_order = sort_order;
+    return c;
+  }
+  /// An image of `size` reference pixels centred at `centre` from the parent's lower-left corner.
+  Image& panel(const std::string& name, Component& parent, Vec2 centre, Vec2 size) {
+    GameObject& o = world.create_object(name, &parent.transform());
+    o.add_component<RectTransform>().place(Vec2{0.0F}, size, centre);
+    return o.add_component<Image>();
+  }
+  Button& button(const std::string& name, Component& parent, Vec2 centre = {640, 360}, Vec2 size = {200, 100}) {
+    return panel(name, parent, centre, size).game_object().add_component<Button>();
+  }
+  void send(PointerAction action, Vec2 at, int pointer = 0) {
+    input->state.pointer_events.push_back({action, pointer, at, {}});
+    world.step_frame(0.02F);
+  }
+  void send(PointerAction action, const std::string& target) {
+    input->state.pointer_events.push_back({action, 0, Vec2{0.0F}, target});
+    world.step_frame(0.02F);
+  }
+};
+
+TEST(Ui, NamedClickReachesButtonAndScriptedHoldReachesHoldButton) {
+  UiFixture f;
+  Canvas& screen = f.canvas("Screen");
+  int clicks = 0;
+  f.button("Play", screen).on_click.add([&] { ++clicks; });
+  f.send(PointerAction::click, "Play");
+  f.send(PointerAction::click, "Screen/Play");  // a path works too
+  EXPECT_EQ(clicks, 2);
+
+  HoldButton& throttle = f.panel("Throttle", screen, {100, 100}, {80, 80}).game_object().add_component<HoldButton>();
+  std::vector<std::string> calls;
+  throttle.on_pressed.add([&] { calls.push_back("pressed"); });
+  throttle.on_released.add([&] { calls.push_back("released"); });
+  const auto parsed = engine::parse_input_script("pointer_down Throttle\nwait 0.1\npointer_up Throttle\n");
+  ASSERT_TRUE(parsed.ok());
+  f.world.input().set_backend(std::make_unique<engine::ScriptInputBackend>(parsed.script));
+  f.world.run_physics_steps(1);
+  EXPECT_TRUE(throttle.is_held());
+  EXPECT_EQ(calls, std::vector<std::string>{"pressed"});
+  f.world.run_physics_steps(4);
+  EXPECT_TRUE(throttle.is_held());
+  f.world.run_physics_steps(1);
+  EXPECT_FALSE(throttle.is_held());
+  EXPECT_EQ(calls, (std::vector<std::string>{"pressed", "released"}));
+}
+
+TEST(Ui, NamedPressesThatCannotLandAreLoggedAndIgnored) {
+  UiFixture f;
+  Canvas& screen = f.canvas("Screen");
+  Canvas& hidden_canvas = f.canvas("Minimap");
+  hidden_canvas.set_enabled(false);
+  int clicks = 0;
+  auto count = [&](Button& b) -> Button& {
+    b.on_click.add([&] { ++clicks; });
+    return b;
+  };
+  count(f.button("Hidden", screen)).game_object().set_active(false);
+  count(f.button("OnHiddenCanvas", hidden_canvas));
+  count(f.button("Locked", screen)).interactable = false;
+  f.panel("Label", screen, {10, 10}, {10, 10});
+
+  struct Case {
+    PointerAction action;
+    std::string name;
+    std::string line;
+  };
+  const std::vector<Case> cases{
+      {PointerAction::click, "Hidden", "UI: click on \"Hidden\" ignored: the object is inactive"},
+      {PointerAction::click, "Nowhere", "UI: click on \"Nowhere\" ignored: no such object"},
+      {PointerAction::down, "OnHiddenCanvas",
+       "UI: pointer_down on \"OnHiddenCanvas\" ignored: it is not on an enabled canvas"},
+      {PointerAction::click, "Locked", "UI: click on \"Locked\" ignored: it is not interactable"},
+      {PointerAction::click, "Label", "UI: click on \"Label\" ignored: it has no button"},
+      {PointerAction::up, "Label", "UI: pointer_up on \"Label\" ignored: it is not pressed"},
+  };
+  for (const Case& c : cases) {
+    f.world.log().clear();
+    f.send(c.action, c.name);
+    EXPECT_EQ(f.world.log().lines(), std::vector<std::string>{c.line});
+  }
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST(Ui, HitTestTakesTheTopmostCanvasAndPanelsShieldWhatIsBelow) {
+  UiFixture f;
+  Canvas& low = f.canvas("Low", 0);
+  Canvas& high = f.canvas("High", 5);
+  std::vector<std::string> clicked;
+  auto record = [&](Button& b, std::string name) { b.on_click.add([&clicked, name] { clicked.push_back(name); }); };
+  record(f.button("A", low), "A");
+  record(f.button("B", high), "B");
+  const Vec2 centre{640, 360};
+  f.send(PointerAction::click, centre);
+  EXPECT_EQ(clicked, std::vector<std::string>{"B"});
+
+  high.sort_order = -1;
+  f.send(PointerAction::click, centre);
+  EXPECT_EQ(clicked.back(), "A");
+
+  // A later sibling draws over an earlier one; a plain image swallows the press...
+  Image& cover = f.panel("Cover", low, centre, {400, 400});
+  f.send(PointerAction::click, centre);
+  EXPECT_EQ(clicked.size(), 2U);
+  // ...unless it is no raycast target.
+  cover.raycast_target = false;
+  f.send(PointerAction::click, centre);
+  EXPECT_EQ(clicked.back(), "A");
+  EXPECT_EQ(f.world.ui().raycast(Vec2{5, 5}), nullptr);
+}
+
+TEST(Ui, LayoutScalesWithTheScreenAndAnchorsToCorners) {
+  UiFixture f;
+  f.world.ui().set_screen_size(Vec2{2560, 1440});
+  Canvas& screen = f.canvas("Screen");
+  GameObject& corner = f.world.create_object("Corner", &screen.transform());
+  corner.add_component<RectTransform>().place(Vec2{1.0F, 0.0F}, Vec2{100, 50}, Vec2{-60, 35});
+  corner.add_component<Image>();
+  int clicks = 0;
+  corner.add_component<Button>().on_click.add([&] { ++clicks; });
+
+  const auto elements = f.world.ui().layout();
+  ASSERT_EQ(elements.size(), 2U);
+  EXPECT_EQ(elements[1].object, &corner);
+  EXPECT_FLOAT_EQ(elements[1].scale, 2.0F);
+  EXPECT_EQ(elements[1].rect.min, Vec2(2340, 20));
+  EXPECT_EQ(elements[1].rect.max, Vec2(2540, 120));
+
+  f.send(PointerAction::click, Vec2{2300, 50});
+  EXPECT_EQ(clicks, 0);
+  f.send(PointerAction::click, Vec2{2400, 50});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(Ui, PointerReleaseDecidesClicksAndAlwaysReleasesHolds) {
+  UiFixture f;
+  Canvas& screen = f.canvas("Screen");
+  int clicks = 0;
+  Button& play = f.button("Play", screen);
+  play.on_click.add([&] { ++clicks; });
+  f.send(PointerAction::down, Vec2{640, 360});
+  EXPECT_EQ(play.state(), engine::SelectableState::pressed);
+  f.send(PointerAction::up, Vec2{10, 10});  // dragged off: no click
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(play.is_pressed());
+
+  GameObject& pad = f.panel("Turn", screen, {100, 100}, {80, 80}).game_object();
+  HoldButton& turn = pad.add_component<HoldButton>();
+  bool flag = false;
+  turn.on_pressed.add([&] { flag = true; });
+  turn.on_released.add([&] { flag = false; });
+  f.send(PointerAction::down, Vec2{100, 100}, 3);
+  f.send(PointerAction::down, Vec2{640, 360}, 4);  // a second finger on another widget
+  EXPECT_TRUE(flag);
+  pad.set_active(false);  // the screen changes under the finger
+  f.send(PointerAction::up, Vec2{100, 100}, 3);
+  EXPECT_FALSE(flag);
+  f.send(PointerAction::up, Vec2{640, 360}, 4);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(Ui, FillAmountIsClamped) {
+  World world;
+  Image& image = world.create_object("Gauge").add_component<Image>();
+  const std::vector<std::pair<float, float>> cases{
+      {0.5F, 0.5F}, {-1.0F, 0.0F}, {350.0F / 700.0F, 0.5F}, {900.0F / 700.0F, 1.0F},
+      {std::numeric_limits<float>::quiet_NaN(), 0.0F}, {std::numeric_limits<float>::infinity(), 1.0F}};
+  for (const auto& [in, out] : cases) {
+    image.set_fill_amount(in);
+    EXPECT_EQ(image.fill_amount(), out) << in;
+  }
+}
+
+}  // namespace

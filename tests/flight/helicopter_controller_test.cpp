@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/world.h"
+#include "flight/heli_rotor_controller.h"
+#include "flight/helicopter_controller.h"
+#include "gameplay/city.h"
+
+namespace {
+
+using engine::Key;
+using engine::Vec3;
+constexpr float kDt = 0.02F;
+constexpr float kMass = city::kHeliMass;
+
+// One helicopter floating in the city, started, with no step of its own taken yet.
+struct Flying {
+  city::City city;
+  engine::GameObject& object;
+  HelicopterController& heli;
+  engine::RigidBody& body;
+
+  explicit Flying(bool controls = true, Vec3 at = Vec3{0, 50, 0})
+      : object(city.world.instantiate(city::helicopter("Heli", controls), at)),
+        heli(*object.get_component<HelicopterController>()),
+        body(*object.get_component<engine::RigidBody>()) {
+    // Starts everything; with the engine at 0 and no input nothing moves.
+    city.frame();
+    heli.IsOnGround = false;
+  }
+  /// The velocity change of the next physics step: the step's forces over mass times dt.
+  Vec3 step() {
+    const Vec3 before = body.velocity();
+    city.frame();
+    return body.velocity() - before;
+  }
+};
+
+void expect_vec(const Vec3& got, const Vec3& want, float tolerance = 1e-3F) {
+  EXPECT_NEAR(got.x, want.x, tolerance);
+  EXPECT_NEAR(got.y, want.y, tolerance);
+  EXPECT_NEAR(got.z, want.z, tolerance);
+}
+
+TEST(HelicopterController, EngineForceSetterDrivesRotorsAndSoundButDoesNotClamp) {
+  struct Case {
+    float set, main, tail, pitch;
+  };
+  const std::vector<Case> cases = {
+      {50.0F, 50.0F, 5.0F, 0.5F},
+      {2000.0F, 2000.0F, 200.0F, 1.2F},
+      {5000.0F, 3000.0F, 500.0F, 1.2F},
+      {-10.0F, 0.0F, 0.0F, 0.0F},
+  };
+  Flying f;
+  for (const Case& c : cases) {
+    f.heli.EngineForce(c.set);
+    EXPECT_FLOAT_EQ(f.heli.EngineForce(), c.set);
+    EXPECT_FLOAT_EQ(f.heli.MainRotorController->RotarSpeed(), c.main);
+    EXPECT_FLOAT_EQ(f.heli.SubRotorController->RotarSpeed(), c.tail);
+    EXPECT_FLOAT_EQ(f.heli.HelicopterSound->pitch(), c.pitch);
+  }
+}
+
+TEST(HelicopterController, LiftStepEngineForceAndLift) {
+  struct Case {
+    std::string name;
+    float start;
+    bool up, down;
+    Key arrow;  // Key::f1 for none
+    int steps;
+    float force;
+    float lift;  // upward force in the last step
+  };
+  const std::vector<Case> cases = {
+      {"at rest nothing happens", 0.0F, false, false, Key::f1, 3, 0.0F, 0.0F},
+      {"first climb step from rest: no lift yet", 0.0F, true, false, Key::f1, 1, 31.982F, 0.0F},
+      {"second climb step: hold and climb, lift of the engine force", 0.0F, true, false, Key::f1, 2, 99.964F,
+       99.964F},
+      {"hover below the hold target rises by 36", 1800.0F, false, false, Key::f1, 1, 1835.982F, kMass * 9.75F},
+      {"hover above it falls by 436", 1800.0F, false, false, Key::f1, 2, 1399.964F, kMass * 9.75F},
+      {"descend: hold +36, descent -6, a tenth pushes down", 1000.0F, false, true, Key::f1, 1, 1029.982F,
+       -102.9982F},
+      // Axis and button together skip the hold; the lift comes before the clamp.
+      {"climb past the maximum is clamped", 1990.0F, true, false, Key::up, 1, 2000.0F, 2021.982F},
+      {"the axis alone climbs too", 1000.0F, false, false, Key::up, 1, 1067.982F, 1067.982F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Flying f;
+    f.heli.EngineForce(c.start);
+    f.city.ui->speedUpkey = c.up;
+    f.city.ui->speedDownkey = c.down;
+    f.city.hold(c.arrow, true);
+    Vec3 dv{0.0F};
+    for (int i = 0; i < c.steps; ++i) dv = f.step();
+    EXPECT_NEAR(f.heli.EngineForce(), c.force, 2e-3F);
+    EXPECT_NEAR(dv.y, c.lift / kMass * kDt, 1e-4F);
+    EXPECT_FLOAT_EQ(f.heli.MainRotorController->RotarSpeed(), std::min(f.heli.EngineForce(), 3000.0F));
+  }
+}
+
+TEST(HelicopterController, CeilingCancelsLiftAndBoundaryPushesBackAlongTheHeading) {
+  struct Case {
+    std::string name;
+    float height;
+    bool out_of_bounds;
+    Vec3 extra;  // force besides the hover lift, per unit of the engine force after the step
+  };
+  const std::vector<Case> cases = {
+      {"below the ceiling", 99.0F, false, Vec3{0.0F}},
+      {"above the ceiling", 101.0F, false, Vec3{0, -1, 0}},
+      // Turned a quarter right, so the heading is world +x.
+      {"inside a boundary", 50.0F, true, Vec3{-10, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Flying f(true, Vec3{0, c.height, 0});
+    f.object.transform().set_rotation(engine::euler(0.0F, 90.0F, 0.0F));
+    f.heli.OutOfBoundry = c.out_of_bounds;
+    f.heli.EngineForce(1000.0F);
+    const Vec3 dv = f.step();
+    const float force = f.heli.EngineForce();
+    expect_vec(dv, (Vec3{0, kMass * 9.75F, 0} + c.extra * force) / kMass * kDt);
+  }
+}
+
+TEST(HelicopterController, ControlsOffOnlyThrottleActionsWork) {
+  Flying f(false);
+  f.city.hold(Key::space, true);
+  f.city.hold(Key::w, true);
+  f.city.ui->speedUpkey = true;
+  f.city.ui->RightTurnKey = true;
+  Vec3 dv{0.0F};
+  for (int i = 0; i < 10; ++i) dv = f.step();
+  // Space raises the engine by 0.1 per step, with no decay, lift, push or tilt.
+  EXPECT_NEAR(f.heli.EngineForce(), 1.0F, 1e-4F);
+  EXPECT_NEAR(f.heli.MainRotorController->RotarSpeed(), 1.0F, 1e-4F);
+  expect_vec(dv, Vec3{0.0F}, 1e-6F);
+  // The stick inputs still move; they are applied once the controls are on.
+  EXPECT_NEAR(f.heli.hMove.y, 10 * kDt, 1e-5F);
+  expect_vec(f.object.transform().euler_angles(), Vec3{0.0F}, 1e-3F);
+}
+
+TEST(HelicopterController, ThrottleDownStopsAtZero) {
+  Flying f(false);
+  f.heli.EngineForce(0.2F);
+  f.city.hold(Key::c, true);
+  f.step();
+  EXPECT_NEAR(f.heli.EngineForce(), 0.08F, 1e-5F);
+  f.step();
+  EXPECT_FLOAT_EQ(f.heli.EngineForce(), 0.0F);
+}
+
+TEST(HelicopterController, SidewaysPushFromButtonsOrFullAxisAlsoOnTheGround) {
+  struct Case {
+    std::string name;
+    bool right_button, left_button;
+    Key arrow;
+    bool on_ground;
+    float want;  // along the helicopter's right, per unit of 0.75 × engine force
+  };
+  const std::vector<Case> cases = {
+      {"right button", true, false, Key::f1, false, 1.0F},
+      {"left button", false, true, Key::f1, false, -1.0F},
+      {"right arrow", false, false, Key::right, false, 1.0F},
+      {"left arrow", false, false, Key::left, false, -1.0F},
+      {"right wins over left", true, true, Key::f1, false, 1.0F},
+      {"on the ground too", true, false, Key::f1, true, 1.0F},
+      {"no push", false, false, Key::f1, false, 0.0F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Flying f;
+    f.heli.IsOnGround = c.on_ground;
+    f.heli.EngineForce(1000.0F);
+    f.city.ui->RightTurnKey = c.right_button;
+    f.city.ui->LeftTurnKey = c.left_button;
+    f.city.hold(c.arrow, true);
+    const Vec3 dv = f.step();
+    // The push uses the force before this step's lift step changed it.
+    EXPECT_NEAR(dv.x, c.want * 1000.0F * 0.75F / kMass * kDt, 1e-3F);
+  }
+}
+
+TEST(HelicopterController, StickRisesAtOneUnitPerSecondAndTheTiltFollows) {
+  Flying f;
+  f.city.hold(Key::w, true);
+  f.city.world.run_seconds(1.0F);
+  EXPECT_NEAR(f.heli.hMove.y, 1.0F, 1e-5F);
+  f.city.world.run_seconds(10.0F);
+  EXPECT_FLOAT_EQ(f.heli.hMove.y, 1.0F);
+  EXPECT_NEAR(f.heli.hTilt.y, 20.0F, 0.05F);
+  EXPECT_NEAR(f.object.transform().local_euler_angles().x, f.heli.hTilt.y, 1e-2F);
+
+  // Released, it comes back and settles within a step of 0.
+  f.city.hold(Key::w, false);
+  f.city.world.run_seconds(1.1F);
+  EXPECT_LE(std::abs(f.heli.hMove.y), kDt + 1e-5F);
+}
+
+TEST(HelicopterController, StickActionsOverwriteSoTheLaterWinsAndTheGroundBlocksThem) {
+  struct Case {
+    std::string name;
+    std::vector<Key> keys;
+    bool on_ground;
+    engine::Vec2 want;
+  };
+  const std::vector<Case> cases = {
+      {"forward", {Key::w}, false, {0.0F, kDt}},
+      {"back wins over forward", {Key::w, Key::s}, false, {0.0F, -kDt}},
+      {"right wins over left", {Key::a, Key::d}, false, {kDt, 0.0F}},
+      {"on the ground nothing moves", {Key::w, Key::d}, true, {0.0F, 0.0F}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Flying f;
+    f.heli.IsOnGround = c.on_ground;
+    for (Key k : c.keys) f.city.hold(k, true);
+    f.step();
+    EXPECT_NEAR(f.heli.hMove.x, c.want.x, 1e-6F);
+    EXPECT_NEAR(f.heli.hMove.y, c.want.y, 1e-6F);
+  }
+}
+
+TEST(HelicopterController, TurnActionsYawOnlyInTheAir) {
+  struct Case {
+    Key key;
+    bool on_ground;
+    int sign;
+  };
+  for (const Case& c : {Case{Key::e, false, 1}, Case{Key::q, false, -1}, Case{Key::e, true, 0}}) {
+    Flying f;
+    f.heli.IsOnGround = c.on_ground;
+    f.city.hold(c.key, true);
+    f.step();
+    const float yaw_rate = f.body.angular_velocity().y;
+    if (c.sign == 0) {
+      EXPECT_FLOAT_EQ(yaw_rate, 0.0F);
+    } else {
+      EXPECT_GT(yaw_rate * static_cast<float>(c.sign), 1e-3F);
+    }
+  }
+}
+
+TEST(HelicopterController, DestroyRagDollRemovesTheWreckOnly) {
+  Flying f(false);
+  f.heli.DestroyRagDoll();
+  EXPECT_FALSE(f.heli.EnableControls);
+
+  engine::GameObject& wreck = f.city.world.create_object("wreck");
+  f.heli.createdRagdoll = wreck;
+  f.heli.once = true;
+  f.heli.DestroyRagDoll();
+  f.city.frame();
+  EXPECT_FALSE(f.heli.createdRagdoll);
+  EXPECT_FALSE(f.heli.once);
+  EXPECT_TRUE(f.heli.EnableControls);
+}
+
+TEST(HelicopterController, FindsItsControllerBodyAndSprayAtStart) {
+  Flying f;
+  EXPECT_EQ(f.heli.ControlPanel.get(), f.city.ui);
+  EXPECT_EQ(f.heli.HelicopterModel.get(), &f.body);
+  ASSERT_TRUE(f.heli.ps);
+  EXPECT_EQ(f.heli.ps->game_object().name(), "Spray");
+}
+
+}  // namespace

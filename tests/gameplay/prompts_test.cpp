@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+#include "gameplay/city.h"
+
+namespace {
+
+using city::City;
+
+// What the tutorial shows: the message and which of the four highlights are on.
+struct TutorialView {
+  bool tutorial_shown;
+  bool box_shown;
+  std::string text;
+  std::vector<bool> highlights;
+  bool operator==(const TutorialView&) const = default;
+};
+
+TutorialView view(City& c) {
+  const canvas_handler& ui = *c.ui;
+  const engine::GameObject& box = *ui.TutorialObjects[0];
+  TutorialView v{c.named("Tutorial").active_self(), box.active_self(),
+                 box.transform().child(0).game_object().get_component<engine::Text>()->text, {}};
+  for (int i = 1; i <= 4; ++i) v.highlights.push_back(ui.TutorialObjects[static_cast<std::size_t>(i)]->active_self());
+  return v;
+}
+
+const std::vector<std::string> kSteps = {
+    "Use the ' vertical left control' to take off and take some altitutde.",
+    "Use the 'horizontal left control' to strafe.",
+    "Use the 'horizontal right control' to turn left and right.",
+    "Use the 'vertical right control' to go forward and backward.",
+};
+
+TutorialView step(int i) {
+  std::vector<bool> on(4, false);
+  on[static_cast<std::size_t>(i)] = true;
+  return {true, true, kSteps[static_cast<std::size_t>(i)], on};
+}
+
+TEST(Prompts, TutorialStepsEveryThreeSecondsAndHoldsWhilePaused) {
+  City city;
+  city.frame();
+  canvas_handler& ui = *city.ui;
+  ui.TutorialPlay();
+  EXPECT_EQ(view(city), step(0));
+  city.world.run_seconds(3.1F);
+  EXPECT_EQ(view(city), step(1));
+
+  ui.Pause_Resume();
+  city.world.run_seconds(10.0F);
+  EXPECT_EQ(view(city), step(1));
+  ui.Pause_Resume();
+
+  city.world.run_seconds(3.0F);
+  EXPECT_EQ(view(city), step(2));
+  city.world.run_seconds(3.0F);
+  EXPECT_EQ(view(city), step(3));
+  city.world.run_seconds(3.0F);
+  const TutorialView done = view(city);
+  EXPECT_FALSE(done.tutorial_shown);
+  EXPECT_FALSE(done.box_shown);
+  EXPECT_EQ(done.highlights, std::vector<bool>(4, false));
+}
+
+TEST(Prompts, RatePromptAtTheFifthCountedCompletionUntilClosed) {
+  City city;
+  city.frame();
+  canvas_handler& ui = *city.ui;
+  const auto prompt = [&] { return City::shown(ui.Rate_us_popup_panel); };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 1; i <= 4; ++i) {
+      ui.Rate_us_popup();
+      EXPECT_EQ(city.store("Game Won"), i);
+      EXPECT_FALSE(prompt());
+    }
+    ui.Rate_us_popup();
+    EXPECT_TRUE(prompt());
+    ui.Rate_us_popup();
+    EXPECT_EQ(city.store("Game Won"), 4);
+    ui.close_Rate_us_popup();
+    EXPECT_FALSE(prompt());
+    EXPECT_EQ(city.store("Game Won"), 0);
+  }
+  // A count the game never writes does nothing.
+  city.store("Game Won", 7);
+  ui.Rate_us_popup();
+  EXPECT_FALSE(prompt());
+  EXPECT_EQ(city.store("Game Won"), 7);
+  // Closing plays no click.
+  EXPECT_TRUE(city.sounds().empty());
+}
+
+TEST(Prompts, RatingLinkStopsThePromptForGood) {
+  City city;
+  city.frame();
+  canvas_handler& ui = *city.ui;
+  city.store("Game Won", 4);
+  ui.Rate_us_popup();
+  ui.RateUs();
+  EXPECT_FALSE(City::shown(ui.Rate_us_popup_panel));
+  EXPECT_EQ(city.store("Stop Popup"), 1);
+  EXPECT_EQ(city.opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.Tolvane.Fenlock"}));
+  EXPECT_EQ(city.sounds(), (std::vector<std::string>{"btn_click"}));
+}
+
+TEST(Prompts, BlackScreenOff) {
+  City city;
+  city.frame();
+  city.ui->Black_screen_off();
+  EXPECT_FALSE(City::shown(city.ui->blackScreen));
+}
+
+}  // namespace
