@@ -7,6 +7,8 @@
 // drift = largest distance between the two worlds' bodies at the end (they simulate the same
 // scene, so it stays small until chaos sets in). "settle": bodies fall, pile up and go to sleep.
 // "stirred": every body is pushed round the centre each step, so nothing ever sleeps.
+// "steered": stirred, and one body's rotation is set every step as the flight model does, so the
+// engine checks every transform every step.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -71,6 +73,10 @@ std::vector<Dynamic> droppers() {
   return out;
 }
 
+enum class Load { settle, stirred, steered };
+
+const engine::Quat kTilt = engine::euler(15.0F, 0.0F, 0.0F);
+
 /// A push round the centre and towards it, so that bodies keep moving.
 Vec3 stir(const Vec3& p) {
   const Vec3 flat{p.x, 0.0F, p.z};
@@ -115,13 +121,21 @@ class BareWorld {
     }
   }
 
-  void step(bool stirred) {
-    if (stirred) {
+  void step(Load load) {
+    if (load != Load::settle) {
       for (auto& b : bodies_) {
         const btVector3& p = b->getWorldTransform().getOrigin();
         b->applyCentralForce(bt(stir(Vec3{p.x(), p.y(), p.z()})));
         b->activate(true);
       }
+    }
+    if (load == Load::steered) {
+      btRigidBody& b = *bodies_.front();
+      const btTransform pose(btQuaternion(kTilt.x, kTilt.y, kTilt.z, kTilt.w), b.getWorldTransform().getOrigin());
+      b.setWorldTransform(pose);
+      b.setInterpolationWorldTransform(pose);
+      b.activate(true);
+      world_.updateSingleAabb(&b);
     }
     world_.stepSimulation(kDt, 0, kDt);
   }
@@ -162,10 +176,11 @@ class EngineWorld {
     }
   }
 
-  void step(bool stirred) {
-    if (stirred) {
+  void step(Load load) {
+    if (load != Load::settle) {
       for (engine::RigidBody* b : bodies_) b->add_force(stir(b->position()));
     }
+    if (load == Load::steered) bodies_.front()->transform().set_rotation(kTilt);
     world_.physics().step(kDt);
   }
 
@@ -177,13 +192,13 @@ class EngineWorld {
 };
 
 template <class W>
-double run_chunk(W& w, bool stirred) {
+double run_chunk(W& w, Load load) {
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kChunk; ++i) w.step(stirred);
+  for (int i = 0; i < kChunk; ++i) w.step(load);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void side_by_side(benchmark::State& state, bool stirred) {
+void side_by_side(benchmark::State& state, Load load) {
   double bare_total = 0.0;
   double engine_total = 0.0;
   double drift = 0.0;
@@ -196,11 +211,11 @@ void side_by_side(benchmark::State& state, bool stirred) {
     double engine_time = 0.0;
     for (int chunk = 0; chunk < kSteps / kChunk; ++chunk) {
       if (chunk % 2 == 0) {
-        bare_time += run_chunk(*bare, stirred);
-        engine_time += run_chunk(*eng, stirred);
+        bare_time += run_chunk(*bare, load);
+        engine_time += run_chunk(*eng, load);
       } else {
-        engine_time += run_chunk(*eng, stirred);
-        bare_time += run_chunk(*bare, stirred);
+        engine_time += run_chunk(*eng, load);
+        bare_time += run_chunk(*bare, load);
       }
     }
     state.SetIterationTime(engine_time);
@@ -221,10 +236,12 @@ void side_by_side(benchmark::State& state, bool stirred) {
   state.counters["drift"] = drift;
 }
 
-void BM_PhysicsEngineVsBareBullet_Settle(benchmark::State& state) { side_by_side(state, false); }
-void BM_PhysicsEngineVsBareBullet_Stirred(benchmark::State& state) { side_by_side(state, true); }
+void BM_PhysicsEngineVsBareBullet_Settle(benchmark::State& state) { side_by_side(state, Load::settle); }
+void BM_PhysicsEngineVsBareBullet_Stirred(benchmark::State& state) { side_by_side(state, Load::stirred); }
+void BM_PhysicsEngineVsBareBullet_Steered(benchmark::State& state) { side_by_side(state, Load::steered); }
 
 BENCHMARK(BM_PhysicsEngineVsBareBullet_Settle)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsEngineVsBareBullet_Stirred)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsEngineVsBareBullet_Steered)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

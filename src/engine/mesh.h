@@ -33,7 +33,9 @@ struct Bounds {
   [[nodiscard]] Vec3 min() const { return center - extents; }
   [[nodiscard]] Vec3 max() const { return center + extents; }
   [[nodiscard]] Vec3 size() const { return extents * 2.0F; }
-  [[nodiscard]] static Bounds from_min_max(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5F, (hi - lo) * 0.5F}; }
+  [[nodiscard]] static Bounds from_min_max(const Vec3& lo, const Vec3& hi) {
+    return {(lo + hi) * 0.5F, (hi - lo) * 0.5F};
+  }
   /// The box around this one after `m` (an affine matrix) moved, turned and scaled it.
   [[nodiscard]] Bounds transformed(const Mat4& m) const;
 };

@@ -6,12 +6,14 @@
 // Layout in Bullet: every body is one btRigidBody whose shape is its only solid collider's shape
 // (when that collider sits at the centre of mass unrotated) or a compound of all of them. Static
 // colliders and triggers each have a btCollisionObject of their own; triggers riding a body are
-// kinematic objects moved to their transform before each step. A pair filter keeps Bullet from
-// even considering pairs that could never report (static with static, a body with itself).
+// kinematic objects carried along whenever the body's pose is written back. A pair filter keeps
+// Bullet from even considering pairs that could never report (static with static, a body with
+// itself).
 
 #include "engine/physics.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +90,9 @@ struct RayHitRecord {
 // layers and triggers are checked per collider, not per Bullet object.
 class RayCallback final : public btCollisionWorld::RayResultCallback {
  public:
-  RayCallback(std::uint32_t mask, bool triggers, bool all) : mask_(mask), triggers_(triggers), all_(all) {}
+  RayCallback(std::uint32_t mask, bool triggers, bool all) : mask_(mask), triggers_(triggers), all_(all) {
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const Collider* c = standalone_collider(*proxy);
@@ -261,6 +265,8 @@ void BulletScene::remove_body(RigidBody& b) {
   b.registered_ = false;
   std::erase(bodies_, &b);
   std::erase(movers_, &b);
+  // Its colliders stay, as static ones or parts of another body: what they touched ends here.
+  for (Collider* c : riders) end_contacts(*c, &b, !being_destroyed(*c));
 }
 
 void BulletScene::body_changed(RigidBody& b) { take_out(b); }
@@ -319,10 +325,9 @@ void BulletScene::sync() {
 }
 
 bool BulletScene::transforms_changed() {
-  // Every transform change advances the world's stamp counter; if only this call advanced it
-  // since the last mark, nothing moved.
-  const std::uint64_t now = world_.next_stamp();
-  const bool changed = now != quiet_mark_ + 1;
+  // Every transform change advances the world's stamp counter.
+  const std::uint64_t now = world_.stamp();
+  const bool changed = now != quiet_mark_;
   quiet_mark_ = now;
   return changed;
 }
@@ -425,58 +430,64 @@ void BulletScene::take_out(RigidBody& b) {
   bodies_dirty_ = true;
 }
 
-void BulletScene::build_body(RigidBody& b) {
-  const Transform& t = b.transform();
-  const std::size_t n = b.solids_.size();
-  std::vector<btTransform> poses;
-  poses.reserve(n);
-  std::vector<float> volumes;
-  volumes.reserve(n);
-  float total = 0.0F;
-  Vec3 weighted{0.0F};
-  for (Collider* c : b.solids_) {
-    poses.push_back(local_pose(t, Vec3{0.0F}, *c));
-    volumes.push_back(c->volume(c->shape_scale_));
-    total += volumes.back();
-    weighted += to_vec3(poses.back().getOrigin()) * volumes.back();
+BulletScene::Parts BulletScene::parts_of(const RigidBody& b) {
+  Parts parts;
+  for (const Collider* c : b.solids_) {
+    parts.poses.push_back(local_pose(b.transform(), Vec3{0.0F}, *c));
+    parts.volumes.push_back(c->volume(c->shape_scale_));
+    parts.total += parts.volumes.back();
   }
-  const Vec3 com = total > 0.0F ? weighted / total : Vec3{0.0F};
+  return parts;
+}
 
-  // Inertia per kilogram: each part's own inertia turned into the object's axes (the diagonal is
-  // kept), moved to the centre of mass.
+void BulletScene::set_mass_properties(RigidBody& b, const Parts& parts) {
+  const std::size_t n = parts.poses.size();
+  Vec3 weighted{0.0F};
+  for (std::size_t i = 0; i < n; ++i) weighted += to_vec3(parts.poses[i].getOrigin()) * parts.volumes[i];
+  const Vec3 com = parts.total > 0.0F ? weighted / parts.total : Vec3{0.0F};
+  // Inertia per kilogram: each part's own inertia turned into the object's axes (only the
+  // diagonal is kept) and moved to the centre of mass. A body without parts is a unit cube.
   Vec3 inertia = n == 0 ? Vec3{1.0F / 6.0F} : Vec3{0.0F};
   for (std::size_t i = 0; i < n; ++i) {
-    const float share = total > 0.0F ? volumes[i] / total : 1.0F / static_cast<float>(n);
+    const float share = parts.total > 0.0F ? parts.volumes[i] / parts.total : 1.0F / static_cast<float>(n);
     btVector3 own;
     b.solids_[i]->shape_->calculateLocalInertia(share, own);
-    const btMatrix3x3& turn = poses[i].getBasis();
-    const Vec3 d = to_vec3(poses[i].getOrigin()) - com;
+    const Vec3 d = to_vec3(parts.poses[i].getOrigin()) - com;
     const Vec3 shift{d.y * d.y + d.z * d.z, d.x * d.x + d.z * d.z, d.x * d.x + d.y * d.y};
     for (int k = 0; k < 3; ++k) {
-      const btVector3 row = turn.getRow(k);
+      const btVector3 row = parts.poses[i].getBasis().getRow(k);
       inertia[k] += row.x() * row.x() * own.x() + row.y() * row.y() * own.y() + row.z() * row.z() * own.z() +
                     share * shift[k];
     }
   }
   b.center_of_mass_ = com;
   b.unit_inertia_ = inertia;
+}
 
-  btCollisionShape* shape = &empty_shape_;
-  if (n == 1 && near(btTransform(poses[0].getRotation()), btTransform::getIdentity())) {
-    shape = b.solids_[0]->shape_.get();
-  } else if (n > 0) {
-    b.compound_ = std::make_unique<btCompoundShape>(false, static_cast<int>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-      btTransform pose = poses[i];
-      pose.setOrigin(pose.getOrigin() - to_bt(com));
-      b.compound_->addChildShape(pose, b.solids_[i]->shape_.get());
-      b.solids_[i]->child_index_ = static_cast<int>(i);
-    }
-    shape = b.compound_.get();
+btCollisionShape* BulletScene::assemble_shape(RigidBody& b, const Parts& parts) {
+  const std::size_t n = parts.poses.size();
+  if (n == 0) return &empty_shape_;
+  // One unturned collider: its centre is the centre of mass, so its shape serves as it is.
+  if (n == 1 && near(btTransform(parts.poses[0].getRotation()), btTransform::getIdentity())) {
+    return b.solids_[0]->shape_.get();
   }
-  b.body_->setCollisionShape(shape);
+  b.compound_ = std::make_unique<btCompoundShape>(false, static_cast<int>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    btTransform pose = parts.poses[i];
+    pose.setOrigin(pose.getOrigin() - to_bt(b.center_of_mass_));
+    b.compound_->addChildShape(pose, b.solids_[i]->shape_.get());
+    b.solids_[i]->child_index_ = static_cast<int>(i);
+  }
+  return b.compound_.get();
+}
+
+void BulletScene::build_body(RigidBody& b) {
+  const Parts parts = parts_of(b);
+  set_mass_properties(b, parts);
+  b.body_->setCollisionShape(assemble_shape(b, parts));
   b.apply_mass();
-  const btTransform pose = to_bt(t.position() + t.rotation() * com, t.rotation());
+  const Transform& t = b.transform();
+  const btTransform pose = to_bt(t.position() + t.rotation() * b.center_of_mass_, t.rotation());
   b.body_->setWorldTransform(pose);
   b.body_->setInterpolationWorldTransform(pose);
   dynamics_.addRigidBody(b.body_.get());
@@ -550,6 +561,8 @@ void BulletScene::collider_moved(Collider& c) {
   if (c.object_) {
     c.object_->setWorldTransform(collider_pose(c));
     dynamics_.updateSingleAabb(c.object_.get());
+    // Bullet leaves bodies resting on a moved static collider asleep in mid-air.
+    if (b == nullptr && !c.is_trigger_) wake_partners(c);
     return;
   }
   if (b->in_world_) update_child(*b, c);
@@ -605,22 +618,13 @@ void BulletScene::make_constraint(HingeJoint& j) {
   RigidBody* a = running_body(j.game_object());
   RigidBody* b = j.connected_.get();
   if (a == nullptr || !a->in_world_ || a == b) return;
-  // A connected body that was destroyed leaves the joint released; one not simulated yet is waited for.
+  // A connected body that was destroyed leaves the joint released; one not simulated yet is
+  // waited for.
   if (j.has_connected_ && (b == nullptr || !b->in_world_)) return;
   const Vec3 anchor = j.transform().transform_point(j.anchor_);
   const Vec3 turned = j.transform().rotation() * j.axis_;
   const Vec3 axis = glm::length(turned) > 0.0F ? glm::normalize(turned) : kRight;
-  if (!j.connected_frame_set_) {
-    if (b != nullptr) {
-      const Quat inverse = glm::inverse(b->transform().rotation());
-      j.connected_anchor_ = inverse * (anchor - b->transform().position());
-      j.connected_axis_ = inverse * axis;
-    } else {
-      j.connected_anchor_ = anchor;
-      j.connected_axis_ = axis;
-    }
-    j.connected_frame_set_ = true;
-  }
+  if (!j.connected_frame_set_) set_connected_frame(j, b, anchor, axis);
   const btTransform to_a = a->body_->getWorldTransform().inverse();
   const btVector3 pivot_b = to_bt(b != nullptr ? j.connected_anchor_ - b->center_of_mass_ : j.connected_anchor_);
   btRigidBody& other = b != nullptr ? *b->body_ : btTypedConstraint::getFixedBody();
@@ -631,6 +635,18 @@ void BulletScene::make_constraint(HingeJoint& j) {
   j.body_b_ = b;
   a->body_->activate(true);
   if (b != nullptr) b->body_->activate(true);
+}
+
+void BulletScene::set_connected_frame(HingeJoint& j, const RigidBody* b, const Vec3& anchor, const Vec3& axis) {
+  j.connected_frame_set_ = true;
+  if (b == nullptr) {
+    j.connected_anchor_ = anchor;
+    j.connected_axis_ = axis;
+    return;
+  }
+  const Quat inverse = glm::inverse(b->transform().rotation());
+  j.connected_anchor_ = inverse * (anchor - b->transform().position());
+  j.connected_axis_ = inverse * axis;
 }
 
 void BulletScene::release_joints_of(const RigidBody& b) {
@@ -728,6 +744,12 @@ bool BulletScene::is_awake(const Collider& c) {
   return c.body_ != nullptr && c.body_->in_world_ && c.body_->body_->isActive();
 }
 
+bool BulletScene::sleeps(const Contact& contact) {
+  // Without any body (a collider whose body went away) the pair cannot touch any more.
+  const bool has_body = contact.a->body_ != nullptr || contact.b->body_ != nullptr;
+  return has_body && !is_awake(*contact.a) && !is_awake(*contact.b);
+}
+
 void BulletScene::report_contacts() {
   // With every body asleep Bullet touched no pair, so no contact began, lasted or ended.
   if (awake_bodies_ == 0) return;
@@ -765,7 +787,7 @@ void BulletScene::report_contacts() {
   }
   for (auto it = contacts_.begin(); it != contacts_.end();) {
     const Contact& contact = it->second;
-    if (contact.epoch == epoch_ || (!is_awake(*contact.a) && !is_awake(*contact.b))) {
+    if (contact.epoch == epoch_ || sleeps(contact)) {
       ++it;
       continue;
     }
@@ -812,7 +834,16 @@ BulletScene::Event BulletScene::make_event(EventKind kind, const Contact& c) con
                .first_point = points_.size()};
 }
 
+void BulletScene::wake_partners(const Collider& c) {
+  for (const auto& [key, contact] : contacts_) {
+    if (key.a != &c && key.b != &c) continue;
+    const Collider& other = key.a == &c ? *contact.b : *contact.a;
+    if (other.body_ != nullptr) other.body_->body_->activate(true);
+  }
+}
+
 void BulletScene::end_contacts(Collider& c, RigidBody* body, bool hears) {
+  wake_partners(c);
   std::vector<Event> exits;
   for (auto it = contacts_.begin(); it != contacts_.end();) {
     if (it->first.a != &c && it->first.b != &c) {
@@ -922,7 +953,8 @@ std::vector<RaycastHit> BulletScene::cast_ray(const Vec3& origin, const Vec3& di
     const float d = h.fraction * range;
     hits.push_back({origin + dir * d, h.normal, d, h.collider, h.collider->body_});
   }
-  std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+  std::sort(hits.begin(), hits.end(),
+            [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
   if (!all && hits.size() > 1) hits.resize(1);
   return hits;
 }

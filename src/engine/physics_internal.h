@@ -134,6 +134,8 @@ class BulletScene {
   [[nodiscard]] static bool pair_reports(const btCollisionObject& x, const btCollisionObject& y);
   [[nodiscard]] static RigidBody* running_body(const GameObject& object);
   [[nodiscard]] static bool is_awake(const Collider& collider);
+  /// A pair Bullet left alone because its bodies sleep: it still touches as it did.
+  [[nodiscard]] static bool sleeps(const Contact& contact);
 
   void sync();
   /// True when some transform may have changed since the last mark; takes a new mark.
@@ -147,6 +149,15 @@ class BulletScene {
   void add_object(Collider& c);
   void mark_shape_dirty(Collider& c);
   void take_out(RigidBody& b);
+  /// Poses (in the object's unscaled frame) and volumes of a body's solid colliders.
+  struct Parts {
+    std::vector<btTransform> poses;
+    std::vector<float> volumes;
+    float total = 0.0F;
+  };
+  [[nodiscard]] static Parts parts_of(const RigidBody& b);
+  static void set_mass_properties(RigidBody& b, const Parts& parts);
+  btCollisionShape* assemble_shape(RigidBody& b, const Parts& parts);
   void build_body(RigidBody& b);
   void scan_bodies();
   void teleport(RigidBody& b);
@@ -157,6 +168,8 @@ class BulletScene {
   void rebuild_bodies();
   void build_joints();
   void make_constraint(HingeJoint& j);
+  /// Fixes the connected side's anchor and axis where the joint's anchor and axis now lie.
+  static void set_connected_frame(HingeJoint& j, const RigidBody* b, const Vec3& anchor, const Vec3& axis);
   void release_joints_of(const RigidBody& b);
   void remove_constraint(HingeJoint& j);
   void apply_moves();
@@ -167,6 +180,8 @@ class BulletScene {
   void report_contacts();
   void add_points(Event& e, const btPersistentManifold& m, bool body0_is_a);
   [[nodiscard]] Event make_event(EventKind kind, const Contact& c) const;
+  /// Wakes the bodies touching a collider that moved or went away: whatever rested on it must fall.
+  void wake_partners(const Collider& c);
   /// Ends every contact of a collider leaving the simulation; `body` is the body it had.
   void end_contacts(Collider& c, RigidBody* body, bool hears);
   void deliver(const Event& e);

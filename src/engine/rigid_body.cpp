@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/physics_internal.h"
 #include "engine/transform.h"
@@ -141,7 +140,8 @@ void RigidBody::on_enable() { world().physics().scene().add_body(*this); }
 void RigidBody::on_disable() { world().physics().scene().remove_body(*this); }
 
 void RigidBody::apply_mass() {
-  const int flags = body_->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  constexpr int kKinds = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT;
+  const int flags = body_->getCollisionFlags() & ~kKinds;
   if (is_kinematic_) {
     body_->setMassProps(0.0F, btVector3(0.0F, 0.0F, 0.0F));
     body_->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);

@@ -44,15 +44,16 @@ World::World(WorldConfig config)
 
 World::~World() {
   // Objects go first: their components still talk to physics, audio and the scheduler.
-  for (auto& o : objects_) {
-    if (o && o->transform().parent() == nullptr) mark_dying(*o);
-  }
-  for (auto& o : objects_) {
-    if (o && o->transform().parent() == nullptr) disable_subtree(*o);
-  }
-  for (auto& o : objects_) {
-    if (o && o->transform().parent() == nullptr) destroy_subtree_hooks(*o);
-  }
+  // Handlers may create objects meanwhile, so walk by index.
+  auto each_root = [this](void (World::*fn)(GameObject&)) {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+      GameObject* o = objects_[i].get();
+      if (o != nullptr && o->transform().parent() == nullptr) (this->*fn)(*o);
+    }
+  };
+  each_root(&World::mark_dying);
+  each_root(&World::disable_subtree);
+  each_root(&World::destroy_subtree_hooks);
   objects_.clear();
 }
 

@@ -143,6 +143,8 @@ class World {
 
   /// Advances and returns the transform change counter.
   std::uint64_t next_stamp() { return ++stamp_; }
+  /// The transform change counter: unchanged means no transform moved.
+  [[nodiscard]] std::uint64_t stamp() const { return stamp_; }
 
  private:
   friend class GameObject;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 
 namespace engine::backend {
@@ -20,6 +21,9 @@ struct ShapeCase {
   bool closed;
   Vec3 facing;
 };
+
+// Test names show the shape's name, not its bytes.
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class ShapeTest : public testing::TestWithParam<ShapeCase> {};
 

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "backend/test_display.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/backend/windowed.h"
+#include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/gui.h"
@@ -177,6 +179,9 @@ struct CullingCase {
   bool visible;
 };
 
+// Test names show the case's name, not its bytes.
+void PrintTo(const CullingCase& c, std::ostream* os) { *os << c.name; }
+
 class CullingTest : public RenderSceneTest, public testing::WithParamInterface<CullingCase> {};
 
 TEST_P(CullingTest, MaskAndLayerDistanceHideWhatTheyMust) {
@@ -229,6 +234,8 @@ struct WaterCase {
   int lod;
   float reflection_intensity;
 };
+
+void PrintTo(const WaterCase& c, std::ostream* os) { *os << c.name; }
 
 class WaterTest : public RenderSceneTest, public testing::WithParamInterface<WaterCase> {};
 
@@ -308,6 +315,24 @@ TEST_F(RenderSceneTest, PointerDrivesTheButtonAndItsLook) {
   pixels = frames(1);
   EXPECT_EQ(clicks, 1);
   expect_color(pixels, probe, to_bytes(base * button.highlighted_color), 2, "released");
+}
+
+TEST_F(RenderSceneTest, TheWindowFollowsTheApplicationsScreenSleepAndQuit) {
+  world_->app().set_keep_screen_awake(true);
+  frames(1);
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  world_->app().set_keep_screen_awake(false);
+  frames(1);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+
+  // Closing the window ends the real-time loop after the frame that saw it.
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  const std::uint64_t before = world_->time().frame_count();
+  EXPECT_EQ(runtime_->run(), 0);
+  EXPECT_TRUE(world_->app().quit_requested());
+  EXPECT_EQ(world_->time().frame_count(), before + 1);
 }
 
 /// An on_gui overlay in the style of a tuning panel: a label, a scroll bar and a toggle.

@@ -1,8 +1,9 @@
 #include "backend/test_display.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +16,6 @@
 #include <string>
 #include <utility>
 #include <poll.h>
-
-extern char** environ;
 
 namespace engine::backend::testing_support {
 namespace {
@@ -62,24 +61,29 @@ class XvfbServer {
     // next test's window meanwhile.
     std::array<const char*, 11> argv{binary_.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
                                      "-nolisten", "tcp", "-noreset", "-nocursor", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid_, binary_.c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = fork();
+    if (pid_ == 0) run_child(pipe_fds[0], argv.data());
     close(pipe_fds[1]);
-    if (spawned != 0) {
+    if (pid_ < 0) {
       close(pipe_fds[0]);
-      pid_ = -1;
-      return std::string("Xvfb did not start: ") + std::strerror(spawned);
+      return std::string("fork: ") + std::strerror(errno);
     }
     const std::string display = read_display(pipe_fds[0]);
     close(pipe_fds[0]);
-    if (display.empty()) return "Xvfb started but reported no display";
+    if (display.empty()) return "Xvfb did not start or reported no display";
     setenv("DISPLAY", (":" + display).c_str(), 1);
     return {};
+  }
+
+  /// In the child: quiet, and gone with its parent even if the test process dies.
+  [[noreturn]] static void run_child(int read_end, const char* const* argv) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    close(read_end);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execv(argv[0], const_cast<char* const*>(argv));
+    _exit(127);
   }
 
   static std::string read_display(int fd) {
@@ -98,6 +102,16 @@ class XvfbServer {
   std::string error_;
 };
 
+/// Mesa's software driver is loaded and unloaded again with each window; what it keeps in its
+/// globals then shows up under the leak checker as leaks from an unknown module. Held loaded, it
+/// stays reachable.
+void keep_gl_driver_loaded() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+                           "/usr/lib64/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"}) {
+    if (dlopen(path, RTLD_NOW | RTLD_NODELETE) != nullptr) return;
+  }
+}
+
 }  // namespace
 
 void use_null_audio() { setenv("ALSOFT_DRIVERS", "null", 1); }
@@ -110,8 +124,12 @@ std::string ensure_test_display(bool& xvfb_missing) {
   // SDL would try Wayland first where a desktop runs one; the test display is X11.
   setenv("SDL_VIDEODRIVER", "x11", 1);
   use_null_audio();
+  keep_gl_driver_loaded();
   static const XvfbServer server(binary);
   return server.error();
 }
 
 }  // namespace engine::backend::testing_support
+
+// SDL keeps one D-Bus connection for the whole process and never closes it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

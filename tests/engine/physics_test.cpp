@@ -161,6 +161,27 @@ TEST_F(PhysicsTest, RelativeForcesAndTorquesUseTheBodyAxes) {
   expect_near(b.angular_velocity(), Vec3{0.1F * kDt / (0.4F * 0.25F), 0.0F, 0.0F}, 1e-4F);
 }
 
+TEST_F(PhysicsTest, CentreOfMassWeighsCollidersAndOffCentreForcesTurn) {
+  GameObject& o = world.create_object("dumbbell");
+  box("small", Vec3{-1.0F, 0.0F, 0.0F}).transform().set_parent(&o.transform(), false);
+  box("big", Vec3{2.0F, 0.0F, 0.0F}, Vec3{2.0F}).transform().set_parent(&o.transform(), false);
+  RigidBody& b = body(o, false);
+  b.set_angular_drag(0.0F);
+  world.run_physics_steps(1);
+  const Vec3 com{(-1.0F * 1.0F + 2.0F * 8.0F) / 9.0F, 0.0F, 0.0F};  // weighted by volume
+  expect_near(b.world_center_of_mass(), com, 1e-4F);
+
+  b.add_force_at_position(Vec3{0.0F, 10.0F, 0.0F}, com, ForceMode::impulse);
+  expect_near(b.velocity(), Vec3{0.0F, 10.0F, 0.0F}, 1e-4F);
+  expect_near(b.angular_velocity(), Vec3{0.0F}, 1e-5F);
+  b.add_force_at_position(Vec3{0.0F, 10.0F, 0.0F}, com + Vec3{1.0F, 0.0F, 0.0F}, ForceMode::impulse);
+  EXPECT_NEAR(b.angular_velocity().x, 0.0F, 1e-5F);
+  EXPECT_NEAR(b.angular_velocity().y, 0.0F, 1e-5F);
+  EXPECT_GT(b.angular_velocity().z, 0.1F);
+  world.run_physics_steps(5);
+  expect_near(o.transform().position() + b.rotation() * com, b.world_center_of_mass(), 1e-4F);
+}
+
 TEST_F(PhysicsTest, DragDecaysVelocityExponentially) {
   RigidBody& b = body(ball("ball", Vec3{0.0F}), false);
   b.set_drag(1.0F);
@@ -392,6 +413,50 @@ TEST_F(PhysicsTest, HandlersMayDestroyOrDeactivateWhatTheyTouch) {
   EXPECT_EQ(hidden_log.count("collision_exit"), 0);
 }
 
+TEST_F(PhysicsTest, RemovingABodyEndsItsCollidersContacts) {
+  GameObject& ground = box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
+  auto& ground_log = ground.add_component<Recorder>();
+  GameObject& crate = box("crate", Vec3{0.0F, 1.0F, 0.0F});
+  RigidBody& b = body(crate);
+  auto& crate_log = crate.add_component<Recorder>();
+  world.run_physics_steps(5);
+  ASSERT_EQ(ground_log.count("collision_enter"), 1);
+
+  world.destroy(b);
+  world.run_physics_steps(5);
+  EXPECT_EQ(ground_log.count("collision_exit"), 1);
+  EXPECT_EQ(crate_log.count("collision_exit"), 1);
+  EXPECT_EQ(ground_log.count("collision_enter"), 1);  // two static colliders do not touch
+  EXPECT_EQ(crate.get_component<BoxCollider>()->attached_rigidbody(), nullptr);
+}
+
+struct ShelfCase {
+  const char* name;
+  bool remove;
+};
+
+class ShelfTest : public PhysicsTest, public ::testing::WithParamInterface<ShelfCase> {};
+
+TEST_P(ShelfTest, SleepingBodyFallsWhenWhatHoldsItGoes) {
+  box("floor", Vec3{0.0F, -5.0F, 0.0F}, Vec3{20.0F, 1.0F, 20.0F});
+  GameObject& shelf = box("shelf", Vec3{0.0F}, Vec3{4.0F, 1.0F, 4.0F});
+  GameObject& crate = box("crate", Vec3{0.0F, 1.0F, 0.0F});
+  RigidBody& b = body(crate);
+  world.run_seconds(3.0F);
+  ASSERT_TRUE(b.is_sleeping());
+
+  if (GetParam().remove) {
+    shelf.set_active(false);
+  } else {
+    shelf.transform().set_position(Vec3{0.0F, -2.0F, 0.0F});
+  }
+  world.run_seconds(1.5F);
+  EXPECT_NEAR(crate.transform().position().y, GetParam().remove ? -4.0F : -1.0F, 0.05F);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShelfTest, ::testing::Values(ShelfCase{"removed", true}, ShelfCase{"moved", false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 // ---- Queries ----
 
 class QueryTest : public PhysicsTest {
@@ -445,10 +510,27 @@ TEST_F(QueryTest, RaycastFindsTheNearestColliderOnTheMaskedLayers) {
   EXPECT_EQ(names, (std::vector<std::string>{"near", "far", "hull"}));
 }
 
+TEST_F(PhysicsTest, CapsuleLiesAlongItsAxisWithItsFullHeightScaled) {
+  GameObject& o = world.create_object("pipe");
+  o.transform().set_local_scale(Vec3{1.0F, 1.0F, 2.0F});
+  auto& capsule = o.add_component<engine::CapsuleCollider>();
+  capsule.set_direction(engine::CapsuleAxis::z);
+  capsule.set_height(4.0F);
+  capsule.set_radius(0.5F);
+  RaycastHit hit;
+  ASSERT_TRUE(world.physics().raycast(Vec3{0.0F, 0.0F, -10.0F}, Vec3{0.0F, 0.0F, 1.0F}, hit));
+  EXPECT_NEAR(hit.point.z, -4.0F, 1e-3F);
+  ASSERT_TRUE(world.physics().raycast(Vec3{-10.0F, 0.0F, 3.0F}, Vec3{1.0F, 0.0F, 0.0F}, hit));
+  EXPECT_NEAR(hit.point.x, -0.5F, 1e-3F);
+  EXPECT_FALSE(world.physics().raycast(Vec3{-10.0F, 0.0F, 4.1F}, Vec3{1.0F, 0.0F, 0.0F}, hit));
+}
+
 TEST_F(QueryTest, OverlapSphereListsCollidersTouchingIt) {
   auto names_within = [&](float radius, std::uint32_t mask) {
     std::vector<std::string> names;
-    for (Collider* c : world.physics().overlap_sphere(Vec3{0.0F}, radius, mask)) names.push_back(c->game_object().name());
+    for (Collider* c : world.physics().overlap_sphere(Vec3{0.0F}, radius, mask)) {
+      names.push_back(c->game_object().name());
+    }
     std::sort(names.begin(), names.end());
     return names;
   };
@@ -488,7 +570,7 @@ TEST_F(PhysicsTest, HingeFollowsItsConnectedBodyAndLetsGoWhenItIsDestroyed) {
   RigidBody& load_body = body(load);
   load.add_component<HingeJoint>().set_connected_body(&hook_body);
   // The hook is moved by hand, as a crane would; the load hangs 2 below it and does not touch it.
-  every_step(hook, [&] { hook.transform().set_position(hook.transform().position() + Vec3{1.0F * kDt, 0.0F, 0.0F}); });
+  every_step(hook, [&] { hook.transform().translate(Vec3{1.0F * kDt, 0.0F, 0.0F}, engine::Space::world); });
 
   world.run_seconds(2.0F);
   EXPECT_NEAR(hook.transform().position().x, 2.0F, 1e-3F);

@@ -302,7 +302,10 @@ TEST(MeshRenderer, WorldBoundsFollowTransformAndMesh) {
   EXPECT_NEAR(b.extents.y, 1.0F, 1e-5F);
   EXPECT_NEAR(b.extents.z, 1.0F, 1e-5F);
 
-  filter.set_mesh(std::make_shared<Mesh>(MeshData{{{0.0F, 0.0F, 0.0F}, {4.0F, 1.0F, 0.0F}, {0.0F, 1.0F, 2.0F}}, {}, {}, {0, 1, 2}}));
+  MeshData triangle;
+  triangle.positions = {{0.0F, 0.0F, 0.0F}, {4.0F, 1.0F, 0.0F}, {0.0F, 1.0F, 2.0F}};
+  triangle.indices = {0, 1, 2};
+  filter.set_mesh(std::make_shared<Mesh>(std::move(triangle)));
   o.transform().set_rotation(identity_quat());
   EXPECT_EQ(r.bounds().min(), Vec3(1.0F, 2.0F, 3.0F));
   EXPECT_EQ(r.bounds().max(), Vec3(9.0F, 4.0F, 7.0F));

@@ -36,8 +36,8 @@ struct ChildCounter final : Component {
 };
 
 TEST(World, HookOrderThroughOneFrameAndDestruction) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still reports
   World w;
-  std::vector<std::string> log;
   GameObject& o = w.create_object("o");
   o.add_component<Recorder>(log);
   EXPECT_EQ(log, (std::vector<std::string>{"r:awake", "r:enable"}));
@@ -51,8 +51,8 @@ TEST(World, HookOrderThroughOneFrameAndDestruction) {
 }
 
 TEST(World, FrameLengthDecidesPhysicsSteps) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still reports
   World w;
-  std::vector<std::string> log;
   w.create_object().add_component<Recorder>(log);
   auto fixed_count = [&] { return std::count(log.begin(), log.end(), "r:fixed"); };
   w.step_frame(0.05F);  // 2 steps, 0.01 s carried over
@@ -88,8 +88,8 @@ TEST(World, TemplateChildrenExistWhenAwakeRuns) {
 }
 
 TEST(World, ActivationPropagatesThroughHierarchy) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still reports
   World w;
-  std::vector<std::string> log;
   GameObject& parent = w.create_object("p");
   GameObject& child = w.create_object("c", &parent.transform());
   child.add_component<Recorder>(log, "c");
@@ -112,8 +112,8 @@ TEST(World, ActivationPropagatesThroughHierarchy) {
 }
 
 TEST(World, ComponentOnInactiveObjectWaitsForActivation) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still reports
   World w;
-  std::vector<std::string> log;
   GameObject& o = w.create_object();
   o.set_active(false);
   auto& r = o.add_component<Recorder>(log);
@@ -145,8 +145,8 @@ TEST(World, HandlesReadEmptyAfterDestructionAtEndOfFrame) {
 }
 
 TEST(World, DestroyingOneComponentKeepsTheObject) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still reports
   World w;
-  std::vector<std::string> log;
   GameObject& o = w.create_object();
   auto& r = o.add_component<Recorder>(log);
   engine::Ref<Recorder> ref(r);
@@ -166,8 +166,8 @@ struct Killer final : Component {
 };
 
 TEST(World, DestroyInsideHookIsDeferredAndSafe) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still reports
   World w;
-  std::vector<std::string> log;
   GameObject& victim = w.create_object("v");
   victim.add_component<Recorder>(log, "v");
   w.create_object("k").add_component<Killer>().victim = victim;

@@ -180,6 +180,11 @@ GpuTarget::GpuTarget(int width, int height, int depth_bits, bool float_color)
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
   }
   complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // A texture sampled before any camera drew into it shows clear black, not old memory.
+  if (complete_) {
+    glClearColor(0.0F, 0.0F, 0.0F, 0.0F);
+    glClear(GL_COLOR_BUFFER_BIT | (depth_bits > 0 ? GL_DEPTH_BUFFER_BIT : 0));
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

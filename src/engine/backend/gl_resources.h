@@ -37,7 +37,6 @@ class GpuMesh {
   /// Points the instance attributes at `offset` bytes into the bound instance buffer and draws
   /// `count` instances.
   void draw_instances(GLuint instance_buffer, std::size_t offset, int count) const;
-  [[nodiscard]] int index_count() const { return index_count_; }
 
  private:
   GLuint vao_ = 0;
@@ -130,7 +129,6 @@ class RenderTargetCache {
   /// Null when the texture has no usable size or the driver refuses the framebuffer.
   GpuTarget* get(RenderTexture& texture);
   void collect();
-  [[nodiscard]] std::size_t size() const { return entries_.size(); }
 
  private:
   struct Entry {

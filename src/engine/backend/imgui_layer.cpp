@@ -78,12 +78,11 @@ ImGuiLayer::~ImGuiLayer() {
 void ImGuiLayer::load_fonts(Log& log) {
   ImGuiIO& io = ImGui::GetIO();
   const char* path = find_dejavu();
-  dejavu_ = path != nullptr;
-  if (!dejavu_) log.warn("UI: DejaVu Sans not found; using ImGui's built-in font");
+  if (path == nullptr) log.warn("UI: DejaVu Sans not found; using ImGui's built-in font");
   for (float size : kFontSizes) {
     ImFontConfig config;
     config.SizePixels = size * pixel_scale_;
-    ImFont* font = dejavu_ ? io.Fonts->AddFontFromFileTTF(path, config.SizePixels, &config)
+    ImFont* font = path != nullptr ? io.Fonts->AddFontFromFileTTF(path, config.SizePixels, &config)
                            : io.Fonts->AddFontDefault(&config);
     // The atlas holds pixel sizes; drawn at point sizes they come out one texel per pixel.
     font->Scale = 1.0F / pixel_scale_;

@@ -54,8 +54,6 @@ class ImGuiLayer final : public GuiBackend {
   [[nodiscard]] float pixel_scale() const { return pixel_scale_; }
   /// The font to draw text of `pixels` size with: the smallest rasterised one at least as large.
   [[nodiscard]] ImFont* font_for(float pixels) const;
-  /// True when DejaVu Sans was found (else ImGui's built-in font stands in).
-  [[nodiscard]] bool has_dejavu() const { return dejavu_; }
 
   // GuiBackend
   void begin_frame(const GuiRect& screen) override;
@@ -80,7 +78,6 @@ class ImGuiLayer final : public GuiBackend {
   float pixel_scale_ = 1.0F;
   bool in_frame_ = false;
   bool in_overlay_ = false;
-  bool dejavu_ = false;
   int control_ = 0;
 };
 

@@ -70,8 +70,6 @@ bool OpenAlAudio::open_device(const char* name) {
     device_ = nullptr;
     return false;
   }
-  const ALCchar* spec = alcGetString(device_, ALC_DEVICE_SPECIFIER);
-  device_name_ = spec != nullptr ? spec : "";
   return true;
 }
 

@@ -44,7 +44,6 @@ class OpenAlAudio final : public AudioBackend {
 
   /// True when an output device (possibly the null one) is open.
   [[nodiscard]] bool has_device() const { return context_ != nullptr; }
-  [[nodiscard]] const std::string& device_name() const { return device_name_; }
   /// Voices playing now: main clips and one-shots.
   [[nodiscard]] int playing_voices() const;
   /// OpenAL errors seen so far (each is logged once as it happens).
@@ -69,7 +68,6 @@ class OpenAlAudio final : public AudioBackend {
   Log& log_;
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
-  std::string device_name_;
   float global_volume_ = 1.0F;
   // Clips stay referenced here so a buffer's clip address cannot be reused by another clip.
   std::map<const AudioClip*, std::pair<AudioClipRef, ALuint>> buffers_;

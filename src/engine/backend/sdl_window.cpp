@@ -114,12 +114,13 @@ bool SdlWindow::fullscreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-bool SdlWindow::set_vsync(bool on) {
+void SdlWindow::set_vsync(bool on) {
   // Adaptive vsync first: a late frame tears instead of waiting a whole refresh.
-  const bool ok = on ? (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0)
-                     : SDL_GL_SetSwapInterval(0) == 0;
-  vsync_ = on && ok;
-  return ok;
+  if (!on) {
+    SDL_GL_SetSwapInterval(0);
+    return;
+  }
+  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
 }
 
 void SdlWindow::set_keep_awake(bool awake) {

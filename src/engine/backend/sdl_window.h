@@ -56,9 +56,8 @@ class SdlWindow {
   /// Switches between a window and desktop fullscreen.
   void toggle_fullscreen();
   [[nodiscard]] bool fullscreen() const;
-  /// Vsync on or off; returns whether the driver accepted.
-  bool set_vsync(bool on);
-  [[nodiscard]] bool vsync() const { return vsync_; }
+  /// Vsync on or off, as far as the driver allows.
+  void set_vsync(bool on);
   /// Lets the screen dim and lock, or keeps it awake.
   void set_keep_awake(bool awake);
   [[nodiscard]] bool keep_awake() const { return keep_awake_; }
@@ -69,7 +68,6 @@ class SdlWindow {
 
   SDL_Window* window_;
   SDL_GLContext context_;
-  bool vsync_ = false;
   bool keep_awake_ = false;
 };
 
