@@ -74,9 +74,7 @@ WindowedRuntime::~WindowedRuntime() = default;
 std::unique_ptr<WindowedRuntime> WindowedRuntime::open(World& world, const WindowedOptions& options) {
   Log& log = world.log();
   auto parts = std::make_unique<Parts>(world);
-  parts->window = SdlWindow::open({options.title, options.width, options.height, options.fullscreen, options.vsync,
-                                   options.hidden, true},
-                                  log);
+  parts->window = SdlWindow::open(options, log);
   if (!parts->window) return nullptr;
   Parts* p = parts.get();
   parts->renderer = GlRenderer::create(log, [p] { return p->screen(); });

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/backend/render_types.h"
+#include "engine/backend/sdl_window.h"
 
 namespace engine {
 class World;
@@ -20,16 +21,8 @@ class World;
 
 namespace engine::backend {
 
-struct WindowedOptions {
-  std::string title = "Rotor City";
-  /// Window size in screen points (pixels unless the screen is high-DPI).
-  int width = 1280;
-  int height = 720;
-  bool fullscreen = false;
-  bool vsync = true;
-  /// Keeps the window off the screen; frames still draw and can be read back.
-  bool hidden = false;
-};
+/// How the window opens: size in screen points, fullscreen, vsync, hidden (frames still draw).
+using WindowedOptions = WindowSettings;
 
 class WindowedRuntime {
  public:
