@@ -86,15 +86,25 @@ std::shared_ptr<const Mesh> MeshRenderer::mesh() const {
 }
 
 Bounds MeshRenderer::bounds() const {
+  refresh_world_cache();
+  return bounds_cache_;
+}
+
+const Mat4& MeshRenderer::world_matrix() const {
+  refresh_world_cache();
+  return world_cache_;
+}
+
+void MeshRenderer::refresh_world_cache() const {
   std::shared_ptr<const Mesh> shown = mesh();
   const std::uint64_t stamp = transform().change_stamp();
-  if (bounds_valid_ && stamp == bounds_stamp_ && shown == bounds_mesh_) return bounds_cache_;
+  if (bounds_valid_ && stamp == bounds_stamp_ && shown == bounds_mesh_) return;
+  world_cache_ = transform().local_to_world_matrix();
   const Bounds local = shown ? shown->local_bounds() : Bounds{};
-  bounds_cache_ = local.transformed(transform().local_to_world_matrix());
+  bounds_cache_ = local.transformed(world_cache_);
   bounds_stamp_ = stamp;
   bounds_mesh_ = std::move(shown);
   bounds_valid_ = true;
-  return bounds_cache_;
 }
 
 bool MeshRenderer::is_visible() const {

@@ -101,6 +101,8 @@ class MeshRenderer : public Component {
 
   /// World-space box around the mesh (a point at the object's position when it has no mesh).
   [[nodiscard]] Bounds bounds() const;
+  /// The object's local-to-world matrix, kept until the transform changes.
+  [[nodiscard]] const Mat4& world_matrix() const;
   /// The mesh from the object's MeshFilter, or null.
   [[nodiscard]] std::shared_ptr<const Mesh> mesh() const;
   /// True when some camera drew this renderer in the last rendered frame (or already in the
@@ -113,7 +115,10 @@ class MeshRenderer : public Component {
   std::shared_ptr<Material> material_;
   bool owns_material_ = false;
   std::uint64_t seen_frame_ = 0;
-  // World bounds, refreshed when the transform or the mesh changed.
+  void refresh_world_cache() const;
+
+  // World matrix and bounds, refreshed when the transform or the mesh changed.
+  mutable Mat4 world_cache_{1.0F};
   mutable Bounds bounds_cache_;
   mutable std::uint64_t bounds_stamp_ = 0;
   mutable std::shared_ptr<const Mesh> bounds_mesh_;

@@ -103,7 +103,7 @@ std::vector<VisibleRenderer> RenderSystem::visible_renderers(const Camera& camer
   for (MeshRenderer* r : renderers_) {
     const int layer = r->game_object().layer();
     if (!culling.passes(layer, r->bounds())) continue;
-    out.push_back({r, r->mesh(), r->shared_material().get(), r->transform().local_to_world_matrix(), layer});
+    out.push_back({r, r->mesh(), r->shared_material().get(), r->world_matrix(), layer});
   }
   return out;
 }
