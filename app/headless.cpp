@@ -11,23 +11,23 @@
 #include "engine/world.h"
 
 namespace app {
-namespace {
-
-bool install_script(engine::World& world, const Options& options) {
-  if (!options.script) return true;
+std::unique_ptr<engine::InputBackend> load_script(const Options& options, bool& ok) {
+  ok = true;
+  if (!options.script) return nullptr;
   engine::ScriptParseResult parsed = engine::load_input_script(*options.script);
   if (!parsed.ok()) {
     for (const auto& e : parsed.errors) std::cerr << options.script->string() << ": " << e.to_string() << "\n";
-    return false;
+    ok = false;
+    return nullptr;
   }
-  world.input().set_backend(std::make_unique<engine::ScriptInputBackend>(std::move(parsed.script)));
-  return true;
+  return std::make_unique<engine::ScriptInputBackend>(std::move(parsed.script));
 }
 
-}  // namespace
-
 int run_headless(engine::World& world, int scene, const Options& options) {
-  if (!install_script(world, options)) return 2;
+  bool ok = true;
+  std::unique_ptr<engine::InputBackend> script = load_script(options, ok);
+  if (!ok) return 2;
+  if (script) world.input().set_backend(std::move(script));
   // Headless runs open nothing on the desktop; the address is only logged.
   world.app().set_url_opener([](const std::string&) { return true; });
   world.scenes().load_now(scene);

@@ -1,13 +1,20 @@
 #pragma once
 // Headless runs: a fixed step, no window, audio or GPU; input from a script.
 
+#include <memory>
+
 #include "options.h"
 
 namespace engine {
+class InputBackend;
 class World;
-}
+}  // namespace engine
 
 namespace app {
+
+/// The input replay of `options.script`, or null without one. A script with errors is reported
+/// on standard error with its line numbers and `ok` turns false.
+std::unique_ptr<engine::InputBackend> load_script(const Options& options, bool& ok);
 
 /// Runs the world's first scene for `options.seconds` (or until the game quits). Returns the
 /// process exit code: 0, or 2 when the script cannot be used.

@@ -37,7 +37,10 @@ int main(int argc, char** argv) {
   config.log_to_stdout = true;
   config.data_dir = engine::resolve_data_dir(options.data_dir);
   engine::World world(config);
-  app::register_scenes(world);
+  if (const std::string error = app::register_scenes(world); !error.empty()) {
+    std::cerr << "rotorcity: " << error << "\n";
+    return 2;
+  }
 
   const int scene = first_scene(world, options);
   if (scene < 0) {

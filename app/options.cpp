@@ -77,6 +77,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     }
     if (!r.error.empty()) return r;
   }
+  if (o.script && !o.headless && !o.screenshot) r.error = "--script needs --headless or --screenshot";
   return r;
 }
 

@@ -1,7 +1,10 @@
 #include "scenes.h"
 
+#include <filesystem>
 #include <string>
 
+#include "content/assets.h"
+#include "content/city_scene.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/scenes.h"
 #include "engine/world.h"
@@ -9,9 +12,16 @@
 
 namespace app {
 
-void register_scenes(engine::World& world) {
+std::string register_scenes(engine::World& world) {
+  // ROTORCITY_ASSETS (checked by find_assets_dir) wins over the source tree's folder.
+  const std::filesystem::path candidates[] = {ROTORCITY_SOURCE_ASSETS};
+  const content::Loaded<std::filesystem::path> assets = content::find_assets_dir(candidates);
+  if (!assets) return assets.error();
+  const content::Loaded<int> city = content::register_city_scene(world.scenes(), assets.value());
+  if (!city) return city.error();
   world.scenes().add("Test", build_test_scene);
   world.scenes().add(std::string(engine::backend::render_test::kSceneName), engine::backend::render_test::build_scene);
+  return {};
 }
 
 }  // namespace app

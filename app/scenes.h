@@ -1,12 +1,16 @@
 #pragma once
 // The build list of the game.
 
+#include <string>
+
 namespace engine {
 class World;
 }
 
 namespace app {
 
-void register_scenes(engine::World& world);
+/// Fills the build list ("TheCity 2" first, then the engine's test scenes). Content that cannot
+/// be read gives its one message and adds nothing; empty on success.
+[[nodiscard]] std::string register_scenes(engine::World& world);
 
 }  // namespace app

@@ -145,12 +145,14 @@ int run_windowed(World& world, const WindowedOptions& options) {
   return runtime->run();
 }
 
-int take_screenshot(World& world, const std::filesystem::path& file, int frames, WindowedOptions options) {
+int take_screenshot(World& world, const std::filesystem::path& file, int frames, WindowedOptions options,
+                    std::unique_ptr<InputBackend> input) {
   options.hidden = true;
   // Frames are stepped by hand; waiting for the display would only slow them down.
   options.vsync = false;
   const std::unique_ptr<WindowedRuntime> runtime = WindowedRuntime::open(world, options);
   if (!runtime) return 1;
+  if (input) world.input().set_backend(std::move(input));
   const float dt = world.time().fixed_delta_time();
   for (int i = 0; i < std::max(1, frames); ++i) runtime->frame(dt);
   const bool written = save_png(runtime->read_screen(), file, world.log());

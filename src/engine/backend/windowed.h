@@ -16,6 +16,7 @@
 #include "engine/backend/sdl_window.h"
 
 namespace engine {
+class InputBackend;
 class World;
 }
 
@@ -61,7 +62,10 @@ class WindowedRuntime {
 int run_windowed(World& world, const WindowedOptions& options);
 
 /// Runs `frames` frames (at least 1) of one physics step each in a hidden window and writes the
-/// last one, UI included, to `file` as PNG. Returns 0 when written, 1 otherwise (logged).
-int take_screenshot(World& world, const std::filesystem::path& file, int frames, WindowedOptions options = {});
+/// last one, UI included, to `file` as PNG. `input`, when given, replaces the window's input (a
+/// replayed script, so a screenshot can show any moment of play). Returns 0 when written, 1
+/// otherwise (logged).
+int take_screenshot(World& world, const std::filesystem::path& file, int frames, WindowedOptions options = {},
+                    std::unique_ptr<InputBackend> input = nullptr);
 
 }  // namespace engine::backend

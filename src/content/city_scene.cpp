@@ -1,0 +1,226 @@
+// The city scene, assembled: content loading, the controller's sounds, the flight camera rig, the
+// garage, and registration in the build list.
+
+#include "content/city_scene.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/city_builder.h"
+#include "engine/audio.h"
+#include "engine/audio_source.h"
+#include "engine/camera.h"
+#include "engine/scenes.h"
+#include "engine/world.h"
+#include "flight/follow_target_camera.h"
+#include "gameplay/canvas_handler.h"
+#include "platform/path_follower.h"
+#include "platform/waypoints.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using engine::MeshKind;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+using engine::World;
+
+// ---- Sounds ----
+
+// Clips by the names of the game's generated sounds; the audio backend supplies their samples.
+struct ClipName {
+  std::string_view name;
+  float seconds;
+};
+constexpr ClipName kClick{"click", 0.03F};
+constexpr ClipName kBeep{"beep", 0.18F};
+constexpr ClipName kSmallHit{"small_hit", 0.15F};
+constexpr ClipName kCrash{"crash", 1.3F};
+constexpr ClipName kOffered{"mission_offered", 0.7F};
+constexpr ClipName kCompleted{"mission_completed", 0.9F};
+constexpr ClipName kFailed{"mission_failed", 1.0F};
+constexpr ClipName kEngineLoop{"engine_loop", 1.0F};
+
+engine::AudioClipRef clip(const ClipName& c) { return engine::make_clip(std::string(c.name), c.seconds); }
+
+void wire_sounds(canvas_handler& c) {
+  c.btn_click = clip(kClick);
+  c.Beep = clip(kBeep);
+  c.SmallHit = clip(kSmallHit);
+  c.HeliCrash = clip(kCrash);
+  c.Massign = clip(kOffered);
+  c.Mcom = clip(kCompleted);
+  c.Mfail = clip(kFailed);
+}
+
+// ---- Cameras ----
+
+constexpr float kFieldOfView = 60.0F;
+constexpr float kFarClip = 2200.0F;
+// The flight view sits behind and above the helicopter, looking a little down past it.
+constexpr Vec3 kFlightViewOffset{0.0F, 7.0F, -19.0F};
+constexpr float kFlightViewPitch = 13.0F;
+constexpr float kGarageFieldOfView = 45.0F;
+// Before the first flight the rig hovers over the spawn point, so the main menu shows the city.
+constexpr float kMenuViewHeight = 28.0F;
+
+void add_camera(GameObject& object, const Sky& sky, float field_of_view) {
+  object.set_tag("MainCamera");
+  auto& camera = object.add_component<engine::Camera>();
+  camera.set_field_of_view(field_of_view);
+  camera.set_far_clip(kFarClip);
+  apply_sky(object, sky);
+}
+
+/// The rig waits high over the first flight's spawn point, facing its start marker; the first
+/// flight brings it down to the helicopter.
+GameObject& build_camera_rig(World& world, const CityData& city) {
+  GameObject& rig = world.create_object("MainCamera");
+  const Vec2 spawn = city.markers.front().spawn_point();
+  rig.transform().set_position({spawn.x, kMenuViewHeight, spawn.y});
+  rig.add_component<engine::AudioSource>();
+  rig.add_component<FollowTargetCamera>();
+  GameObject& view = world.create_object("FlightView", &rig.transform());
+  view.transform().set_local_position(kFlightViewOffset);
+  view.transform().set_local_euler_angles({kFlightViewPitch, 0.0F, 0.0F});
+  add_camera(view, city.sky, kFieldOfView);
+  return rig;
+}
+
+// ---- Garage ----
+
+constexpr int kOrbitPoints = 36;
+constexpr float kHallSize = 60.0F;
+constexpr float kWallHeight = 16.0F;
+constexpr float kWallThickness = 0.6F;
+constexpr float kPodiumHeight = 0.5F;
+constexpr float kPodiumRadius = 9.0F;
+// The camera aims just above the podium, so a helicopter stands above the garage's bottom bar.
+constexpr float kLookHeight = 0.3F;
+constexpr Vec4 kFloor{0.42F, 0.43F, 0.45F, 1.0F};
+constexpr Vec4 kWall{0.7F, 0.73F, 0.76F, 1.0F};
+constexpr Vec4 kPodium{0.2F, 0.21F, 0.24F, 1.0F};
+constexpr Vec4 kStripe{0.95F, 0.75F, 0.1F, 1.0F};
+constexpr Vec4 kLamp{1.0F, 0.98F, 0.9F, 1.0F};
+constexpr Vec4 kCrate{0.55F, 0.42F, 0.28F, 1.0F};
+
+void build_hall(World& world, ShapeKit& kit, engine::Transform& hall) {
+  const float half = kHallSize * 0.5F;
+  kit.add_shape(world, hall, "Floor", MeshKind::box, kFloor, {0.0F, 0.1F, 0.0F}, {kHallSize, 0.2F, kHallSize});
+  const std::vector<std::pair<Vec3, Vec3>> walls = {
+      {{0.0F, kWallHeight * 0.5F, half}, {kHallSize, kWallHeight, kWallThickness}},
+      {{0.0F, kWallHeight * 0.5F, -half}, {kHallSize, kWallHeight, kWallThickness}},
+      {{half, kWallHeight * 0.5F, 0.0F}, {kWallThickness, kWallHeight, kHallSize}},
+      {{-half, kWallHeight * 0.5F, 0.0F}, {kWallThickness, kWallHeight, kHallSize}},
+  };
+  for (const auto& [at, size] : walls) {
+    kit.add_shape(world, hall, "Wall", MeshKind::box, kWall, at, size);
+    Vec3 band = size;
+    band.y = 0.8F;
+    kit.add_shape(world, hall, "Stripe", MeshKind::box, kStripe, {at.x, 1.2F, at.z}, band + Vec3{0.02F, 0.0F, 0.02F});
+    Vec3 lamps = size * Vec3{0.8F, 0.0F, 0.8F};
+    lamps.y = 0.4F;
+    kit.add_shape(world, hall, "Lamps", MeshKind::box, kLamp, {at.x * 0.98F, kWallHeight - 1.5F, at.z * 0.98F},
+                  lamps + Vec3{0.3F, 0.0F, 0.3F});
+  }
+  kit.add_shape(world, hall, "Podium", MeshKind::cylinder, kPodium, {0.0F, kPodiumHeight * 0.5F, 0.0F},
+                {kPodiumRadius * 2.0F, kPodiumHeight * 0.5F, kPodiumRadius * 2.0F});
+  kit.add_shape(world, hall, "PodiumRing", kit.ring(), kit.lit(kStripe), {0.0F, kPodiumHeight * 0.5F, 0.0F},
+                {kPodiumRadius * 2.0F + 1.2F, kPodiumHeight + 0.02F, kPodiumRadius * 2.0F + 1.2F});
+  for (int i = 0; i < 6; ++i) {
+    const float x = -half + 4.0F + static_cast<float>(i % 3) * 2.6F;
+    const float z = half - 4.0F - static_cast<float>(i / 3) * 2.6F;
+    kit.add_shape(world, hall, "Crate", MeshKind::box, kCrate, {x, 1.2F, z}, Vec3{2.4F});
+  }
+}
+
+/// A circle around the podium, counter-clockwise seen from above, so the podium lies on the
+/// right of the way the camera travels.
+std::vector<Vec3> orbit(const GarageSpec& g) {
+  std::vector<Vec3> points;
+  for (int i = 0; i < kOrbitPoints; ++i) {
+    const float a = 2.0F * glm::pi<float>() * static_cast<float>(i) / static_cast<float>(kOrbitPoints);
+    points.push_back({g.orbit_radius * std::sin(a), g.orbit_height, g.orbit_radius * std::cos(a)});
+  }
+  return points;
+}
+
+/// The hall and its displays, and the camera rig that circles them.
+void build_garage(World& world, const HelicopterKit& kit, const CityContent& content, canvas_handler& controller) {
+  const GarageSpec& g = content.helicopters.garage;
+  GameObject& hall = world.create_object("Garage");
+  hall.transform().set_position({g.position.x, 0.0F, g.position.y});
+  build_hall(world, *kit.shapes, hall.transform());
+  GameObject& path_object = world.create_object("CameraPath", &hall.transform());
+  auto& path = path_object.add_component<platform::WaypointPath>(orbit(g));
+
+  GameObject& displays = world.create_object("Displays", &hall.transform());
+  displays.transform().set_local_position({0.0F, kPodiumHeight, 0.0F});
+  for (const HelicopterSpec& spec : content.helicopters.helicopters) {
+    controller.DummyPlayers.emplace_back(
+        build_display_helicopter(world, kit, displays.transform(), spec, g.rotor_spin));
+  }
+
+  GameObject& rig = world.create_object("GarageObj");
+  rig.transform().set_position(path.world_point(0));
+  auto& follower = rig.add_component<platform::PathFollower>(&path);
+  follower.move_speed = g.orbit_speed;
+  follower.loop_mode = platform::LoopMode::loop;
+  follower.Garage = true;
+  GameObject& camera = world.create_object("GarageCamera", &rig.transform());
+  const float pitch = glm::degrees(std::atan2(g.orbit_height - kPodiumHeight - kLookHeight, g.orbit_radius));
+  camera.transform().set_local_euler_angles({pitch, 90.0F, 0.0F});
+  add_camera(camera, content.city.sky, kGarageFieldOfView);
+  rig.set_active(false);
+  controller.GarageObj = rig;
+}
+
+}  // namespace
+
+Loaded<CityContent> load_city_content(const std::filesystem::path& assets_dir) {
+  Loaded<CityData> city = load_city(assets_dir);
+  if (!city) return LoadError{city.error()};
+  Loaded<HelicopterSet> helicopters = load_helicopters(assets_dir);
+  if (!helicopters) return LoadError{helicopters.error()};
+  Loaded<ScreenLayout> screens = load_screens(assets_dir);
+  if (!screens) return LoadError{screens.error()};
+  return CityContent{std::move(city.value()), std::move(helicopters.value()), std::move(screens.value())};
+}
+
+void build_city_scene(World& world, const CityContent& content) {
+  const World::BuildScope scope(world);
+  const CityWorld city = build_city_world(world, content.city);
+
+  GameObject& root = world.create_object("GameController");
+  auto& controller = root.add_component<canvas_handler>();
+  wire_sounds(controller);
+  controller.M_Assign_obj = city.markers;
+  controller.M_Assign_Parent = city.marker_parent;
+
+  HelicopterKit kit;
+  kit.engine_sound = clip(kEngineLoop);
+  for (const HelicopterSpec& spec : content.helicopters.helicopters) {
+    controller.Player_to_creat.push_back(make_flyable_helicopter(spec, kit));
+  }
+  build_garage(world, kit, content, controller);
+  controller.MainCamera = build_camera_rig(world, content.city);
+  GameObject& spawn = world.create_object("position_to_creat");
+  const Vec2 first = content.city.markers.front().spawn_point();
+  spawn.transform().set_position({first.x, 0.0F, first.y});
+  controller.position_to_creat = spawn;
+  build_screens(world, content.screens, controller);
+}
+
+Loaded<int> register_city_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir) {
+  Loaded<CityContent> content = load_city_content(assets_dir);
+  if (!content) return LoadError{content.error()};
+  auto shared = std::make_shared<const CityContent>(std::move(content.value()));
+  return scenes.add(std::string(kCitySceneName), [shared](World& world) { build_city_scene(world, *shared); });
+}
+
+}  // namespace content

@@ -1,0 +1,112 @@
+#include "content/screens_bindings.h"
+
+#include <array>
+
+#include "engine/ui_widgets.h"
+#include "gameplay/canvas_handler.h"
+#include "platform/touch_joystick.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using ObjectField = canvas_handler::ObjectRef canvas_handler::*;
+using TextField = canvas_handler::TextRef canvas_handler::*;
+using ImageField = canvas_handler::ImageRef canvas_handler::*;
+
+template <ObjectField Member>
+void bind_object(canvas_handler& c, GameObject& o) {
+  c.*Member = &o;
+}
+template <TextField Member>
+void bind_text(canvas_handler& c, GameObject& o) {
+  c.*Member = o.get_component<engine::Text>();
+}
+template <ImageField Member>
+void bind_image(canvas_handler& c, GameObject& o) {
+  c.*Member = o.get_component<engine::Image>();
+}
+void bind_joystick(canvas_handler& c, GameObject& o) { c.STC = o.get_component<platform::TouchJoystick>(); }
+void bind_tutorial(canvas_handler& c, GameObject& o) { c.TutorialObjects.emplace_back(o); }
+
+constexpr auto kFieldSlots = std::to_array<FieldSlot>({
+    {"MainMenuPanel", SlotKind::object, &bind_object<&canvas_handler::MainMenuPanel>},
+    {"VehicleSelectionPanel", SlotKind::object, &bind_object<&canvas_handler::VehicleSelectionPanel>},
+    {"GamePlay", SlotKind::object, &bind_object<&canvas_handler::GamePlay>},
+    {"Pause_Panel", SlotKind::object, &bind_object<&canvas_handler::Pause_Panel>},
+    {"blackScreen", SlotKind::object, &bind_object<&canvas_handler::blackScreen>},
+    {"Quit_Panel", SlotKind::object, &bind_object<&canvas_handler::Quit_Panel>},
+    {"loading_advert_panel", SlotKind::object, &bind_object<&canvas_handler::loading_advert_panel>},
+    {"LoadingPanel", SlotKind::object, &bind_object<&canvas_handler::LoadingPanel>},
+    {"RespawnAfterCrash", SlotKind::object, &bind_object<&canvas_handler::RespawnAfterCrash>},
+    {"Rate_us_popup_panel", SlotKind::object, &bind_object<&canvas_handler::Rate_us_popup_panel>},
+    {"MissionsBtn", SlotKind::object, &bind_object<&canvas_handler::MissionsBtn>},
+    {"VideoAdPanel", SlotKind::object, &bind_object<&canvas_handler::VideoAdPanel>},
+    {"LightOn", SlotKind::object, &bind_object<&canvas_handler::LightOn>},
+    {"SoundOn", SlotKind::object, &bind_object<&canvas_handler::SoundOn>},
+    {"LockBtn", SlotKind::object, &bind_object<&canvas_handler::LockBtn>},
+    {"Selectbtn", SlotKind::object, &bind_object<&canvas_handler::Selectbtn>},
+    {"VideoAdBtn", SlotKind::object, &bind_object<&canvas_handler::VideoAdBtn>},
+    {"FuelBar1", SlotKind::object, &bind_object<&canvas_handler::FuelBar1>},
+    {"FuelBar2", SlotKind::object, &bind_object<&canvas_handler::FuelBar2>},
+    {"MiniMap", SlotKind::minimap, &bind_object<&canvas_handler::MiniMap>},
+    {"GarageText", SlotKind::animated_text, &bind_object<&canvas_handler::GarageText>},
+    {"AltitudeText", SlotKind::text, &bind_text<&canvas_handler::AltitudeText>},
+    {"TotalCash", SlotKind::text, &bind_text<&canvas_handler::TotalCash>},
+    {"TotalCashIncarSelection", SlotKind::text, &bind_text<&canvas_handler::TotalCashIncarSelection>},
+    {"VideosWatched", SlotKind::text, &bind_text<&canvas_handler::VideosWatched>},
+    {"VideosToWatch", SlotKind::text, &bind_text<&canvas_handler::VideosToWatch>},
+    {"fill_Image", SlotKind::image, &bind_image<&canvas_handler::fill_Image>},
+    {"AltitudeFillImg", SlotKind::image, &bind_image<&canvas_handler::AltitudeFillImg>},
+    {"VideosFillImg", SlotKind::image, &bind_image<&canvas_handler::VideosFillImg>},
+    {"STC", SlotKind::joystick, &bind_joystick},
+    {"TutorialObjects", SlotKind::list, &bind_tutorial},
+});
+
+template <void (canvas_handler::*Operation)()>
+void bind_click(canvas_handler& c, GameObject& o) {
+  o.get_component<engine::Button>()->on_click.add(c, [&c] { (c.*Operation)(); });
+}
+template <void (canvas_handler::*Operation)(bool), bool Value>
+void bind_click_with(canvas_handler& c, GameObject& o) {
+  o.get_component<engine::Button>()->on_click.add(c, [&c] { (c.*Operation)(Value); });
+}
+template <void (ControlInput::*Operation)(bool)>
+void bind_hold(canvas_handler& c, GameObject& o) {
+  auto* hold = o.get_component<engine::HoldButton>();
+  hold->on_pressed.add(c, [&c] { (c.*Operation)(true); });
+  hold->on_released.add(c, [&c] { (c.*Operation)(false); });
+}
+
+constexpr auto kActionSlots = std::to_array<ActionSlot>({
+    {"Play", ActionKind::click, &bind_click<&canvas_handler::Play>},
+    {"GoToGarage", ActionKind::click, &bind_click<&canvas_handler::GoToGarage>},
+    {"ResetScene", ActionKind::click, &bind_click<&canvas_handler::ResetScene>},
+    {"SoundSetting", ActionKind::click, &bind_click<&canvas_handler::SoundSetting>},
+    {"MoreGames", ActionKind::click, &bind_click<&canvas_handler::MoreGames>},
+    {"Quit", ActionKind::click, &bind_click<&canvas_handler::Quit>},
+    {"Quit_Yes", ActionKind::click, &bind_click<&canvas_handler::Quit_Yes>},
+    {"Home", ActionKind::click, &bind_click<&canvas_handler::Home>},
+    {"Pause_Resume", ActionKind::click, &bind_click<&canvas_handler::Pause_Resume>},
+    {"Blinker", ActionKind::click, &bind_click<&canvas_handler::Blinker>},
+    {"Next", ActionKind::click, &bind_click<&canvas_handler::Next>},
+    {"Previous", ActionKind::click, &bind_click<&canvas_handler::Previous>},
+    {"SelectPlane", ActionKind::click, &bind_click<&canvas_handler::SelectPlane>},
+    {"UnlockNotEnoughCash", ActionKind::click, &bind_click<&canvas_handler::UnlockNotEnoughCash>},
+    {"VideoAdStatus(true)", ActionKind::click, &bind_click_with<&canvas_handler::VideoAdStatus, true>},
+    {"VideoAdStatus(false)", ActionKind::click, &bind_click_with<&canvas_handler::VideoAdStatus, false>},
+    {"WatchVideoAdForFreeCar", ActionKind::click, &bind_click<&canvas_handler::WatchVideoAdForFreeCar>},
+    {"RateUs", ActionKind::click, &bind_click<&canvas_handler::RateUs>},
+    {"close_Rate_us_popup", ActionKind::click, &bind_click<&canvas_handler::close_Rate_us_popup>},
+    {"SpeedUpClick", ActionKind::hold, &bind_hold<&canvas_handler::SpeedUpClick>},
+    {"SpeedDownClick", ActionKind::hold, &bind_hold<&canvas_handler::SpeedDownClick>},
+    {"LeftTurnClick", ActionKind::hold, &bind_hold<&canvas_handler::LeftTurnClick>},
+    {"RightTurnClick", ActionKind::hold, &bind_hold<&canvas_handler::RightTurnClick>},
+});
+
+}  // namespace
+
+std::span<const FieldSlot> field_slots() { return kFieldSlots; }
+std::span<const ActionSlot> action_slots() { return kActionSlots; }
+
+}  // namespace content

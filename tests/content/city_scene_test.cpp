@@ -1,0 +1,486 @@
+// The city scene as built from the real content: what the controller, the helicopters, the garage
+// and the camera rig carry; how the screens lay out at different window sizes; and how faulty
+// content stops the game at start with one message.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "city_e2e.h"
+#include "engine/audio_source.h"
+#include "engine/camera.h"
+#include "engine/collider.h"
+#include "engine/particles.h"
+#include "engine/render_system.h"
+#include "engine/rigid_body.h"
+#include "engine/ui.h"
+#include "flight/follow_target_camera.h"
+#include "flight/heli_rotor_controller.h"
+#include "flight/helicopter_controller.h"
+#include "gameplay/wings_rotator.h"
+#include "platform/path_follower.h"
+
+namespace {
+
+using city_e2e::RealCity;
+using city_e2e::TempDir;
+using engine::GameObject;
+using engine::UiRect;
+using engine::Vec2;
+using engine::Vec3;
+using json = nlohmann::json;
+
+// ---- The assembled scene ----
+
+TEST(CityScene, WiresEveryFieldOfTheControllerItsScreensAndFlightsUse) {
+  RealCity city;
+  city.load();
+  city.frame();
+  const canvas_handler& c = *city.ui;
+  const std::vector<canvas_handler::ObjectRef canvas_handler::*> objects = {&canvas_handler::MainMenuPanel,
+                                                                            &canvas_handler::VehicleSelectionPanel,
+                                                                            &canvas_handler::GamePlay,
+                                                                            &canvas_handler::Pause_Panel,
+                                                                            &canvas_handler::blackScreen,
+                                                                            &canvas_handler::Quit_Panel,
+                                                                            &canvas_handler::loading_advert_panel,
+                                                                            &canvas_handler::LoadingPanel,
+                                                                            &canvas_handler::RespawnAfterCrash,
+                                                                            &canvas_handler::Rate_us_popup_panel,
+                                                                            &canvas_handler::MissionsBtn,
+                                                                            &canvas_handler::VideoAdPanel,
+                                                                            &canvas_handler::LightOn,
+                                                                            &canvas_handler::SoundOn,
+                                                                            &canvas_handler::LockBtn,
+                                                                            &canvas_handler::Selectbtn,
+                                                                            &canvas_handler::VideoAdBtn,
+                                                                            &canvas_handler::FuelBar1,
+                                                                            &canvas_handler::FuelBar2,
+                                                                            &canvas_handler::MiniMap,
+                                                                            &canvas_handler::GarageText,
+                                                                            &canvas_handler::GarageObj,
+                                                                            &canvas_handler::MainCamera,
+                                                                            &canvas_handler::position_to_creat,
+                                                                            &canvas_handler::M_Assign_Parent};
+  for (const auto member : objects) EXPECT_TRUE(c.*member);
+  for (const auto member :
+       {&canvas_handler::AltitudeText, &canvas_handler::TotalCash, &canvas_handler::TotalCashIncarSelection,
+        &canvas_handler::VideosWatched, &canvas_handler::VideosToWatch}) {
+    EXPECT_TRUE(c.*member);
+  }
+  for (const auto member :
+       {&canvas_handler::fill_Image, &canvas_handler::AltitudeFillImg, &canvas_handler::VideosFillImg}) {
+    EXPECT_TRUE(c.*member);
+  }
+  EXPECT_TRUE(c.STC);
+  EXPECT_TRUE(c.Source) << "the controller's sounds play on the camera rig";
+  ASSERT_EQ(c.TutorialObjects.size(), 5U);
+  EXPECT_EQ(c.TutorialObjects[0]->transform().child(0).game_object().name(), "TutorialText");
+  EXPECT_EQ(c.M_Assign_obj.size(), 15U);
+  for (const auto& marker : c.M_Assign_obj)
+    EXPECT_TRUE(marker->transform().is_child_of(c.M_Assign_Parent->transform()));
+
+  std::vector<std::string> clips;
+  for (const auto& clip : {c.btn_click, c.Beep, c.SmallHit, c.HeliCrash, c.Massign, c.Mcom, c.Mfail}) {
+    ASSERT_TRUE(clip);
+    clips.push_back(clip->name);
+  }
+  EXPECT_EQ(clips, (std::vector<std::string>{"click", "beep", "small_hit", "crash", "mission_offered",
+                                             "mission_completed", "mission_failed"}));
+
+  // The rig follows the helicopter; its first child is the flight view.
+  ASSERT_NE(c.MainCamera->get_component<FollowTargetCamera>(), nullptr);
+  const GameObject& view = c.MainCamera->transform().child(0).game_object();
+  EXPECT_NE(view.get_component<engine::Camera>(), nullptr);
+  EXPECT_EQ(view.tag(), "MainCamera");
+  EXPECT_EQ(city.world.render().main_camera(), view.get_component<engine::Camera>());
+
+  // The garage scenery circles the podium on a path of its own, flagged as the garage's.
+  const auto* follower = c.GarageObj->get_component<platform::PathFollower>();
+  ASSERT_NE(follower, nullptr);
+  EXPECT_TRUE(follower->Garage);
+  EXPECT_EQ(follower->loop_mode, platform::LoopMode::loop);
+  ASSERT_NE(follower->path(), nullptr);
+  EXPECT_GT(follower->path()->size(), 8);
+  EXPECT_FALSE(c.GarageObj->active_self());
+
+  // One garage display per flyable helicopter, the first free, ranks rising.
+  ASSERT_GE(c.Player_to_creat.size(), 4U);
+  ASSERT_EQ(c.DummyPlayers.size(), c.Player_to_creat.size());
+  for (std::size_t i = 0; i < c.DummyPlayers.size(); ++i) {
+    const auto* rotor = c.DummyPlayers[i]->get_component<WingsRotator>();
+    ASSERT_NE(rotor, nullptr);
+    EXPECT_EQ(rotor->No, static_cast<int>(i));
+    EXPECT_EQ(c.DummyPlayers[i]->name(), c.Player_to_creat[i].name() + " Display");
+    ASSERT_EQ(rotor->Wings.size(), 2U);
+    EXPECT_TRUE(rotor->Wings[0] && rotor->Wings[1]);
+    EXPECT_FALSE(c.DummyPlayers[i]->active_self());
+  }
+}
+
+// Every control on the screens calls its operation, except the two whose operations arrive with
+// the missions: the mission list and the respawn after a crash.
+TEST(CityScene, EveryControlIsConnected) {
+  RealCity city;
+  city.load();
+  const std::set<std::string> waiting = {"MissionsButton", "RespawnButton"};
+  int buttons = 0;
+  for (const auto& o : city.world.objects()) {
+    if (!o) continue;
+    if (const auto* b = o->get_component<engine::Button>()) {
+      ++buttons;
+      EXPECT_EQ(b->on_click.size(), waiting.contains(o->name()) ? 0U : 1U) << o->name();
+    }
+    if (const auto* h = o->get_component<engine::HoldButton>()) {
+      EXPECT_EQ(h->on_pressed.size(), 1U) << o->name();
+      EXPECT_EQ(h->on_released.size(), 1U) << o->name();
+    }
+  }
+  EXPECT_GE(buttons, 20);
+}
+
+TEST(CityScene, HoldButtonsSetTheFlagsTheFlightModelReads) {
+  RealCity city;
+  city.load();
+  city.frame();
+  struct Case {
+    std::string button;
+    bool canvas_handler::*flag;
+  };
+  const std::vector<Case> cases = {{"ThrottleUp", &canvas_handler::speedUpkey},
+                                   {"ThrottleDown", &canvas_handler::speedDownkey},
+                                   {"StrafeLeft", &canvas_handler::LeftTurnKey},
+                                   {"StrafeRight", &canvas_handler::RightTurnKey}};
+  city.ui->Play();
+  city.seconds(3.1F);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    city.press(c.button);
+    EXPECT_TRUE(city.ui->*c.flag);
+    city.release(c.button);
+    EXPECT_FALSE(city.ui->*c.flag);
+  }
+}
+
+// ---- Helicopters ----
+
+float lowest_point(const GameObject& heli) {
+  float lowest = 1e9F;
+  for (const auto* box : heli.get_components<engine::BoxCollider>()) {
+    lowest = std::min(lowest, box->center().y - box->size().y * 0.5F);
+  }
+  return lowest;
+}
+
+TEST(Helicopters, TemplatesCarryWhatFlightsAndMissionsNeed) {
+  const auto content = content::load_city_content(city_e2e::kAssets);
+  ASSERT_TRUE(content.ok()) << content.error();
+  const auto& specs = content.value().helicopters.helicopters;
+  ASSERT_GE(specs.size(), 4U);
+  content::HelicopterKit kit;
+  kit.engine_sound = engine::make_clip("engine_loop", 1.0F);
+  engine::World world;
+  std::set<content::AirframeModel> models;
+  std::set<std::tuple<float, float, float>> colours;
+  for (const content::HelicopterSpec& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    models.insert(spec.model);
+    colours.insert({spec.body_color.x, spec.body_color.y, spec.body_color.z});
+    GameObject& heli = world.instantiate(content::make_flyable_helicopter(spec, kit), Vec3{0.0F, 50.0F, 0.0F});
+    world.step_frame(0.02F);
+    EXPECT_EQ(heli.name(), spec.name);
+
+    const auto* body = heli.get_component<engine::RigidBody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->mass(), spec.mass);
+    EXPECT_FLOAT_EQ(body->drag(), spec.drag);
+    EXPECT_NEAR(lowest_point(heli), 0.0F, 1e-4F) << "stands on its landing gear's foot";
+
+    const auto* f = heli.get_component<HelicopterController>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->EnableControls);
+    EXPECT_FLOAT_EQ(f->ForwardForce, spec.tuning.ForwardForce);
+    EXPECT_FLOAT_EQ(f->MaxEngineForce, spec.tuning.MaxEngineForce);
+    EXPECT_FLOAT_EQ(f->TurnForce, spec.tuning.TurnForce);
+    ASSERT_TRUE(f->HelicopterSound);
+    EXPECT_EQ(f->HelicopterSound->clip()->name, "engine_loop");
+    EXPECT_TRUE(f->HelicopterSound->loop());
+    EXPECT_TRUE(f->HelicopterSound->is_playing());
+
+    for (const auto& rotor : {f->MainRotorController, f->SubRotorController}) {
+      ASSERT_TRUE(rotor);
+      EXPECT_TRUE(rotor->MainBlades && rotor->MainBlades->active_self());
+      EXPECT_TRUE(rotor->BlurBlades && !rotor->BlurBlades->active_self());
+    }
+    EXPECT_TRUE(f->MainRotorController->MainRotor);
+    EXPECT_FALSE(f->SubRotorController->MainRotor);
+    ASSERT_TRUE(f->MainRotorController->HitParticles);
+    EXPECT_NE(f->MainRotorController->HitParticles->get_component<engine::ParticleSystem>(), nullptr);
+
+    ASSERT_TRUE(f->Blinker && f->Water && f->Rope && f->MissileSpot && f->DirtParticle);
+    EXPECT_FALSE(f->Blinker->active_self()) << "the light comes on when a flight starts";
+    EXPECT_FALSE(f->Water->active_self());
+    EXPECT_FALSE(f->DirtParticle->active_self());
+    EXPECT_TRUE(f->ps) << "the spray is child 0 of the water tank";
+    EXPECT_NE(f->DirtParticle->get_component<engine::ParticleSystem>(), nullptr);
+
+    ASSERT_TRUE(f->RagDoll.valid());
+    GameObject& wreck = world.instantiate(f->RagDoll, Vec3{30.0F, 50.0F, 0.0F});
+    const auto* wreck_body = wreck.transform().child(0).game_object().get_component<engine::RigidBody>();
+    ASSERT_NE(wreck_body, nullptr) << "the wreck's child 0 carries its body";
+    EXPECT_FLOAT_EQ(wreck_body->mass(), spec.mass);
+    world.destroy(heli);
+    world.destroy(wreck);
+  }
+  EXPECT_EQ(models.size(), specs.size()) << "each helicopter has a shape of its own";
+  EXPECT_EQ(colours.size(), specs.size());
+}
+
+// ---- Screens on screens of every size ----
+
+/// The laid-out rectangle of every active UI object, by name.
+std::map<std::string, engine::UiElement> laid_out(const engine::World& world) {
+  std::map<std::string, engine::UiElement> out;
+  for (const engine::UiElement& e : world.ui().layout()) out[e.object->name()] = e;
+  return out;
+}
+
+bool overlap(const UiRect& a, const UiRect& b) {
+  return std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > 0.5F &&
+         std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y) > 0.5F;
+}
+
+bool inside(const UiRect& r, const Vec2& screen) {
+  constexpr float kSlack = 0.5F;
+  return r.min.x >= -kSlack && r.min.y >= -kSlack && r.max.x <= screen.x + kSlack && r.max.y <= screen.y + kSlack;
+}
+
+struct ScreenState {
+  std::string name;
+  std::function<void(canvas_handler&)> show;
+  /// The controls a pointer must reach on this screen.
+  std::vector<std::string> controls;
+};
+
+TEST(Screens, FitTheWindowAndEveryControlCanBePressedAtEverySize) {
+  RealCity city;
+  city.load();
+  city.frame();
+  city.ui->Play();
+  city.seconds(3.1F);
+  const std::vector<ScreenState> states = {
+      {"main menu",
+       [](canvas_handler& c) { c.ResetScene(); },
+       {"GarageButton", "SoundButton", "MoreGamesButton", "QuitButton"}},
+      {"garage",
+       [](canvas_handler& c) { c.GoToGarage(); },
+       {"PreviousButton", "NextButton", "BackButton", "SelectButton", "PlayButton"}},
+      {"garage, locked helicopter",
+       [](canvas_handler& c) { c.Next(); },
+       {"PreviousButton", "NextButton", "BackButton", "LockButton", "VideoAdButton", "PlayButton"}},
+      {"reward videos",
+       [](canvas_handler& c) { c.VideoAdStatus(true); },
+       {"WatchVideoButton", "CloseVideoPanelButton"}},
+      {"flight",
+       [](canvas_handler& c) {
+         c.VideoAdStatus(false);
+         c.Play();
+         c.LoadingOff();
+       },
+       {"ThrottleUp", "ThrottleDown", "StrafeLeft", "StrafeRight", "PauseButton", "LightButton", "MissionsButton"}},
+      {"pause", [](canvas_handler& c) { c.Pause_Resume(); }, {"ResumeButton", "HomeButton"}},
+      {"quit",
+       [](canvas_handler& c) {
+         c.Pause_Resume();
+         c.Quit();
+       },
+       {"QuitYesButton", "QuitNoButton"}},
+      {"rate prompt",
+       [](canvas_handler& c) {
+         c.Quit();
+         c.Rate_us_popup_panel->set_active(true);
+       },
+       {"RateButton", "LaterButton"}},
+  };
+  const std::vector<Vec2> sizes = {{1280, 720}, {640, 360}, {1024, 768}, {1920, 1080}, {2400, 1080}, {800, 600}};
+  for (const ScreenState& state : states) {
+    state.show(*city.ui);
+    for (const Vec2& size : sizes) {
+      SCOPED_TRACE(state.name + " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+      city.world.ui().set_screen_size(size);
+      const auto elements = laid_out(city.world);
+      std::vector<UiRect> reached;
+      for (const std::string& name : state.controls) {
+        ASSERT_TRUE(elements.contains(name)) << name << " is not on screen";
+        const UiRect r = elements.at(name).rect;
+        EXPECT_TRUE(inside(r, size)) << name;
+        const engine::Selectable* hit = city.world.ui().selectable_at((r.min + r.max) * 0.5F);
+        EXPECT_TRUE(hit != nullptr && &hit->game_object() == &city.named(name)) << name << " is covered";
+        for (const UiRect& other : reached) EXPECT_FALSE(overlap(r, other)) << name << " overlaps another control";
+        reached.push_back(r);
+      }
+      for (const auto& [name, e] : elements) {
+        const auto* text = e.object->get_component<engine::Text>();
+        if (text == nullptr) continue;
+        EXPECT_TRUE(inside(e.rect, size)) << name;
+        EXPECT_GE(static_cast<float>(text->font_size) * e.scale, 9.5F) << name << " is too small to read";
+      }
+    }
+  }
+}
+
+TEST(Screens, TheJoystickTakesAFingerOnItsBaseAtEverySize) {
+  RealCity city;
+  city.load();
+  city.frame();
+  city.ui->Play();
+  city.seconds(3.1F);
+  for (const Vec2& size : {Vec2{1280, 720}, Vec2{640, 360}, Vec2{1024, 768}}) {
+    city.world.ui().set_screen_size(size);
+    city.frame();
+    platform::TouchJoystick& stick = *city.ui->STC;
+    const auto area = stick.layout();
+    ASSERT_TRUE(area.has_value());
+    const Vec2 centre = (area->rect.min + area->rect.max) * 0.5F;
+    stick.touch_at(centre + Vec2{0.0F, area->rect.size().y * 0.45F});
+    EXPECT_GT(stick.movement().y, 0.8F);
+    stick.release();
+  }
+}
+
+/// `outer` holds `inner` whole.
+bool covers(const UiRect& outer, const UiRect& inner) {
+  return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.max.x >= inner.max.x &&
+         outer.max.y >= inner.max.y;
+}
+
+TEST(Screens, TutorialHighlightsLieOnTheControlsTheirStepsName) {
+  RealCity city;
+  city.load();
+  city.frame();
+  city.ui->Play();
+  city.seconds(3.1F);
+  for (const auto& entry : city.ui->TutorialObjects) entry->set_active(true);
+  city.named("Tutorial").set_active(true);
+  for (const Vec2& size : {Vec2{1280, 720}, Vec2{640, 360}, Vec2{1024, 768}, Vec2{2400, 1080}}) {
+    city.world.ui().set_screen_size(size);
+    const auto e = laid_out(city.world);
+    auto rect = [&](const std::string& name) { return e.at(name).rect; };
+    // Step 1, the vertical left control; step 2, the horizontal left control.
+    EXPECT_TRUE(covers(rect("HighlightThrottle"), rect("ThrottleUp")));
+    EXPECT_TRUE(covers(rect("HighlightThrottle"), rect("ThrottleDown")));
+    EXPECT_TRUE(covers(rect("HighlightStrafe"), rect("StrafeLeft")));
+    EXPECT_TRUE(covers(rect("HighlightStrafe"), rect("StrafeRight")));
+    // Steps 3 and 4: across and along the joystick.
+    const UiRect stick = rect("Joystick");
+    const UiRect turn = rect("HighlightTurn");
+    const UiRect forward = rect("HighlightForward");
+    EXPECT_TRUE(turn.min.x <= stick.min.x && turn.max.x >= stick.max.x);
+    EXPECT_TRUE(forward.min.y <= stick.min.y && forward.max.y >= stick.max.y);
+    EXPECT_TRUE(stick.contains((turn.min + turn.max) * 0.5F) && stick.contains((forward.min + forward.max) * 0.5F));
+  }
+}
+
+// ---- Faulty content ----
+
+/// A copy of the real assets folder, named "assets" as the messages expect, to break on purpose.
+class BrokenAssets {
+ public:
+  BrokenAssets() { std::filesystem::copy(city_e2e::kAssets, dir(), std::filesystem::copy_options::recursive); }
+  [[nodiscard]] std::filesystem::path dir() const { return temp_.path() / "assets"; }
+  void edit(const std::string& file, const std::function<void(json&)>& change) const {
+    json document;
+    {
+      std::ifstream in(dir() / file);
+      document = json::parse(in);
+    }
+    change(document);
+    std::ofstream(dir() / file) << document.dump(2);
+  }
+  void write(const std::string& file, const std::string& text) const { std::ofstream(dir() / file) << text; }
+
+ private:
+  TempDir temp_;
+};
+
+struct Fault {
+  std::string what;
+  std::string file;
+  /// Null: the file is removed.
+  std::function<void(json&)> change;
+  /// The message starts with this.
+  std::string message;
+};
+
+json& at(json& document, const std::string& pointer) { return document[json::json_pointer(pointer)]; }
+
+TEST(ContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField) {
+  const std::string menu = "/screens/0/children/3/children";
+  const std::vector<Fault> faults = {
+      {"a missing field", "helicopters.json", [](json& d) { at(d, "/helicopters/1/body").erase("mass"); },
+       "assets/helicopters.json: helicopters[1].body.mass: missing"},
+      {"a wrong type", "helicopters.json", [](json& d) { at(d, "/helicopters/0/rank") = "free"; },
+       "assets/helicopters.json: helicopters[0].rank: expected a whole number"},
+      {"an unknown model", "helicopters.json", [](json& d) { at(d, "/helicopters/2/model") = "blimp"; },
+       "assets/helicopters.json: helicopters[2].model: unknown model \"blimp\" (known: scout, utility, gunship, "
+       "transport)"},
+      {"a first helicopter that is not free", "helicopters.json", [](json& d) { at(d, "/helicopters/0/rank") = 1; },
+       "assets/helicopters.json: helicopters[0].rank: the first helicopter flies free: expected 0"},
+      {"an engine too weak to lift", "helicopters.json",
+       [](json& d) { at(d, "/helicopters/3/tuning/MaxEngineForce") = 1000.0; },
+       "assets/helicopters.json: helicopters[3].tuning.MaxEngineForce: too weak to lift 160 kg: needs at least 1883"},
+      {"an unknown operation", "screens.json", [&](json& d) { at(d, menu + "/0/action") = "GoToGarag"; },
+       "assets/screens.json: screens[0].children[3].children[0].action: unknown action \"GoToGarag\" (known: Play, "},
+      {"a hold operation on a plain button", "screens.json",
+       [&](json& d) { at(d, menu + "/0/action") = "SpeedUpClick"; },
+       "assets/screens.json: screens[0].children[3].children[0].action: SpeedUpClick needs a hold_button"},
+      {"a name used twice", "screens.json", [&](json& d) { at(d, menu + "/3/name") = "GarageButton"; },
+       "assets/screens.json: screens[0].children[3].children[3].name: used by another element"},
+      {"a field left unfilled", "screens.json", [](json& d) { at(d, "/screens/2").erase("field"); },
+       "assets/screens.json: screens: the field GamePlay needs 1 element, found 0"},
+      {"a text field on a panel", "screens.json",
+       [](json& d) { at(d, "/screens/0/children/0/field") = "AltitudeText"; },
+       "assets/screens.json: screens[0].children[0].field: AltitudeText needs a text element"},
+      {"an unknown style", "screens.json", [&](json& d) { at(d, menu + "/1/style") = "shiny"; },
+       "assets/screens.json: screens[0].children[3].children[1].style: unknown style \"shiny\""},
+      {"a misspelt key", "screens.json", [&](json& d) { at(d, menu + "/2/colour") = "#ffffff"; },
+       "assets/screens.json: screens[0].children[3].children[2].colour: unknown field"},
+      {"a faulty city", "city.json", [](json& d) { at(d, "/buildings/0/size") = "big"; },
+       "assets/city.json: buildings[0].size:"},
+      {"a missing file", "helicopters.json", nullptr, "assets/helicopters.json: not found"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    const BrokenAssets assets;
+    if (fault.change) {
+      assets.edit(fault.file, fault.change);
+    } else {
+      std::filesystem::remove(assets.dir() / fault.file);
+    }
+    engine::World world;
+    const content::Loaded<int> registered = content::register_city_scene(world.scenes(), assets.dir());
+    ASSERT_FALSE(registered.ok());
+    EXPECT_EQ(registered.error().substr(0, fault.message.size()), fault.message) << registered.error();
+    EXPECT_EQ(registered.error().find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(world.scenes().count(), 0) << "nothing to build from faulty content";
+    EXPECT_TRUE(world.objects().empty());
+  }
+}
+
+TEST(ContentErrors, TextThatIsNotJsonNamesTheFile) {
+  const BrokenAssets assets;
+  assets.write("screens.json", "{\"canvas\": ");
+  const auto loaded = content::load_city_content(assets.dir());
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error().rfind("assets/screens.json: not valid JSON: ", 0), 0U) << loaded.error();
+}
+
+}  // namespace
