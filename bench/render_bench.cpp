@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "content/city_scene.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/game_object.h"
@@ -17,6 +18,7 @@
 #include "engine/mesh.h"
 #include "engine/scenes.h"
 #include "engine/world.h"
+#include "gameplay/canvas_handler.h"
 
 namespace {
 
@@ -88,5 +90,31 @@ void BM_WindowRenderTestSceneWithCityBlock(benchmark::State& state) {
   run_frames(state, world);
 }
 BENCHMARK(BM_WindowRenderTestSceneWithCityBlock)->Unit(benchmark::kMillisecond);
+
+// The real city in flight: the free helicopter 4 s into a climb over the streets, with the flight
+// display and minimap on screen.
+void BM_WindowCityInFlight(benchmark::State& state) {
+  World world;
+  const content::Loaded<int> city = content::register_city_scene(world.scenes(), ROTORCITY_SOURCE_ASSETS);
+  if (!city) {
+    state.SkipWithError(city.error().c_str());
+    return;
+  }
+  world.scenes().load_now(city.value());
+  const auto runtime = open_window(state, world);
+  if (!runtime) return;
+  canvas_handler* ui = canvas_handler::instance(world);
+  ui->GoToGarage();
+  ui->Play();
+  ui->SpeedUpClick(true);
+  const float dt = world.time().fixed_delta_time();
+  for (int i = 0; i < 360; ++i) runtime->frame(dt);
+  for (auto _ : state) runtime->frame(dt);
+  const backend::RenderStats stats = runtime->last_frame_stats();
+  state.counters["draw_calls"] = stats.draw_calls;
+  state.counters["ui_draw_calls"] = stats.ui_draw_calls;
+  state.counters["instances"] = stats.instances;
+}
+BENCHMARK(BM_WindowCityInFlight)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -81,7 +81,9 @@ Material& MeshRenderer::material() {
 }
 
 std::shared_ptr<const Mesh> MeshRenderer::mesh() const {
-  const MeshFilter* filter = game_object().get_component<MeshFilter>();
+  // Asked for every renderer every frame: remember the filter instead of searching each time.
+  if (!filter_) filter_ = game_object().get_component<MeshFilter>();
+  const MeshFilter* filter = filter_.get();
   return filter == nullptr ? nullptr : filter->mesh();
 }
 

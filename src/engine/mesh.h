@@ -117,6 +117,7 @@ class MeshRenderer : public Component {
   std::uint64_t seen_frame_ = 0;
   void refresh_world_cache() const;
 
+  mutable Ref<MeshFilter> filter_;
   // World matrix and bounds, refreshed when the transform or the mesh changed.
   mutable Mat4 world_cache_{1.0F};
   mutable Bounds bounds_cache_;

@@ -88,12 +88,18 @@ void UiSystem::begin_frame() {
   for (const PointerEvent& e : events) handle(e);
 }
 
+void UiSystem::add_canvas(Canvas& canvas) { canvases_.push_back(&canvas); }
+
+void UiSystem::remove_canvas(Canvas& canvas) { std::erase(canvases_, &canvas); }
+
 std::vector<UiElement> UiSystem::layout() const {
   std::vector<Canvas*> roots;
-  for (Canvas* c : world_.find_all<Canvas>()) {
-    if (c->enabled() && !under_canvas(c->game_object())) roots.push_back(c);
+  for (Canvas* c : canvases_) {
+    if (!under_canvas(c->game_object())) roots.push_back(c);
   }
-  std::ranges::stable_sort(roots, {}, &Canvas::sort_order);
+  std::ranges::sort(roots, [](const Canvas* a, const Canvas* b) {
+    return a->sort_order != b->sort_order ? a->sort_order < b->sort_order : a->order_ < b->order_;
+  });
   std::vector<UiElement> out;
   for (Canvas* root : roots) {
     lay_out(root->game_object(), UiRect{Vec2{0.0F}, screen_size_}, *root, root->scale_factor(screen_size_), out);

@@ -57,6 +57,11 @@ class UiSystem {
   /// The button or hold button a press at this position reaches, or null.
   [[nodiscard]] Selectable* selectable_at(const Vec2& screen_position) const;
 
+  /// Canvases register while they run, so laying out never searches the scene.
+  void add_canvas(Canvas& canvas);
+  void remove_canvas(Canvas& canvas);
+  [[nodiscard]] std::uint64_t next_canvas_order() { return ++canvas_order_; }
+
   /// Routes one event as `begin_frame` does (the windowed runtime may call it directly).
   void handle(const PointerEvent& event);
 
@@ -67,6 +72,9 @@ class UiSystem {
     std::string name;
     Ref<Selectable> target;
   };
+
+  std::vector<Canvas*> canvases_;
+  std::uint64_t canvas_order_ = 0;
 
   void update_hover();
   void press_at(const PointerEvent& e);

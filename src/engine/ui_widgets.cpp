@@ -2,7 +2,14 @@
 
 #include <cmath>
 
+#include "engine/ui.h"
+#include "engine/world.h"
+
 namespace engine {
+
+void Canvas::awake() { order_ = world().ui().next_canvas_order(); }
+void Canvas::on_enable() { world().ui().add_canvas(*this); }
+void Canvas::on_disable() { world().ui().remove_canvas(*this); }
 
 float Canvas::scale_factor(const Vec2& screen) const {
   const Vec2& ref = reference_resolution;

@@ -122,6 +122,15 @@ class Canvas final : public Component {
 
   /// Screen pixels per reference pixel for a screen of `screen` pixels (1 for empty sizes).
   [[nodiscard]] float scale_factor(const Vec2& screen) const;
+
+  void awake() override;
+  void on_enable() override;
+  void on_disable() override;
+
+ private:
+  friend class UiSystem;
+  // Creation order: among equal sort orders the later canvas draws on top.
+  std::uint64_t order_ = 0;
 };
 
 /// Where a UI object sits inside its parent's rectangle (see the layout model above).

@@ -1,0 +1,152 @@
+// One simulated minute of free flight in the city, headless: the whole game (gameplay
+// controller, flight model, screens, physics) beside the same city's colliders stepped in bare
+// Bullet with one helicopter-sized body held up by the same hover force. Counters: engine_ms and
+// bare_ms per minute, ratio = engine / bare, and sim_per_wall = simulated seconds per wall second.
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "content/city_scene.h"
+#include "engine/collider.h"
+#include "engine/input.h"
+#include "engine/rigid_body.h"
+#include "engine/scenes.h"
+#include "engine/world.h"
+#include "gameplay/canvas_handler.h"
+
+namespace {
+
+constexpr int kSteps = 3000;  // one minute at 0.02 s
+constexpr float kDt = 0.02F;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+btVector3 bt(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
+btQuaternion bt(const engine::Quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+// The city's colliders as plain Bullet objects: solid ones collide, triggers only overlap.
+class BareCity {
+ public:
+  explicit BareCity(engine::World& city) : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    world_.setGravity(btVector3(0.0F, -9.81F, 0.0F));
+    world_.setForceUpdateAllAabbs(false);
+    for (engine::BoxCollider* box : city.find_all<engine::BoxCollider>()) {
+      if (box->attached_rigidbody() != nullptr) continue;
+      add_static(*box, std::make_unique<btBoxShape>(bt(box->size() * box->transform().lossy_scale() * 0.5F)));
+    }
+    for (engine::SphereCollider* s : city.find_all<engine::SphereCollider>()) {
+      if (s->attached_rigidbody() != nullptr) continue;
+      add_static(*s, std::make_unique<btSphereShape>(s->radius()));
+    }
+    for (engine::CapsuleCollider* c : city.find_all<engine::CapsuleCollider>()) {
+      if (c->attached_rigidbody() != nullptr) continue;
+      add_static(*c, std::make_unique<btCapsuleShape>(c->radius(), c->height() - 2.0F * c->radius()));
+    }
+    auto shape = std::make_unique<btBoxShape>(btVector3(1.5F, 1.0F, 3.0F));
+    btVector3 inertia;
+    shape->calculateLocalInertia(kMass, inertia);
+    body_ = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, shape.get(), inertia));
+    body_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0F, 40.0F, 0.0F)));
+    body_->setActivationState(DISABLE_DEACTIVATION);
+    world_.addRigidBody(body_.get());
+    shapes_.push_back(std::move(shape));
+  }
+  ~BareCity() {
+    world_.removeRigidBody(body_.get());
+    for (auto& o : statics_) world_.removeCollisionObject(o.get());
+  }
+  BareCity(const BareCity&) = delete;
+  BareCity& operator=(const BareCity&) = delete;
+
+  [[nodiscard]] std::size_t object_count() const { return statics_.size() + 1; }
+
+  void step() {
+    body_->applyCentralForce(btVector3(0.0F, kMass * 9.75F, 100.0F));
+    world_.stepSimulation(kDt, 0, kDt);
+  }
+
+ private:
+  static constexpr float kMass = 100.0F;
+
+  void add_static(const engine::Collider& c, std::unique_ptr<btCollisionShape> shape) {
+    auto& object = statics_.emplace_back(std::make_unique<btCollisionObject>());
+    object->setCollisionShape(shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.is_trigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object->setCollisionFlags(flags);
+    const engine::Transform& t = c.transform();
+    object->setWorldTransform(btTransform(bt(t.rotation()), bt(t.transform_point(c.center()))));
+    world_.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
+                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    shapes_.push_back(std::move(shape));
+  }
+
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+  std::vector<std::unique_ptr<btCollisionObject>> statics_;
+  std::unique_ptr<btRigidBody> body_;
+};
+
+// The game itself: garage, fly, climb for 8 s on the throttle button, then forward on W.
+double fly_one_minute(const content::Loaded<int>& index, engine::World& world, engine::ManualInputBackend& input) {
+  world.scenes().load_now(index.value());
+  canvas_handler* ui = canvas_handler::instance(world);
+  ui->GoToGarage();
+  ui->Play();
+  world.run_seconds(3.2F);
+  const auto start = Clock::now();
+  ui->SpeedUpClick(true);
+  for (int i = 0; i < kSteps; ++i) {
+    if (i == 400) {
+      ui->SpeedUpClick(false);
+      input.state.set_key(engine::Key::w, true);
+    }
+    world.step_frame(kDt);
+  }
+  return seconds_since(start);
+}
+
+void BM_CityMinuteOfFlightVsBareBullet(benchmark::State& state) {
+  double engine_total = 0.0;
+  double bare_total = 0.0;
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    engine::World world;
+    auto owned = std::make_unique<engine::ManualInputBackend>();
+    engine::ManualInputBackend& input = *owned;
+    world.input().set_backend(std::move(owned));
+    const content::Loaded<int> index = content::register_city_scene(world.scenes(), ROTORCITY_SOURCE_ASSETS);
+    if (!index) {
+      state.SkipWithError(index.error().c_str());
+      return;
+    }
+    engine_total += fly_one_minute(index, world, input);
+
+    BareCity bare(world);
+    objects = bare.object_count();
+    const auto start = Clock::now();
+    for (int i = 0; i < kSteps; ++i) bare.step();
+    bare_total += seconds_since(start);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["engine_ms"] = engine_total / n * 1e3;
+  state.counters["bare_ms"] = bare_total / n * 1e3;
+  state.counters["ratio"] = engine_total / bare_total;
+  state.counters["sim_per_wall"] = 60.0 * n / engine_total;
+  state.counters["bare_objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_CityMinuteOfFlightVsBareBullet)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
