@@ -161,9 +161,9 @@ void build_garage(World& world, const HelicopterKit& kit, const CityContent& con
 
   GameObject& displays = world.create_object("Displays", &hall.transform());
   displays.transform().set_local_position({0.0F, kPodiumHeight, 0.0F});
-  for (const HelicopterSpec& spec : content.helicopters.helicopters) {
+  for (const HelicopterSpec& design : content.helicopters.helicopters) {
     controller.DummyPlayers.emplace_back(
-        build_display_helicopter(world, kit, displays.transform(), spec, g.rotor_spin));
+        build_display_helicopter(world, kit, displays.transform(), design, g.rotor_spin));
   }
 
   GameObject& rig = world.create_object("GarageObj");
@@ -204,8 +204,8 @@ void build_city_scene(World& world, const CityContent& content) {
 
   HelicopterKit kit;
   kit.engine_sound = clip(kEngineLoop);
-  for (const HelicopterSpec& spec : content.helicopters.helicopters) {
-    controller.Player_to_creat.push_back(make_flyable_helicopter(spec, kit));
+  for (const HelicopterSpec& design : content.helicopters.helicopters) {
+    controller.Player_to_creat.push_back(make_flyable_helicopter(design, kit));
   }
   build_garage(world, kit, content, controller);
   controller.MainCamera = build_camera_rig(world, content.city);

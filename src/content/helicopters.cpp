@@ -349,7 +349,7 @@ AirframeLayout build_airframe(const Parts& p, AirframeModel model) {
   return build_scout(p);
 }
 
-Palette palette_of(const HelicopterSpec& spec) { return {spec.body_color, spec.trim_color, spec.glass_color}; }
+Palette palette_of(const HelicopterSpec& design) { return {design.body_color, design.trim_color, design.glass_color}; }
 
 Palette burnt(const Palette& p) {
   return {shade(p.body, kBurntShade), shade(p.trim, kBurntShade), shade(p.glass, kBurntShade)};
@@ -365,10 +365,10 @@ GameObject& group(World& world, Transform& parent, std::string name, const Vec3&
 }
 
 /// The airframe's meshes under a child "Airframe" of `root`.
-AirframeLayout add_airframe(World& world, ShapeKit& kit, GameObject& root, const HelicopterSpec& spec,
+AirframeLayout add_airframe(World& world, ShapeKit& kit, GameObject& root, const HelicopterSpec& design,
                             const Palette& palette) {
   GameObject& frame = group(world, root.transform(), "Airframe");
-  return build_airframe(Parts{world, kit, frame.transform(), palette}, spec.model);
+  return build_airframe(Parts{world, kit, frame.transform(), palette}, design.model);
 }
 
 /// Solid blades in the hub's x-z plane around its y axis.
@@ -519,13 +519,13 @@ GameObject& add_water_tank(World& world, ShapeKit& kit, GameObject& root, const 
   return tank;
 }
 
-engine::Template make_wreck(const HelicopterSpec& spec, const std::shared_ptr<ShapeKit>& kit) {
-  return engine::Template(spec.name + " Wreck", [spec, kit](GameObject& root) {
+engine::Template make_wreck(const HelicopterSpec& design, const std::shared_ptr<ShapeKit>& kit) {
+  return engine::Template(design.name + " Wreck", [design, kit](GameObject& root) {
     World& world = root.world();
     GameObject& body = group(world, root.transform(), "Body");
-    const AirframeLayout layout = add_airframe(world, *kit, body, spec, burnt(palette_of(spec)));
+    const AirframeLayout layout = add_airframe(world, *kit, body, design, burnt(palette_of(design)));
     auto& rb = body.add_component<engine::RigidBody>();
-    rb.set_mass(spec.mass);
+    rb.set_mass(design.mass);
     rb.set_drag(0.1F);
     rb.set_angular_drag(0.5F);
     add_colliders(body, layout);
@@ -534,15 +534,15 @@ engine::Template make_wreck(const HelicopterSpec& spec, const std::shared_ptr<Sh
   });
 }
 
-void build_flyable(GameObject& root, const HelicopterSpec& spec, const HelicopterKit& kit) {
+void build_flyable(GameObject& root, const HelicopterSpec& design, const HelicopterKit& kit) {
   World& world = root.world();
   ShapeKit& shapes = *kit.shapes;
-  const AirframeLayout layout = add_airframe(world, shapes, root, spec, palette_of(spec));
+  const AirframeLayout layout = add_airframe(world, shapes, root, design, palette_of(design));
 
   auto& body = root.add_component<engine::RigidBody>();
-  body.set_mass(spec.mass);
-  body.set_drag(spec.drag);
-  body.set_angular_drag(spec.angular_drag);
+  body.set_mass(design.mass);
+  body.set_drag(design.drag);
+  body.set_angular_drag(design.angular_drag);
   add_colliders(root, layout);
 
   auto& sound = root.add_component<engine::AudioSource>(kit.engine_sound);
@@ -551,7 +551,7 @@ void build_flyable(GameObject& root, const HelicopterSpec& spec, const Helicopte
   sound.play_on_awake = true;
 
   auto& heli = root.add_component<HelicopterController>();
-  const FlightTuning& t = spec.tuning;
+  const FlightTuning& t = design.tuning;
   heli.TurnForce = t.TurnForce;
   heli.ForwardForce = t.ForwardForce;
   heli.ForwardTiltForce = t.ForwardTiltForce;
@@ -577,14 +577,14 @@ void build_flyable(GameObject& root, const HelicopterSpec& spec, const Helicopte
   main.HitParticles = sparks;
 
   heli.Blinker = add_blinker(world, shapes, root, layout.blinker);
-  heli.Water = add_water_tank(world, shapes, root, layout.water_tank, spec.trim_color);
+  heli.Water = add_water_tank(world, shapes, root, layout.water_tank, design.trim_color);
   heli.Rope = group(world, root.transform(), "Rope", layout.rope);
   heli.MissileSpot = group(world, root.transform(), "MissileSpot", layout.missile_spot);
   GameObject& dust = group(world, root.transform(), "Dust", Vec3{0.0F, 0.2F, 0.0F});
   dust.add_component<engine::ParticleSystem>(dust_settings());
   dust.set_active(false);
   heli.DirtParticle = dust;
-  heli.RagDoll = make_wreck(spec, kit.shapes);
+  heli.RagDoll = make_wreck(design, kit.shapes);
 }
 
 }  // namespace
@@ -600,9 +600,9 @@ Loaded<HelicopterSet> read_helicopters(const nlohmann::json& document, const std
 
   std::vector<HelicopterSpec> helicopters;
   for (const Field& entry : *entries) {
-    std::optional<HelicopterSpec> spec = read_helicopter(entry);
-    if (!spec) return problems.error();
-    helicopters.push_back(std::move(*spec));
+    std::optional<HelicopterSpec> design = read_helicopter(entry);
+    if (!design) return problems.error();
+    helicopters.push_back(std::move(*design));
   }
   check_garage_order(helicopters, list);
   if (problems.any()) return problems.error();
@@ -616,22 +616,22 @@ Loaded<HelicopterSet> load_helicopters(const std::filesystem::path& assets_dir) 
   return read_helicopters(document.value(), file);
 }
 
-engine::Template make_flyable_helicopter(const HelicopterSpec& spec, const HelicopterKit& kit) {
-  return engine::Template(spec.name, [spec, kit](GameObject& root) { build_flyable(root, spec, kit); });
+engine::Template make_flyable_helicopter(const HelicopterSpec& design, const HelicopterKit& kit) {
+  return engine::Template(design.name, [design, kit](GameObject& root) { build_flyable(root, design, kit); });
 }
 
 GameObject& build_display_helicopter(World& world, const HelicopterKit& kit, Transform& parent,
-                                     const HelicopterSpec& spec, const std::array<int, 3>& rotor_spin) {
+                                     const HelicopterSpec& design, const std::array<int, 3>& rotor_spin) {
   ShapeKit& shapes = *kit.shapes;
-  GameObject& root = group(world, parent, spec.name + " Display");
-  const AirframeLayout layout = add_airframe(world, shapes, root, spec, palette_of(spec));
+  GameObject& root = group(world, parent, design.name + " Display");
+  const AirframeLayout layout = add_airframe(world, shapes, root, design, palette_of(design));
   GameObject& main = group(world, root.transform(), "MainRotor", layout.main.hub);
   add_blades(world, shapes, main.transform(), layout.main);
   GameObject& tail = group(world, root.transform(), "TailRotor", layout.tail.hub, kTailHubTurn);
   add_blades(world, shapes, tail.transform(), layout.tail);
 
   auto& rotor = root.add_component<WingsRotator>();
-  rotor.No = spec.rank;
+  rotor.No = design.rank;
   rotor.Wings = {main, tail};
   rotor.X = rotor_spin[0];
   rotor.Y = rotor_spin[1];

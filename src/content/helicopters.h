@@ -103,12 +103,12 @@ struct HelicopterKit {
   engine::AudioClipRef engine_sound;
 };
 
-/// The flyable helicopter of `spec`, named after it; its controls are on.
-[[nodiscard]] engine::Template make_flyable_helicopter(const HelicopterSpec& spec, const HelicopterKit& kit);
+/// The flyable helicopter of `design`, named after it; its controls are on.
+[[nodiscard]] engine::Template make_flyable_helicopter(const HelicopterSpec& design, const HelicopterKit& kit);
 
-/// The garage display of `spec` under `parent` at its origin, hidden, with a `WingsRotator` of the
-/// spec's rank spinning the rotors by `rotor_spin` degrees per frame.
+/// The garage display of `design` under `parent` at its origin, hidden, with a `WingsRotator` of the
+/// design's rank spinning the rotors by `rotor_spin` degrees per frame.
 engine::GameObject& build_display_helicopter(engine::World& world, const HelicopterKit& kit, engine::Transform& parent,
-                                             const HelicopterSpec& spec, const std::array<int, 3>& rotor_spin);
+                                             const HelicopterSpec& design, const std::array<int, 3>& rotor_spin);
 
 }  // namespace content

@@ -183,33 +183,33 @@ float lowest_point(const GameObject& heli) {
 TEST(Helicopters, TemplatesCarryWhatFlightsAndMissionsNeed) {
   const auto content = content::load_city_content(city_e2e::kAssets);
   ASSERT_TRUE(content.ok()) << content.error();
-  const auto& specs = content.value().helicopters.helicopters;
-  ASSERT_GE(specs.size(), 4U);
+  const auto& designs = content.value().helicopters.helicopters;
+  ASSERT_GE(designs.size(), 4U);
   content::HelicopterKit kit;
   kit.engine_sound = engine::make_clip("engine_loop", 1.0F);
   engine::World world;
   std::set<content::AirframeModel> models;
   std::set<std::tuple<float, float, float>> colours;
-  for (const content::HelicopterSpec& spec : specs) {
-    SCOPED_TRACE(spec.name);
-    models.insert(spec.model);
-    colours.insert({spec.body_color.x, spec.body_color.y, spec.body_color.z});
-    GameObject& heli = world.instantiate(content::make_flyable_helicopter(spec, kit), Vec3{0.0F, 50.0F, 0.0F});
+  for (const content::HelicopterSpec& design : designs) {
+    SCOPED_TRACE(design.name);
+    models.insert(design.model);
+    colours.insert({design.body_color.x, design.body_color.y, design.body_color.z});
+    GameObject& heli = world.instantiate(content::make_flyable_helicopter(design, kit), Vec3{0.0F, 50.0F, 0.0F});
     world.step_frame(0.02F);
-    EXPECT_EQ(heli.name(), spec.name);
+    EXPECT_EQ(heli.name(), design.name);
 
     const auto* body = heli.get_component<engine::RigidBody>();
     ASSERT_NE(body, nullptr);
-    EXPECT_FLOAT_EQ(body->mass(), spec.mass);
-    EXPECT_FLOAT_EQ(body->drag(), spec.drag);
+    EXPECT_FLOAT_EQ(body->mass(), design.mass);
+    EXPECT_FLOAT_EQ(body->drag(), design.drag);
     EXPECT_NEAR(lowest_point(heli), 0.0F, 1e-4F) << "stands on its landing gear's foot";
 
     const auto* f = heli.get_component<HelicopterController>();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->EnableControls);
-    EXPECT_FLOAT_EQ(f->ForwardForce, spec.tuning.ForwardForce);
-    EXPECT_FLOAT_EQ(f->MaxEngineForce, spec.tuning.MaxEngineForce);
-    EXPECT_FLOAT_EQ(f->TurnForce, spec.tuning.TurnForce);
+    EXPECT_FLOAT_EQ(f->ForwardForce, design.tuning.ForwardForce);
+    EXPECT_FLOAT_EQ(f->MaxEngineForce, design.tuning.MaxEngineForce);
+    EXPECT_FLOAT_EQ(f->TurnForce, design.tuning.TurnForce);
     ASSERT_TRUE(f->HelicopterSound);
     EXPECT_EQ(f->HelicopterSound->clip()->name, "engine_loop");
     EXPECT_TRUE(f->HelicopterSound->loop());
@@ -236,12 +236,12 @@ TEST(Helicopters, TemplatesCarryWhatFlightsAndMissionsNeed) {
     GameObject& wreck = world.instantiate(f->RagDoll, Vec3{30.0F, 50.0F, 0.0F});
     const auto* wreck_body = wreck.transform().child(0).game_object().get_component<engine::RigidBody>();
     ASSERT_NE(wreck_body, nullptr) << "the wreck's child 0 carries its body";
-    EXPECT_FLOAT_EQ(wreck_body->mass(), spec.mass);
+    EXPECT_FLOAT_EQ(wreck_body->mass(), design.mass);
     world.destroy(heli);
     world.destroy(wreck);
   }
-  EXPECT_EQ(models.size(), specs.size()) << "each helicopter has a shape of its own";
-  EXPECT_EQ(colours.size(), specs.size());
+  EXPECT_EQ(models.size(), designs.size()) << "each helicopter has a shape of its own";
+  EXPECT_EQ(colours.size(), designs.size());
 }
 
 // ---- Screens on screens of every size ----
