@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/data_dir.h"
+#include "engine/log.h"
 
 namespace content {
 namespace {

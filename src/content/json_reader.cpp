@@ -7,7 +7,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/data_dir.h"
+#include "engine/log.h"
 
 namespace content {
 namespace {

@@ -22,8 +22,4 @@ class Log;
 /// the folder holds the player's data). Logs one error line and returns false when it cannot.
 bool ensure_dir(const std::filesystem::path& dir, Log& log);
 
-/// `text` in double quotes with quotes, backslashes and control bytes escaped, so that text from
-/// outside can neither break nor forge a log line.
-[[nodiscard]] std::string quoted_for_log(std::string_view text);
-
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include <fmt/format.h>
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -19,6 +20,23 @@ class CaptureSink final : public spdlog::sinks::base_sink<spdlog::details::null_
   }
   void flush_() override {}
 };
+
+std::string quoted_for_log(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += fmt::format("\\x{:02x}", byte);
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
 
 Log::Log(bool to_stdout) : capture_(std::make_shared<CaptureSink>()) {
   std::vector<spdlog::sink_ptr> sinks{capture_};

@@ -15,6 +15,10 @@ namespace engine {
 
 class CaptureSink;
 
+/// `text` in double quotes with quotes, backslashes and control bytes escaped, so that text from
+/// outside can neither break nor forge a log line.
+[[nodiscard]] std::string quoted_for_log(std::string_view text);
+
 class Log {
  public:
   /// `to_stdout` mirrors every line to standard output (headless runs, the game).
