@@ -32,8 +32,8 @@ class ControlInput {
   /// The touch joystick read every physics step.
   engine::Ref<platform::TouchJoystick> STC;
 
-  // On-screen hold buttons. The flight model reads the first four directly; `LeftKey` and
-  // `RightKey` are stored but steer nothing.
+  // On-screen hold buttons. The flight model reads the throttle and turn flags directly;
+  // `LeftKey` and `RightKey` are stored but steer nothing.
   bool speedUpkey = false;
   bool speedDownkey = false;
   bool LeftKey = false;

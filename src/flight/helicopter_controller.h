@@ -74,7 +74,8 @@ class HelicopterController final : public engine::Component {
   bool IsOnGround = true;
   /// Inside a boundary volume.
   bool OutOfBoundry = false;
-  /// Flight controls on. Only the sideways push runs while they are off.
+  /// Flight controls on. While they are off the physics step adds nothing, but throttle and stick
+  /// actions still count.
   bool EnableControls = false;
   /// The water spray.
   engine::Ref<engine::ParticleSystem> ps;

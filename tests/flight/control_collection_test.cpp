@@ -80,10 +80,17 @@ TEST(ControlCollection, PullBackPushesThePlayerBackWhateverItsState) {
                                                     engine::euler(0.0F, 90.0F, 0.0F));
   city.ui->Player = heli;
   city.frame();
+  auto& body = *heli.get_component<engine::RigidBody>();
+  // A pull of exactly 0.1 is no pull.
+  city.point_stick(Vec2{0.0F, -0.1F});
+  city.frame();
+  EXPECT_NEAR(body.velocity().x, 0.0F, 1e-6F);
+  EXPECT_NEAR(body.velocity().z, 0.0F, 1e-6F);
+
   city.point_stick(Vec2{0.0F, -0.5F});
   city.frame();
   // 500 backwards in the body's frame: its back faces world -x after a quarter turn.
-  const engine::Vec3 v = heli.get_component<engine::RigidBody>()->velocity();
+  const engine::Vec3 v = body.velocity();
   EXPECT_NEAR(v.x, -500.0F / city::kHeliMass * 0.02F, 1e-3F);
   EXPECT_NEAR(v.z, 0.0F, 1e-3F);
 
