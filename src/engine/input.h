@@ -109,6 +109,8 @@ struct InputFrame {
   std::vector<PointerEvent> pointer_events;
   /// Where the mouse hovers, if there is a mouse over the window.
   std::optional<Vec2> pointer_position;
+  /// A gamepad's left stick, x right and y up, inside the unit circle; zero without a pad.
+  Vec2 stick{0.0F};
 
   void set_key(Key key, bool down) { keys.set(static_cast<std::size_t>(key), down); }
   [[nodiscard]] bool key(Key key) const { return keys.test(static_cast<std::size_t>(key)); }
@@ -168,6 +170,8 @@ class Input {
   /// Presses and releases of this frame, for the UI.
   [[nodiscard]] const std::vector<PointerEvent>& pointer_events() const { return frame_.pointer_events; }
   [[nodiscard]] const std::optional<Vec2>& pointer_position() const { return frame_.pointer_position; }
+  /// The gamepad's left stick this frame (it also feeds "Horizontal" and "Vertical").
+  [[nodiscard]] Vec2 stick() const { return frame_.stick; }
 
  private:
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }

@@ -207,6 +207,8 @@ void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
   }
   frame.keys = held_ | pressed_;
   frame.axes = axes_;
+  // A scripted Horizontal / Vertical is a gamepad's stick, which moves the on-screen stick too.
+  frame.stick = Vec2{axes_[static_cast<std::size_t>(Axis::horizontal)], axes_[static_cast<std::size_t>(Axis::vertical)]};
 }
 
 void ScriptInputBackend::apply(const ScriptEvent& e, InputFrame& frame) {

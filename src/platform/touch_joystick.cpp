@@ -67,6 +67,16 @@ void TouchJoystick::sync() {
   }
   if (finger_ && *finger_ != kOwnFinger) follow_finger(*area);
   if (!finger_) grab_finger(*area);
+  if (!finger_) follow_stick(*area);
+}
+
+// An untouched stick shows the gamepad's left stick, so a pad flies like a finger.
+void TouchJoystick::follow_stick(const engine::UiElement& area) {
+  engine::Vec2 v = world().input().stick();
+  if (glm::length(v) > 1.0F) v = glm::normalize(v);
+  const engine::Vec2 size = area.rect.size();
+  const float reach = radius > 0.0F ? radius : 0.5F * std::min(size.x, size.y) / area.scale;
+  set_vector(v, reach);
 }
 
 void TouchJoystick::follow_finger(const engine::UiElement& area) {

@@ -65,6 +65,7 @@ class TouchJoystick final : public engine::Component {
   void deflect(const engine::UiElement& area, const engine::Vec2& screen_position);
   /// Stores the vector, moves the knob `reach` reference pixels per unit, reports a change.
   void set_vector(const engine::Vec2& v, float reach);
+  void follow_stick(const engine::UiElement& area);
 
   std::optional<int> finger_;
   engine::Vec2 vector_{0.0F};

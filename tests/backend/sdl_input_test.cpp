@@ -174,7 +174,7 @@ TEST_F(SdlInputTest, LosingFocusLetsGoOfEverything) {
   EXPECT_TRUE(next_frame().touches.empty());
 }
 
-TEST(SdlGamepad, AHotPluggedPadsLeftStickFeedsTheAxes) {
+TEST(SdlGamepad, AHotPluggedPadsLeftStickFeedsTheAxesAndTheStick) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
   {
     SdlInput input([] { return kRetina; }, nullptr);
@@ -192,6 +192,8 @@ TEST(SdlGamepad, AHotPluggedPadsLeftStickFeedsTheAxes) {
     EXPECT_FLOAT_EQ(f.axis(Axis::horizontal), 1.0F);
     // Stick up (negative SDL y) is Vertical up.
     EXPECT_NEAR(f.axis(Axis::vertical), 0.5F, 1e-3F);
+    EXPECT_FLOAT_EQ(f.stick.x, 1.0F);
+    EXPECT_NEAR(f.stick.y, 0.5F, 1e-3F);
 
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 1000);
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);

@@ -171,4 +171,16 @@ TEST_F(StickWorld, PhysicsStepReadsThisFramesTouch) {
   expect_vec(reader.seen[0], Vec2{1.0F, 0.0F});
 }
 
+TEST_F(StickWorld, AnUntouchedStickShowsTheGamepadAndAFingerWins) {
+  input.state.stick = Vec2{0.6F, -0.8F};
+  expect_vec(frame(), Vec2{0.6F, -0.8F});
+  input.state.stick = Vec2{3.0F, 4.0F};
+  expect_vec(frame(), Vec2{0.6F, 0.8F});
+  finger(1, Vec2{150.0F, 200.0F});
+  expect_vec(frame(), Vec2{-0.5F, 0.0F});
+  lift();
+  input.state.stick = Vec2{0.0F};
+  expect_vec(frame(), Vec2{0.0F});
+}
+
 }  // namespace

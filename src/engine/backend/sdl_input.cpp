@@ -238,6 +238,7 @@ void SdlInput::write_frame(InputFrame& frame) {
   frame.keys = held_ | tapped_;
   tapped_.reset();
   const Vec2 s = stick();
+  frame.stick = s;
   frame.set_axis(Axis::horizontal, s.x);
   frame.set_axis(Axis::vertical, s.y);
   frame.set_axis(Axis::mouse_x, mouse_delta_.x);
