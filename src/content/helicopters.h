@@ -48,16 +48,16 @@ namespace content {
 enum class AirframeModel : std::uint8_t { scout, utility, gunship, transport };
 inline constexpr std::array<std::string_view, 4> kAirframeModels{"scout", "utility", "gunship", "transport"};
 
-/// The flight model's tuning values, by their component names.
+/// The flight model's tuning values, by their component names; every one is required in the file.
 struct FlightTuning {
-  float TurnForce = 3.0F;
-  float ForwardForce = 10.0F;
-  float ForwardTiltForce = 20.0F;
-  float TurnTiltForce = 30.0F;
-  float EffectiveHeight = 100.0F;
-  float turnTiltForcePercent = 1.5F;
-  float turnForcePercent = 1.3F;
-  float MaxEngineForce = 2000.0F;
+  float TurnForce;
+  float ForwardForce;
+  float ForwardTiltForce;
+  float TurnTiltForce;
+  float EffectiveHeight;
+  float turnTiltForcePercent;
+  float turnForcePercent;
+  float MaxEngineForce;
 };
 
 struct HelicopterSpec {
