@@ -3,12 +3,12 @@
 #include <cmath>
 #include <iostream>
 
-#include "engine/application.h"
-#include "engine/input.h"
-#include "engine/input_script.h"
-#include "engine/scenes.h"
-#include "engine/state_dump.h"
-#include "engine/world.h"
+#include "engine/core/application.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/core/scenes.h"
+#include "engine/core/state_dump.h"
+#include "engine/core/world.h"
 
 namespace app {
 std::unique_ptr<engine::InputBackend> load_script(const Options& options, bool& ok) {

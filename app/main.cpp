@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/data_dir.h"
-#include "engine/scenes.h"
-#include "engine/world.h"
+#include "engine/io/data_dir.h"
+#include "engine/core/scenes.h"
+#include "engine/core/world.h"
 #include "headless.h"
 #include "options.h"
 #include "scenes.h"

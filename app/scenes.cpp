@@ -6,8 +6,8 @@
 #include "content/assets.h"
 #include "content/city_scene.h"
 #include "engine/backend/render_test_scene.h"
-#include "engine/scenes.h"
-#include "engine/world.h"
+#include "engine/core/scenes.h"
+#include "engine/core/world.h"
 #include "test_scene.h"
 
 namespace app {

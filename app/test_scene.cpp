@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "engine/collider.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/rigid_body.h"
-#include "engine/store.h"
-#include "engine/ui_widgets.h"
-#include "engine/world.h"
+#include "engine/physics/collider.h"
+#include "engine/input/input.h"
+#include "engine/core/log.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/io/store.h"
+#include "engine/ui/ui_widgets.h"
+#include "engine/core/world.h"
 
 namespace app {
 namespace {

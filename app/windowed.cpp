@@ -1,9 +1,9 @@
 #include "windowed.h"
 
 #include "engine/backend/windowed.h"
-#include "engine/input.h"
-#include "engine/scenes.h"
-#include "engine/world.h"
+#include "engine/input/input.h"
+#include "engine/core/scenes.h"
+#include "engine/core/world.h"
 #include "headless.h"
 
 namespace app {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "content/city_scene.h"
-#include "engine/collider.h"
-#include "engine/input.h"
-#include "engine/rigid_body.h"
-#include "engine/scenes.h"
-#include "engine/world.h"
+#include "engine/physics/collider.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/core/scenes.h"
+#include "engine/core/world.h"
 #include "gameplay/canvas_handler.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/collider.h"
-#include "engine/game_object.h"
-#include "engine/physics.h"
-#include "engine/rigid_body.h"
-#include "engine/world.h"
+#include "engine/physics/collider.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/core/world.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "content/city_scene.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/backend/windowed.h"
-#include "engine/game_object.h"
-#include "engine/material.h"
-#include "engine/mesh.h"
-#include "engine/scenes.h"
-#include "engine/world.h"
+#include "engine/core/game_object.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/core/scenes.h"
+#include "engine/core/world.h"
 #include "gameplay/canvas_handler.h"
 
 namespace {

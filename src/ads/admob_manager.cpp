@@ -1,6 +1,6 @@
 #include "ads/admob_manager.h"
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 
 AdmobManager* AdmobManager::instance(const engine::World& world) { return world.find_first<AdmobManager>(true); }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/component.h"
+#include "engine/core/component.h"
 
 namespace engine {
 class World;

@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace content {
 namespace {

@@ -7,11 +7,11 @@
 
 #include "content/city_pieces.h"
 #include "content/shapes.h"
-#include "engine/camera.h"
-#include "engine/collider.h"
-#include "engine/light.h"
-#include "engine/skybox.h"
-#include "engine/world.h"
+#include "engine/render/camera.h"
+#include "engine/physics/collider.h"
+#include "engine/render/light.h"
+#include "engine/render/skybox.h"
+#include "engine/core/world.h"
 
 namespace content {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "content/city_data.h"
 #include "content/loaded.h"
-#include "engine/game_object.h"
-#include "engine/handle.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class World;

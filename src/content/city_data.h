@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "content/loaded.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace content {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "engine/collider.h"
-#include "engine/world.h"
+#include "engine/physics/collider.h"
+#include "engine/core/world.h"
 
 namespace content {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "content/city_data.h"
 #include "content/shapes.h"
-#include "engine/game_object.h"
+#include "engine/core/game_object.h"
 
 namespace engine {
 class World;

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "content/city_builder.h"
-#include "engine/audio.h"
-#include "engine/audio_source.h"
-#include "engine/camera.h"
-#include "engine/scenes.h"
-#include "engine/world.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/camera.h"
+#include "engine/core/scenes.h"
+#include "engine/core/world.h"
 #include "flight/follow_target_camera.h"
 #include "gameplay/canvas_handler.h"
 #include "platform/path_follower.h"

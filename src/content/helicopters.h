@@ -34,10 +34,10 @@
 
 #include "content/loaded.h"
 #include "content/shapes.h"
-#include "engine/audio.h"
-#include "engine/game_object.h"
-#include "engine/math.h"
-#include "engine/template.h"
+#include "engine/audio/audio.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/template.h"
 
 namespace engine {
 class World;

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace content {
 namespace {

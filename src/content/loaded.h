@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/assert.h"
+#include "engine/core/assert.h"
 
 namespace content {
 

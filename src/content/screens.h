@@ -30,8 +30,8 @@
 
 #include "content/loaded.h"
 #include "content/screens_bindings.h"
-#include "engine/math.h"
-#include "engine/ui_widgets.h"
+#include "engine/core/math.h"
+#include "engine/ui/ui_widgets.h"
 
 namespace engine {
 class World;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/ui_widgets.h"
+#include "engine/ui/ui_widgets.h"
 #include "gameplay/canvas_handler.h"
 #include "platform/touch_joystick.h"
 

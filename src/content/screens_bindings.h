@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/game_object.h"
+#include "engine/core/game_object.h"
 
 class canvas_handler;
 

@@ -5,7 +5,7 @@
 
 #include "content/screens.h"
 #include "content/screens_minimap.h"
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "gameplay/canvas_handler.h"
 #include "platform/minimap.h"
 #include "platform/text_animation.h"

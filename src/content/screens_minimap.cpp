@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/ui_widgets.h"
-#include "engine/world.h"
+#include "engine/ui/ui_widgets.h"
+#include "engine/core/world.h"
 #include "gameplay/canvas_handler.h"
 
 namespace content {

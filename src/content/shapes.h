@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/game_object.h"
-#include "engine/material.h"
-#include "engine/math.h"
-#include "engine/mesh.h"
-#include "engine/texture.h"
+#include "engine/core/game_object.h"
+#include "engine/render/material.h"
+#include "engine/core/math.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 class World;

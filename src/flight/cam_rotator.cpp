@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/input.h"
-#include "engine/math.h"
-#include "engine/world.h"
+#include "engine/input/input.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
 
 namespace {
 

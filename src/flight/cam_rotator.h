@@ -3,10 +3,10 @@
 // drag spins it faster either way while the view narrows; on release it eases back to the idle
 // orbit and the view widens again.
 
-#include "engine/camera.h"
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/handle.h"
+#include "engine/render/camera.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 
 class CamRotator final : public engine::Component {
  public:

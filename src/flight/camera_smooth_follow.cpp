@@ -1,7 +1,7 @@
 #include "flight/camera_smooth_follow.h"
 
-#include "engine/math.h"
-#include "engine/world.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
 
 void CameraSmoothFollow::fixed_update() {
   const engine::GameObject* followed = target.get();

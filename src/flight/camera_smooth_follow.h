@@ -2,9 +2,9 @@
 // A follow camera that keeps a fixed offset behind (or in front of) and above its target, in the
 // target's own frame, and looks at it.
 
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 
 class CameraSmoothFollow final : public engine::Component {
  public:

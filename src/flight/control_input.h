@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "engine/handle.h"
-#include "engine/input.h"
-#include "engine/ui_widgets.h"
+#include "engine/core/handle.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_widgets.h"
 #include "flight/pressed_key_code.h"
 #include "platform/touch_joystick.h"
 

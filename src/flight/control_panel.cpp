@@ -1,6 +1,6 @@
 #include "flight/control_panel.h"
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "flight/helicopter_controller.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/handle.h"
-#include "engine/template.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/template.h"
 #include "flight/control_input.h"
 
 namespace engine {

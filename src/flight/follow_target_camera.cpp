@@ -1,7 +1,7 @@
 #include "flight/follow_target_camera.h"
 
-#include "engine/math.h"
-#include "engine/world.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // horizontal heading, both smoothly, every physics step. It never pitches or rolls; the viewing
 // camera sits on a child of the rig at an authored offset.
 
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/handle.h"
-#include "engine/transform.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/transform.h"
 
 class FollowTargetCamera final : public engine::Component {
  public:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/particles.h"
-#include "engine/world.h"
+#include "engine/render/particles.h"
+#include "engine/core/world.h"
 #include "flight/helicopter_controller.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/handle.h"
-#include "engine/math.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
 
 class HelicopterController;
 

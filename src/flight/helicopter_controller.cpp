@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input.h"
-#include "engine/world.h"
+#include "engine/input/input.h"
+#include "engine/core/world.h"
 #include "flight/heli_rotor_controller.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/scene_objects.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_source.h"
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/particles.h"
-#include "engine/rigid_body.h"
-#include "engine/template.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/render/particles.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/core/template.h"
 #include "flight/pressed_key_code.h"
 
 class canvas_handler;

@@ -1,10 +1,10 @@
 #include "gameplay/canvas_handler.h"
 
-#include "engine/application.h"
-#include "engine/input.h"
-#include "engine/rigid_body.h"
-#include "engine/store.h"
-#include "engine/world.h"
+#include "engine/core/application.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/io/store.h"
+#include "engine/core/world.h"
 #include "gameplay/scene_objects.h"
 #include "gameplay/store_keys.h"
 

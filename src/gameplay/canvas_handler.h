@@ -20,15 +20,15 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/audio_source.h"
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/routine.h"
-#include "engine/template.h"
-#include "engine/ui_widgets.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "engine/core/template.h"
+#include "engine/ui/ui_widgets.h"
 #include "flight/control_input.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "ads/admob_manager.h"
-#include "engine/application.h"
-#include "engine/world.h"
+#include "engine/core/application.h"
+#include "engine/core/world.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/scene_objects.h"
 

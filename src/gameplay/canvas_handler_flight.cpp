@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/physics.h"
-#include "engine/store.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/io/store.h"
+#include "engine/core/world.h"
 #include "flight/follow_target_camera.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"

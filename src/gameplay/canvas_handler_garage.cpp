@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ads/admob_manager.h"
-#include "engine/log.h"
-#include "engine/store.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/io/store.h"
+#include "engine/core/world.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/scene_objects.h"
 #include "gameplay/store_keys.h"

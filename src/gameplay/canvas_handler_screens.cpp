@@ -1,10 +1,10 @@
 // Screens of the controller: the in-game main menu, pause, quit, home, the result panels, the
 // minimap and the helicopter's light.
 
-#include "engine/application.h"
-#include "engine/audio.h"
-#include "engine/scenes.h"
-#include "engine/world.h"
+#include "engine/core/application.h"
+#include "engine/audio/audio.h"
+#include "engine/core/scenes.h"
+#include "engine/core/world.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/scene_objects.h"

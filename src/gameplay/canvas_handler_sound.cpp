@@ -1,8 +1,8 @@
 // The sound setting and the controller's one-shot sounds.
 
-#include "engine/audio.h"
-#include "engine/store.h"
-#include "engine/world.h"
+#include "engine/audio/audio.h"
+#include "engine/io/store.h"
+#include "engine/core/world.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/scene_objects.h"
 #include "gameplay/store_keys.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/game_object.h"
-#include "engine/handle.h"
-#include "engine/ui_widgets.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/ui/ui_widgets.h"
 
 inline void set_shown(engine::GameObject* object, bool shown) {
   if (object != nullptr) object->set_active(shown);

@@ -1,6 +1,6 @@
 #include "gameplay/unfreeze_manager.h"
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 
 UnfreezeManager* UnfreezeManager::Instance(const engine::World& world) {
   return world.find_first<UnfreezeManager>(true);

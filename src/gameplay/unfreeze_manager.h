@@ -1,7 +1,7 @@
 #pragma once
 // The manager of the city's loose physical props, which stay invisible until the first flight.
 
-#include "engine/component.h"
+#include "engine/core/component.h"
 
 namespace engine {
 class World;

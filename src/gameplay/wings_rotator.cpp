@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/store.h"
-#include "engine/world.h"
+#include "engine/io/store.h"
+#include "engine/core/world.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/scene_objects.h"
 #include "gameplay/store_keys.h"

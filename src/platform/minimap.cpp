@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/transform.h"
-#include "engine/ui_widgets.h"
+#include "engine/core/transform.h"
+#include "engine/ui/ui_widgets.h"
 
 namespace platform {
 namespace {

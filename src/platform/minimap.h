@@ -6,10 +6,10 @@
 // Authored layout of the minimap object: child 0 carries the widget, child 1 the canvas that draws
 // the map. Hiding the map switches that canvas off; the widget keeps following meanwhile.
 
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/handle.h"
-#include "engine/math.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
 
 namespace platform {
 

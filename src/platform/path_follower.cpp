@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/transform.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
 
 namespace platform {
 

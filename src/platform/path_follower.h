@@ -7,11 +7,11 @@
 // follower only stores them. Game rules hook in through `starting` (to pick the path before
 // start-on-creation applies) and `reached_end`.
 
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/ui_widgets.h"  // engine::Multicast
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/ui/ui_widgets.h"  // engine::Multicast
 #include "platform/waypoints.h"
 
 namespace platform {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/game_object.h"
-#include "engine/ui_widgets.h"
-#include "engine/world.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_widgets.h"
+#include "engine/core/world.h"
 
 namespace platform {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/component.h"
+#include "engine/core/component.h"
 
 namespace platform {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/input.h"
-#include "engine/transform.h"
-#include "engine/world.h"
+#include "engine/input/input.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
 
 namespace platform {
 namespace {

@@ -15,12 +15,12 @@
 #include <limits>
 #include <optional>
 
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/ui.h"
-#include "engine/ui_widgets.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_widgets.h"
 
 namespace platform {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "engine/assert.h"
-#include "engine/game_object.h"
-#include "engine/world.h"
+#include "engine/core/assert.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
 
 namespace platform {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace platform {
 

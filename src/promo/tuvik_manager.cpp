@@ -1,6 +1,6 @@
 #include "promo/tuvik_manager.h"
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 
 Tuvik_Manager* Tuvik_Manager::Instance(const engine::World& world) { return world.find_first<Tuvik_Manager>(true); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The cross-promotion manager as the game calls it.
 
-#include "engine/component.h"
+#include "engine/core/component.h"
 
 namespace engine {
 class World;

@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "backend/test_display.h"
-#include "engine/audio.h"
-#include "engine/audio_source.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "engine/backend/clip_synthesis.h"
 #include "engine/backend/openal_audio.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine::backend {
 namespace {

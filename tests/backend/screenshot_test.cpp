@@ -11,10 +11,10 @@
 #include "engine/backend/png_io.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/backend/windowed.h"
-#include "engine/log.h"
-#include "engine/scenes.h"
-#include "engine/skybox.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/scenes.h"
+#include "engine/render/skybox.h"
+#include "engine/core/world.h"
 
 namespace engine::backend {
 namespace {

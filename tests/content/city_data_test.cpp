@@ -14,7 +14,7 @@
 
 #include "content/assets.h"
 #include "content/city_builder.h"
-#include "engine/world.h"
+#include "engine/core/world.h"
 
 namespace {
 

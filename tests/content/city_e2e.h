@@ -14,11 +14,11 @@
 #include <string_view>
 
 #include "content/city_scene.h"
-#include "engine/input.h"
-#include "engine/input_script.h"
-#include "engine/scenes.h"
-#include "engine/store.h"
-#include "engine/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/core/scenes.h"
+#include "engine/io/store.h"
+#include "engine/core/world.h"
 #include "gameplay/canvas_handler.h"
 
 namespace city_e2e {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "content/screens_minimap.h"
-#include "engine/application.h"
-#include "engine/rigid_body.h"
+#include "engine/core/application.h"
+#include "engine/physics/rigid_body.h"
 #include "flight/helicopter_controller.h"
 
 namespace {

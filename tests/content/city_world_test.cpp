@@ -10,13 +10,13 @@
 
 #include "content/city_builder.h"
 #include "content/city_data.h"
-#include "engine/camera.h"
-#include "engine/collider.h"
-#include "engine/light.h"
-#include "engine/mesh.h"
-#include "engine/rigid_body.h"
-#include "engine/skybox.h"
-#include "engine/world.h"
+#include "engine/render/camera.h"
+#include "engine/physics/collider.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/skybox.h"
+#include "engine/core/world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/application.h"
+#include "engine/core/application.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/data_dir.h"
-#include "engine/log.h"
+#include "engine/io/data_dir.h"
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {

@@ -4,10 +4,10 @@
 #include <limits>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/audio_source.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace {
 

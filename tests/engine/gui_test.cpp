@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/gui.h"
-#include "engine/log.h"
-#include "engine/render_system.h"
-#include "engine/world.h"
+#include "engine/ui/gui.h"
+#include "engine/core/log.h"
+#include "engine/render/render_system.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/input.h"
-#include "engine/input_script.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace {
 

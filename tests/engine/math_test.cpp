@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/math.h"
-#include "engine/world.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
 
 namespace {
 

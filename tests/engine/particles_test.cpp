@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/collider.h"
-#include "engine/game_object.h"
-#include "engine/particles.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/physics/collider.h"
+#include "engine/core/game_object.h"
+#include "engine/render/particles.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
-#include "engine/scenes.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/scenes.h"
+#include "engine/core/world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/store.h"
+#include "engine/io/store.h"
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {

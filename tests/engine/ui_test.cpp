@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/input.h"
-#include "engine/input_script.h"
-#include "engine/log.h"
-#include "engine/ui.h"
-#include "engine/ui_widgets.h"
-#include "engine/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/core/log.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_widgets.h"
+#include "engine/core/world.h"
 
 namespace {
 

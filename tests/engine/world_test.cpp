@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace {
 

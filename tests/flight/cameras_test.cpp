@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/camera.h"
-#include "engine/input.h"
-#include "engine/world.h"
+#include "engine/render/camera.h"
+#include "engine/input/input.h"
+#include "engine/core/world.h"
 #include "flight/cam_rotator.h"
 #include "flight/camera_smooth_follow.h"
 #include "flight/follow_target_camera.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/input.h"
-#include "engine/world.h"
+#include "engine/input/input.h"
+#include "engine/core/world.h"
 #include "flight/control_panel.h"
 #include "flight/pressed_key_code.h"
 #include "gameplay/city.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/particles.h"
-#include "engine/world.h"
+#include "engine/render/particles.h"
+#include "engine/core/world.h"
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/city.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/collider.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/physics/collider.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "gameplay/city.h"
 
 namespace {

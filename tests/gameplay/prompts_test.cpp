@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "gameplay/city.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/audio.h"
-#include "engine/input.h"
-#include "engine/scenes.h"
-#include "engine/world.h"
+#include "engine/core/application.h"
+#include "engine/audio/audio.h"
+#include "engine/input/input.h"
+#include "engine/core/scenes.h"
+#include "engine/core/world.h"
 #include "gameplay/city.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/ui_widgets.h"
-#include "engine/world.h"
+#include "engine/ui/ui_widgets.h"
+#include "engine/core/world.h"
 #include "platform/minimap.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "platform/path_follower.h"
 #include "platform/waypoints.h"
 

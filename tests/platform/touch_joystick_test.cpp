@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/input.h"
-#include "engine/ui.h"
-#include "engine/ui_widgets.h"
-#include "engine/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_widgets.h"
+#include "engine/core/world.h"
 #include "platform/touch_joystick.h"
 
 namespace {

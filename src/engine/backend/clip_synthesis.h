@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
 
 namespace engine::backend {
 

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace engine::backend {
 namespace {

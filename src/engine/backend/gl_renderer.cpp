@@ -6,15 +6,15 @@
 #include <tuple>
 
 #include "engine/backend/gl_shaders.h"
-#include "engine/camera.h"
-#include "engine/game_object.h"
-#include "engine/light.h"
-#include "engine/log.h"
-#include "engine/material.h"
-#include "engine/mesh.h"
-#include "engine/particles.h"
-#include "engine/skybox.h"
-#include "engine/transform.h"
+#include "engine/render/camera.h"
+#include "engine/core/game_object.h"
+#include "engine/render/light.h"
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/particles.h"
+#include "engine/render/skybox.h"
+#include "engine/core/transform.h"
 
 namespace engine::backend {
 namespace {

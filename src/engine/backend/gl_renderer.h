@@ -34,8 +34,8 @@
 #include "engine/backend/gl_program.h"
 #include "engine/backend/gl_resources.h"
 #include "engine/backend/render_types.h"
-#include "engine/render_system.h"
-#include "engine/skybox.h"
+#include "engine/render/render_system.h"
+#include "engine/render/skybox.h"
 
 namespace engine {
 class Light;

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "engine/backend/mesh_geometry.h"
-#include "engine/handle.h"
-#include "engine/mesh.h"
-#include "engine/render_texture.h"
-#include "engine/texture.h"
+#include "engine/core/handle.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/texture.h"
 
 namespace engine::backend {
 

@@ -11,8 +11,8 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include "engine/backend/sdl_window.h"
-#include "engine/input.h"
-#include "engine/log.h"
+#include "engine/input/input.h"
+#include "engine/core/log.h"
 
 namespace engine::backend {
 namespace {

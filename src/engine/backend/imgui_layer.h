@@ -16,7 +16,7 @@
 
 #include <SDL.h>
 
-#include "engine/gui.h"
+#include "engine/ui/gui.h"
 
 struct ImFont;
 struct ImGuiContext;

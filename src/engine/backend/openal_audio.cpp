@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/audio_source.h"
+#include "engine/audio/audio_source.h"
 #include "engine/backend/clip_synthesis.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace engine::backend {
 namespace {

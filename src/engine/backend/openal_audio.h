@@ -14,7 +14,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
 
 namespace engine {
 class AudioSource;

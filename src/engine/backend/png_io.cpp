@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace engine::backend {
 

@@ -4,16 +4,16 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/camera.h"
-#include "engine/game_object.h"
-#include "engine/light.h"
-#include "engine/material.h"
-#include "engine/mesh.h"
-#include "engine/particles.h"
-#include "engine/render_system.h"
-#include "engine/render_texture.h"
-#include "engine/ui_widgets.h"
-#include "engine/world.h"
+#include "engine/render/camera.h"
+#include "engine/core/game_object.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/particles.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_texture.h"
+#include "engine/ui/ui_widgets.h"
+#include "engine/core/world.h"
 
 namespace engine::backend::render_test {
 namespace {

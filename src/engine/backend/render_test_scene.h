@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class World;

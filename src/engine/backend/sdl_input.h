@@ -11,7 +11,7 @@
 
 #include <SDL.h>
 
-#include "engine/input.h"
+#include "engine/input/input.h"
 
 namespace engine::backend {
 

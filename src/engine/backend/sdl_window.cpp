@@ -4,7 +4,7 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace engine::backend {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "engine/backend/gl_renderer.h"
 #include "engine/backend/imgui_layer.h"
-#include "engine/game_object.h"
-#include "engine/ui_widgets.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_widgets.h"
 
 namespace engine::backend {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/ui.h"
+#include "engine/ui/ui.h"
 
 namespace engine::backend {
 

@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-#include "engine/application.h"
-#include "engine/audio.h"
+#include "engine/core/application.h"
+#include "engine/audio/audio.h"
 #include "engine/backend/gl_renderer.h"
 #include "engine/backend/imgui_layer.h"
 #include "engine/backend/openal_audio.h"
@@ -14,11 +14,11 @@
 #include "engine/backend/sdl_input.h"
 #include "engine/backend/sdl_window.h"
 #include "engine/backend/ui_painter.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/render_system.h"
-#include "engine/ui.h"
-#include "engine/world.h"
+#include "engine/input/input.h"
+#include "engine/core/log.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui.h"
+#include "engine/core/world.h"
 
 namespace engine::backend {
 namespace {

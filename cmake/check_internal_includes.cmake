@@ -1,0 +1,17 @@
+# Fails when a file outside src/engine includes an engine header from an internal/ folder.
+file(GLOB_RECURSE files ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/app/*.h
+  ${SOURCE_DIR}/app/*.cpp ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp ${SOURCE_DIR}/bench/*.cpp)
+set(offenders)
+foreach(file IN LISTS files)
+  if(file MATCHES "^${SOURCE_DIR}/src/engine/")
+    continue()
+  endif()
+  file(STRINGS ${file} hits REGEX "#include \"engine/[^\"]*/internal/")
+  if(hits)
+    list(APPEND offenders ${file})
+  endif()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n  " text)
+  message(FATAL_ERROR "engine internals included from outside the engine:\n  ${text}")
+endif()

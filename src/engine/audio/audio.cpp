@@ -1,0 +1,38 @@
+#include "engine/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+AudioClipRef make_clip(std::string name, float duration) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->duration = std::max(0.0F, duration);
+  return clip;
+}
+
+AudioClipRef make_clip(std::string name, int sample_rate, int channels, std::vector<float> samples) {
+  if (sample_rate < 1 || channels < 1) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->sample_rate = sample_rate;
+  clip->channels = channels;
+  const auto frames = samples.size() / static_cast<std::size_t>(channels);
+  clip->duration = static_cast<float>(static_cast<double>(frames) / sample_rate);
+  clip->samples = std::move(samples);
+  return clip;
+}
+
+void AudioSystem::set_volume(float v) {
+  if (std::isnan(v)) return;
+  volume_ = std::clamp(v, 0.0F, 1.0F);
+}
+
+void AudioSystem::set_backend(std::unique_ptr<AudioBackend> backend) {
+  backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+}
+
+void AudioSystem::remove(AudioSource& source) { std::erase(sources_, &source); }
+
+}  // namespace engine

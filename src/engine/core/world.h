@@ -1,0 +1,206 @@
+#pragma once
+// The world: every scene object, the frame loop and the engine services of one run. Tests make a
+// world of their own and step it by hand; the game and headless runs make one in main.
+//
+// Frame order (step_frame): input -> physics steps (start, fixed_update, physics, contacts) ->
+// start -> update -> timers and routines -> late_update -> rendering hooks -> GUI ->
+// end-of-frame routines -> destruction -> scene loads.
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/template.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+class Application;
+class AudioSystem;
+class Input;
+class Log;
+class PhysicsWorld;
+class RenderSystem;
+class SceneManager;
+class Store;
+class UiSystem;
+
+struct WorldConfig {
+  float fixed_delta_time = 0.02F;
+  /// Mirror the engine log to standard output.
+  bool log_to_stdout = false;
+  /// The data folder (store, caches). Without one the store lives in memory.
+  std::optional<std::filesystem::path> data_dir;
+};
+
+class World {
+ public:
+  explicit World(WorldConfig config = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- Objects ----
+  GameObject& create_object(std::string name = "GameObject", Transform* parent = nullptr);
+  /// Builds `tmpl` under a new root at a world position and rotation, optionally under a parent.
+  GameObject& instantiate(const Template& tmpl, const Vec3& position = Vec3{0.0F},
+                          const Quat& rotation = identity_quat(), Transform* parent = nullptr);
+  /// Destroys the object and its children at the end of the frame (or after `delay` scaled s).
+  void destroy(GameObject& object, float delay = 0.0F);
+  void destroy(Component& component);
+  /// Keeps a root object (and its children) alive across scene loads.
+  void dont_destroy_on_load(GameObject& object);
+
+  /// First active object with this name, in creation order.
+  [[nodiscard]] GameObject* find(std::string_view name) const;
+  [[nodiscard]] GameObject* find_with_tag(std::string_view tag) const;
+  [[nodiscard]] std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+  /// First component of type T on an active object (or any object), in creation order.
+  template <class T>
+  [[nodiscard]] T* find_first(bool include_inactive = false) const {
+    for (const auto& o : objects_) {
+      if (!o || o->destroy_requested() || (!include_inactive && !o->active_in_hierarchy())) continue;
+      if (T* t = o->get_component<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  [[nodiscard]] std::vector<T*> find_all(bool include_inactive = false) const {
+    std::vector<T*> out;
+    for (const auto& o : objects_) {
+      if (!o || o->destroy_requested() || (!include_inactive && !o->active_in_hierarchy())) continue;
+      for (T* t : o->get_components<T>()) out.push_back(t);
+    }
+    return out;
+  }
+  /// Makes `instance` the world's single instance of T (the game's `instance` fields).
+  template <class T>
+  void publish(T& instance) {
+    singles_[std::type_index(typeid(T))] = Ref<Component>(&instance);
+  }
+  /// The published single instance of T, or null when none lives.
+  template <class T>
+  [[nodiscard]] T* published() const {
+    const auto it = singles_.find(std::type_index(typeid(T)));
+    return it == singles_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  /// Every live object, in creation order (null slots skipped by the caller).
+  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+  /// While a build scope is open, new components wait for awake/on_enable until it closes.
+  class BuildScope {
+   public:
+    explicit BuildScope(World& w) : world_(w) { ++world_.build_depth_; }
+    ~BuildScope() { world_.close_build(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    World& world_;
+  };
+
+  // ---- Frame loop ----
+  /// Runs one frame of `dt` real seconds (scaled by the time scale).
+  void step_frame(float dt);
+  /// Runs `n` frames of exactly one physics step each (at time scale 1).
+  void run_physics_steps(int n);
+  /// Runs frames of one physics step until `seconds` of real time have passed.
+  void run_seconds(float seconds);
+
+  // ---- Services ----
+  [[nodiscard]] Time& time() { return time_; }
+  [[nodiscard]] const Time& time() const { return time_; }
+  [[nodiscard]] Scheduler& scheduler() { return scheduler_; }
+  [[nodiscard]] Log& log() const { return *log_; }
+  [[nodiscard]] Store& store() const { return *store_; }
+  [[nodiscard]] Application& app() const { return *app_; }
+  [[nodiscard]] Input& input() const { return *input_; }
+  [[nodiscard]] PhysicsWorld& physics() const { return *physics_; }
+  [[nodiscard]] RenderSystem& render() const { return *render_; }
+  [[nodiscard]] AudioSystem& audio() const { return *audio_; }
+  [[nodiscard]] UiSystem& ui() const { return *ui_; }
+  [[nodiscard]] SceneManager& scenes() const { return *scenes_; }
+
+  /// Components registered for a per-frame hook; null slots are components that stopped.
+  [[nodiscard]] const std::vector<Component*>& hooked(Hook hook) const {
+    return hook_lists_[static_cast<std::size_t>(hook)];
+  }
+  /// Calls `fn` on every running component registered for `hook`.
+  void for_each_hooked(Hook hook, const std::function<void(Component&)>& fn);
+
+  /// Advances and returns the transform change counter.
+  std::uint64_t next_stamp() { return ++stamp_; }
+  /// The transform change counter: unchanged means no transform moved.
+  [[nodiscard]] std::uint64_t stamp() const { return stamp_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneManager;
+
+  void close_build();
+  void refresh_component(Component& c);
+  void refresh_subtree(GameObject& root);
+  void register_hooks(Component& c);
+  void unregister_hooks(Component& c);
+  void run_starts();
+  void run_fixed_steps();
+  void run_hook(Hook hook, void (Component::*fn)());
+  void end_frame();
+  void flush_destruction();
+  void mark_dying(GameObject& object);
+  void destroy_now(GameObject& object);
+  void destroy_component_now(Component& c);
+  void disable_subtree(GameObject& object);
+  void destroy_subtree_hooks(GameObject& object);
+  void erase_subtree(GameObject& object);
+  void compact();
+  /// Destroys every object of the current scenes at once (scene load).
+  void clear_scene_objects();
+
+  WorldConfig config_;
+  Time time_;
+  std::unique_ptr<Log> log_;
+  Scheduler scheduler_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<Application> app_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<RenderSystem> render_;
+  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<SceneManager> scenes_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::unordered_map<std::type_index, Ref<Component>> singles_;
+  std::array<std::vector<Component*>, kHookCount> hook_lists_;
+  std::array<bool, kHookCount> hook_holes_{};
+  std::vector<Ref<Component>> start_queue_;
+  std::vector<Component*> build_queue_;
+  std::vector<Ref<GameObject>> destroy_objects_;
+  std::vector<Ref<Component>> destroy_components_;
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double due;
+  };
+  std::vector<DelayedDestroy> delayed_destroy_;
+  int build_depth_ = 0;
+  int active_scene_ = 0;
+  bool has_holes_ = false;
+  std::uint64_t stamp_ = 0;
+};
+
+}  // namespace engine

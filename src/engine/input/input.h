@@ -1,0 +1,189 @@
+#pragma once
+// Keyboard, named axes, touches and pointer events of one world.
+//
+// Each frame `begin_frame` asks the backend (SDL2 in a window, a script headless, a hand-driven
+// one in tests) to write the raw state of the frame into an `InputFrame`; `Input` then derives the
+// edges (pressed / released this frame), the axis readings and the touch phases from it, so every
+// backend behaves the same way.
+//
+// Screen coordinates (touches, pointer events, the pointer position) are pixels with the origin at
+// the bottom-left corner of the screen and y pointing up.
+//
+// Axes (the binding table lives in input.cpp):
+//   "Horizontal"  left / right arrow keys, or a gamepad stick's x
+//   "Vertical"    down / up arrow keys, or a gamepad stick's y
+//   "Mouse X"     pointer movement this frame in pixels × 0.1
+//   "Mouse Y"     pointer movement this frame in pixels × 0.1
+// Keys give exactly -1, 0 or +1 with no smoothing (the flight code compares against ±1 and 0);
+// both keys of an axis held read 0. A backend value (a stick) is clamped to -1 ... 1; the axis
+// reads whichever of the key value and the stick value has the larger magnitude, the key value on
+// a tie. W, A, S, D are not bound to the axes: the game reads them as actions of their own.
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Log;
+
+enum class Key : std::uint8_t {
+  a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
+  digit0, digit1, digit2, digit3, digit4, digit5, digit6, digit7, digit8, digit9,
+  keypad0, keypad1, keypad2, keypad3, keypad4, keypad5, keypad6, keypad7, keypad8, keypad9,
+  space, return_key, escape, tab, backspace,
+  up, down, left, right,
+  left_shift, right_shift, left_control, right_control, left_alt, right_alt,
+  f1, f2, f3, f4,
+  count
+};
+inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::count);
+
+/// The key's name as scripts and logs spell it ("Space", "W", "Keypad8", "Up").
+[[nodiscard]] std::string_view key_name(Key key);
+/// Key by name, ignoring case; also takes the aliases "Enter", "Esc" and "UpArrow" etc.
+[[nodiscard]] std::optional<Key> key_from_name(std::string_view name);
+
+enum class Axis : std::uint8_t { horizontal, vertical, mouse_x, mouse_y, count };
+inline constexpr std::size_t kAxisCount = static_cast<std::size_t>(Axis::count);
+
+/// "Horizontal", "Vertical", "Mouse X", "Mouse Y".
+[[nodiscard]] std::string_view axis_name(Axis axis);
+/// Axis by its exact name; `ignore_case` is for hand-written scripts.
+[[nodiscard]] std::optional<Axis> axis_from_name(std::string_view name, bool ignore_case = false);
+
+enum class TouchPhase : std::uint8_t { began, moved, stationary, ended, cancelled };
+
+/// A finger on the screen as the game sees it this frame.
+struct Touch {
+  int finger_id = 0;
+  /// Pixels, origin bottom-left.
+  Vec2 position{0.0F};
+  /// Movement since the last frame in pixels; zero in the frame the touch began or ended.
+  Vec2 delta_position{0.0F};
+  TouchPhase phase = TouchPhase::began;
+};
+
+/// A finger as the backend reports it: down at a position, or taken away by the system.
+struct RawTouch {
+  int finger_id = 0;
+  Vec2 position{0.0F};
+  /// The system cancelled the touch (the window lost focus, a gesture took over).
+  bool cancelled = false;
+};
+
+/// `click` is a press and its release in one.
+enum class PointerAction : std::uint8_t { down, up, click };
+
+/// A press, release or click for the UI. Either at a screen position, or, from a script, aimed at
+/// the UI object with a given name (then `position` is unused).
+struct PointerEvent {
+  PointerAction action = PointerAction::down;
+  /// 0 for the mouse; a finger's id for touches. A release belongs to the press of the same id.
+  int pointer_id = 0;
+  Vec2 position{0.0F};
+  /// Non-empty: a named press or release (a name, or a path "Parent/Child").
+  std::string target;
+};
+
+/// The raw state of one frame, written by the backend.
+struct InputFrame {
+  /// Keys down during this frame.
+  std::bitset<kKeyCount> keys;
+  /// Device values behind the axes: a stick's deflection for Horizontal / Vertical, the pointer
+  /// movement this frame in pixels for Mouse X / Mouse Y.
+  std::array<float, kAxisCount> axes{};
+  /// Fingers down during this frame, in the backend's order.
+  std::vector<RawTouch> touches;
+  /// Presses and releases since the last frame, in the order they happened.
+  std::vector<PointerEvent> pointer_events;
+  /// Where the mouse hovers, if there is a mouse over the window.
+  std::optional<Vec2> pointer_position;
+  /// A gamepad's left stick, x right and y up, inside the unit circle; zero without a pad.
+  Vec2 stick{0.0F};
+
+  void set_key(Key key, bool down) { keys.set(static_cast<std::size_t>(key), down); }
+  [[nodiscard]] bool key(Key key) const { return keys.test(static_cast<std::size_t>(key)); }
+  void set_axis(Axis axis, float value) { axes[static_cast<std::size_t>(axis)] = value; }
+  [[nodiscard]] float axis(Axis axis) const { return axes[static_cast<std::size_t>(axis)]; }
+};
+
+/// Where input comes from: a window, a script, a test.
+class InputBackend {
+ public:
+  virtual ~InputBackend() = default;
+  /// Writes the state of the frame starting at `unscaled_time` into `frame`, which arrives empty.
+  virtual void poll(InputFrame& frame, double unscaled_time) = 0;
+};
+
+/// A backend driven by hand: `state` is handed out every frame as it stands; its pointer events are
+/// handed out once. For tests and tools.
+class ManualInputBackend final : public InputBackend {
+ public:
+  InputFrame state;
+
+  void poll(InputFrame& frame, double /*unscaled_time*/) override {
+    frame = state;
+    state.pointer_events.clear();
+  }
+};
+
+class Input {
+ public:
+  /// `log` (optional, must outlive this) receives the one-time line for an unknown axis name.
+  explicit Input(Log* log = nullptr) : log_(log) {}
+
+  /// Replaces the backend; null means no input at all.
+  void set_backend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
+  [[nodiscard]] InputBackend* backend() const { return backend_.get(); }
+
+  /// Called by the world at the start of each frame; polls the backend.
+  void begin_frame(double unscaled_time);
+
+  /// Down during this frame.
+  [[nodiscard]] bool key_held(Key key) const { return frame_.key(key); }
+  /// Went down this frame (up in the last one).
+  [[nodiscard]] bool key_pressed(Key key) const { return frame_.key(key) && !previous_keys_.test(index(key)); }
+  /// Went up this frame (down in the last one).
+  [[nodiscard]] bool key_released(Key key) const { return !frame_.key(key) && previous_keys_.test(index(key)); }
+
+  [[nodiscard]] float axis(Axis axis) const;
+  /// The axis by name; an unknown name reads 0 and is logged the first time it is asked for.
+  [[nodiscard]] float axis(std::string_view name) const;
+
+  [[nodiscard]] int touch_count() const { return static_cast<int>(touches_.size()); }
+  /// Touch `i` of this frame, 0 ... touch_count() - 1 (asserts on a bad index). Fingers still down
+  /// come first, in the backend's order; fingers lifted since the last frame follow as `ended`.
+  [[nodiscard]] const Touch& touch(int i) const;
+  [[nodiscard]] const std::vector<Touch>& touches() const { return touches_; }
+
+  /// Presses and releases of this frame, for the UI.
+  [[nodiscard]] const std::vector<PointerEvent>& pointer_events() const { return frame_.pointer_events; }
+  [[nodiscard]] const std::optional<Vec2>& pointer_position() const { return frame_.pointer_position; }
+  /// The gamepad's left stick this frame (it also feeds "Horizontal" and "Vertical").
+  [[nodiscard]] Vec2 stick() const { return frame_.stick; }
+
+ private:
+  static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
+  void update_touches();
+
+  Log* log_;
+  std::unique_ptr<InputBackend> backend_;
+  InputFrame frame_;
+  std::bitset<kKeyCount> previous_keys_;
+  std::vector<RawTouch> previous_touches_;
+  std::vector<Touch> touches_;
+  mutable std::set<std::string, std::less<>> unknown_axes_logged_;
+};
+
+}  // namespace engine

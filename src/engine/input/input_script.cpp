@@ -1,0 +1,227 @@
+#include "engine/input/input_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+namespace engine {
+namespace {
+
+// Frame times add up float steps; a command due at 1.0 must still fire in the frame at
+// 0.99999998. A tenth of a millisecond is far below any frame length.
+constexpr double kTimeTolerance = 1e-4;
+// Far beyond any hand-written or recorded script; a bigger file is a wrong path.
+constexpr std::uintmax_t kMaxScriptBytes = 16U << 20U;
+
+std::string_view trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> split(std::string_view s) {
+  std::vector<std::string_view> out;
+  while (!(s = trim(s)).empty()) {
+    const auto end = s.find_first_of(" \t");
+    out.push_back(s.substr(0, end));
+    if (end == std::string_view::npos) break;
+    s.remove_prefix(end);
+  }
+  return out;
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::ranges::transform(out, out.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  return out;
+}
+
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::optional<double> parse_number(std::string_view token) {
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (ec != std::errc{} || end != token.data() + token.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+PointerEvent named(PointerAction action, const ScriptEvent& e) {
+  PointerEvent p;
+  p.action = action;
+  p.target = e.target;
+  return p;
+}
+
+class Parser {
+ public:
+  void line(std::string_view text, int number) {
+    line_ = number;
+    text = trim(text.substr(0, text.find('#')));
+    if (text.empty()) return;
+    const auto space = text.find_first_of(" \t");
+    const std::string command = lower(text.substr(0, space));
+    const std::string_view rest = space == std::string_view::npos ? std::string_view{} : trim(text.substr(space));
+    run(command, rest);
+  }
+
+  ScriptParseResult finish() {
+    std::ranges::stable_sort(events_, {}, &ScriptEvent::time);
+    return {InputScript{std::move(events_)}, std::move(errors_)};
+  }
+
+ private:
+  void run(const std::string& command, std::string_view rest) {
+    if (command == "wait") return wait(split(rest));
+    if (command == "hold") return hold(split(rest));
+    if (command == "press") return key_command(ScriptAction::key_press, command, split(rest));
+    if (command == "down") return key_command(ScriptAction::key_down, command, split(rest));
+    if (command == "up") return key_command(ScriptAction::key_up, command, split(rest));
+    if (command == "click") return pointer(ScriptAction::click, command, rest);
+    if (command == "pointer_down") return pointer(ScriptAction::pointer_down, command, rest);
+    if (command == "pointer_up") return pointer(ScriptAction::pointer_up, command, rest);
+    if (command == "axis") return axis(split(rest));
+    error("unknown command " + in_quotes(command));
+  }
+
+  void wait(const std::vector<std::string_view>& args) {
+    if (args.size() != 1) return error("\"wait\" needs one time in seconds");
+    if (const auto s = parse_seconds("wait", args[0], true)) time_ += *s;
+  }
+
+  void hold(const std::vector<std::string_view>& args) {
+    if (args.size() != 2) return error("\"hold\" needs a key and a time in seconds");
+    const auto key = parse_key(args[0]);
+    const auto s = parse_seconds("hold", args[1], false);
+    if (!key || !s) return;
+    add(ScriptAction::key_down, time_).key = *key;
+    add(ScriptAction::key_up, time_ + *s).key = *key;
+  }
+
+  void key_command(ScriptAction action, const std::string& command, const std::vector<std::string_view>& args) {
+    if (args.size() != 1) return error(in_quotes(command) + " needs one key");
+    if (const auto key = parse_key(args[0])) add(action, time_).key = *key;
+  }
+
+  void pointer(ScriptAction action, const std::string& command, std::string_view name) {
+    if (name.empty()) return error(in_quotes(command) + " needs the name of a UI object");
+    add(action, time_).target = std::string(name);
+  }
+
+  void axis(const std::vector<std::string_view>& args) {
+    if (args.size() < 2) return error("\"axis\" needs an axis name and a value");
+    std::string name(args.front());
+    for (std::size_t i = 1; i + 1 < args.size(); ++i) name += " " + std::string(args[i]);
+    const auto a = axis_from_name(name, true);
+    const auto v = parse_number(args.back());
+    if (!a) error("unknown axis " + in_quotes(name));
+    if (!v) error("bad number " + in_quotes(args.back()));
+    if (!a || !v) return;
+    ScriptEvent& e = add(ScriptAction::axis, time_);
+    e.axis = *a;
+    e.value = static_cast<float>(*v);
+  }
+
+  std::optional<double> parse_seconds(std::string_view command, std::string_view token, bool zero_allowed) {
+    const auto s = parse_number(token);
+    if (s && (*s > 0.0 || (zero_allowed && *s == 0.0))) return s;
+    error(in_quotes(command) + (zero_allowed ? " needs a time of 0 or more" : " needs a time above 0") + ", got " +
+          in_quotes(token));
+    return std::nullopt;
+  }
+
+  std::optional<Key> parse_key(std::string_view name) {
+    const auto key = key_from_name(name);
+    if (!key) error("unknown key " + in_quotes(name));
+    return key;
+  }
+
+  ScriptEvent& add(ScriptAction action, double time) {
+    ScriptEvent& e = events_.emplace_back();
+    e.time = time;
+    e.action = action;
+    e.line = line_;
+    return e;
+  }
+
+  void error(std::string message) { errors_.push_back({line_, std::move(message)}); }
+
+  double time_ = 0.0;
+  int line_ = 0;
+  std::vector<ScriptEvent> events_;
+  std::vector<ScriptError> errors_;
+};
+
+}  // namespace
+
+std::string ScriptError::to_string() const {
+  if (line == 0) return message;
+  return "line " + std::to_string(line) + ": " + message;
+}
+
+ScriptParseResult parse_input_script(std::string_view text) {
+  Parser parser;
+  int number = 0;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    parser.line(text.substr(0, end), ++number);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  }
+  return parser.finish();
+}
+
+ScriptParseResult load_input_script(const std::filesystem::path& file) {
+  std::error_code ec;
+  const bool regular = std::filesystem::is_regular_file(file, ec);
+  const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
+  std::string text;
+  std::ifstream in;
+  if (regular && !ec && size <= kMaxScriptBytes) {
+    text.resize(size);
+    in.open(file, std::ios::binary);
+    in.read(text.data(), static_cast<std::streamsize>(size));
+  }
+  if (!in.is_open() || !in) {
+    ScriptParseResult failed;
+    failed.errors.push_back({0, "cannot read input script " + file.string()});
+    return failed;
+  }
+  return parse_input_script(text);
+}
+
+void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
+  if (!start_) start_ = unscaled_time;
+  elapsed_ = unscaled_time - *start_;
+  // Keys pressed in the last frame go up now and may not be pressed again in this one.
+  const std::bitset<kKeyCount> just_released = pressed_;
+  pressed_.reset();
+  const auto& events = script_.events;
+  while (next_ < events.size() && events[next_].time <= elapsed_ + kTimeTolerance) {
+    const ScriptEvent& e = events[next_];
+    const auto key = static_cast<std::size_t>(e.key);
+    if (e.action == ScriptAction::key_press && (just_released.test(key) || pressed_.test(key))) break;
+    apply(e, frame);
+    ++next_;
+  }
+  frame.keys = held_ | pressed_;
+  frame.axes = axes_;
+  // A scripted Horizontal / Vertical is a gamepad's stick, which moves the on-screen stick too.
+  frame.stick = Vec2{axes_[static_cast<std::size_t>(Axis::horizontal)], axes_[static_cast<std::size_t>(Axis::vertical)]};
+}
+
+void ScriptInputBackend::apply(const ScriptEvent& e, InputFrame& frame) {
+  const auto key = static_cast<std::size_t>(e.key);
+  switch (e.action) {
+    case ScriptAction::key_down: held_.set(key); return;
+    case ScriptAction::key_up: held_.reset(key); return;
+    case ScriptAction::key_press: pressed_.set(key); return;
+    case ScriptAction::axis: axes_[static_cast<std::size_t>(e.axis)] = e.value; return;
+    case ScriptAction::pointer_down: return frame.pointer_events.push_back(named(PointerAction::down, e));
+    case ScriptAction::pointer_up: return frame.pointer_events.push_back(named(PointerAction::up, e));
+    case ScriptAction::click: return frame.pointer_events.push_back(named(PointerAction::click, e));
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// Scripted input for headless runs and bug-report replays.
+//
+// A script is plain text, one command per line; `#` starts a comment, blank lines are skipped,
+// names of keys, axes and commands ignore case. Commands run at the script's current time, which
+// starts at 0 (the first frame the backend polls) and only `wait` moves on:
+//
+//   wait S               advance the script's time by S seconds (S >= 0)
+//   hold KEY S           KEY goes down now and up S seconds later (S > 0); does not wait
+//   press KEY            KEY is down for exactly one frame
+//   down KEY / up KEY    KEY goes down / up and stays so
+//   click NAME           press and release on the UI object named NAME, in one frame
+//   pointer_down NAME    press on NAME (for hold buttons) ...
+//   pointer_up NAME      ... and release it
+//   axis NAME VALUE      the device value behind an axis from now on: a stick's deflection for
+//                        Horizontal / Vertical, a pointer movement per frame in pixels for
+//                        Mouse X / Mouse Y (see input.h)
+//
+// NAME is the rest of the line and may hold spaces or a path "Panel/Button"; an axis NAME may
+// hold a space ("Mouse X"). A command is due in the first frame whose time has reached it. Two
+// presses of one key always have a frame with the key up between them: a press that would follow
+// its key's previous press directly waits one frame, and the commands after it wait with it.
+// `press` on a key that is held changes nothing. Replay is deterministic: the same script and
+// frame times give the same frames.
+//
+// Parsing never throws: errors come back as values with their line numbers, and a script with
+// errors must not be run.
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input.h"
+
+namespace engine {
+
+enum class ScriptAction : std::uint8_t { key_down, key_up, key_press, pointer_down, pointer_up, click, axis };
+
+/// One command of a parsed script, at its time in seconds from the script's start.
+struct ScriptEvent {
+  double time = 0.0;
+  ScriptAction action = ScriptAction::key_down;
+  Key key = Key::space;
+  Axis axis = Axis::horizontal;
+  float value = 0.0F;
+  /// The UI object's name for the pointer commands.
+  std::string target;
+  /// The source line, for messages.
+  int line = 0;
+};
+
+struct InputScript {
+  /// Ordered by time; commands due at the same time keep the order of the text.
+  std::vector<ScriptEvent> events;
+  /// Time of the last command (a hold counts until its release).
+  [[nodiscard]] double duration() const { return events.empty() ? 0.0 : events.back().time; }
+};
+
+struct ScriptError {
+  /// 1-based line of the script; 0 for an error about the whole file.
+  int line = 0;
+  std::string message;
+  /// "line 3: unknown key \"Foo\"".
+  [[nodiscard]] std::string to_string() const;
+};
+
+struct ScriptParseResult {
+  InputScript script;
+  /// Every error found, in line order; the script is usable only when there are none.
+  std::vector<ScriptError> errors;
+  [[nodiscard]] bool ok() const { return errors.empty(); }
+};
+
+[[nodiscard]] ScriptParseResult parse_input_script(std::string_view text);
+/// Reads and parses a script file; a file that cannot be read is an error at line 0.
+[[nodiscard]] ScriptParseResult load_input_script(const std::filesystem::path& file);
+
+/// Replays a parsed script by the unscaled clock.
+class ScriptInputBackend final : public InputBackend {
+ public:
+  explicit ScriptInputBackend(InputScript script) : script_(std::move(script)) {}
+
+  void poll(InputFrame& frame, double unscaled_time) override;
+
+  /// Every command has run and no press is still down.
+  [[nodiscard]] bool finished() const { return next_ == script_.events.size() && pressed_.none(); }
+  /// Seconds of script time played so far (0 before the first poll).
+  [[nodiscard]] double elapsed() const { return elapsed_; }
+
+ private:
+  void apply(const ScriptEvent& e, InputFrame& frame);
+
+  InputScript script_;
+  std::size_t next_ = 0;
+  std::optional<double> start_;
+  double elapsed_ = 0.0;
+  std::bitset<kKeyCount> held_;
+  std::bitset<kKeyCount> pressed_;
+  std::array<float, kAxisCount> axes_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,234 @@
+#pragma once
+// Inside the physics: the Bullet scene behind `PhysicsWorld` and the conversions between GLM and
+// Bullet. Only the physics sources include this header; game code never sees Bullet.
+//
+// Index: conversions - BulletScene (registration, sync, step, contacts, queries).
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/physics/physics_types.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class HingeJoint;
+class RigidBody;
+class World;
+
+inline constexpr float kGravityY = -9.81F;
+/// Tags in btCollisionObject::getUserIndex telling what the user pointer is.
+inline constexpr int kBodyTag = 1;
+inline constexpr int kColliderTag = 2;
+
+inline btVector3 to_bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion to_bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline btTransform to_bt(const Vec3& p, const Quat& r) { return btTransform(to_bt(r), to_bt(p)); }
+inline Vec3 to_vec3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat to_quat(const btQuaternion& q) { return Quat{q.w(), q.x(), q.y(), q.z()}; }
+
+/// The Bullet world of one `PhysicsWorld` and everything registered in it. Components register
+/// when they start running and leave when they stop; structural changes (new colliders, resized
+/// shapes, kinematic switches) are applied by `sync`, which runs before every step and query.
+class BulletScene {
+ public:
+  explicit BulletScene(World& world);
+  ~BulletScene();
+  BulletScene(const BulletScene&) = delete;
+  BulletScene& operator=(const BulletScene&) = delete;
+
+  void step(float dt);
+  bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out, float max_distance,
+               std::uint32_t layer_mask);
+  std::vector<RaycastHit> raycast_all(const Vec3& origin, const Vec3& direction, float max_distance,
+                                      std::uint32_t layer_mask);
+  std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask);
+  [[nodiscard]] bool hit_triggers() const { return hit_triggers_; }
+  void set_hit_triggers(bool on) { hit_triggers_ = on; }
+
+  void add_body(RigidBody& body);
+  void remove_body(RigidBody& body);
+  /// A registered body needs rebuilding (kinematic switch).
+  void body_changed(RigidBody& body);
+  void add_mover(RigidBody& body);
+  void add_collider(Collider& collider);
+  void remove_collider(Collider& collider);
+  /// A registered collider's shape or centre changed.
+  void collider_changed(Collider& collider);
+  void add_joint(HingeJoint& joint);
+  void remove_joint(HingeJoint& joint);
+  /// A registered joint's bodies, anchor or axis changed.
+  void joint_changed(HingeJoint& joint);
+
+  /// The running body a collider belongs to: its own object's, or the nearest parent's.
+  [[nodiscard]] static RigidBody* find_owner(const Collider& collider);
+  /// The collider behind a Bullet object; `index` picks the child of a compound.
+  [[nodiscard]] static Collider* collider_of(const btCollisionObject& object, int index);
+
+ private:
+  enum class EventKind : std::uint8_t { enter, stay, exit };
+  struct PairKey {
+    const Collider* a;
+    const Collider* b;
+    bool operator==(const PairKey&) const = default;
+  };
+  struct PairKeyHash {
+    std::size_t operator()(const PairKey& k) const;
+  };
+  /// A touching pair. A contact is erased as soon as either collider leaves the simulation, which
+  /// always happens before the collider is freed, so the pointers stay valid.
+  struct Contact {
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    std::uint32_t epoch = 0;
+    std::size_t event = 0;
+    bool trigger = false;
+  };
+  struct RawPoint {
+    Vec3 point;
+    /// Pointing from b towards a.
+    Vec3 normal;
+    float separation;
+  };
+  struct Event {
+    EventKind kind;
+    bool trigger;
+    Ref<Collider> a;
+    Ref<Collider> b;
+    std::uint32_t generation_a;
+    std::uint32_t generation_b;
+    /// Bodies as they were when the event was made; bodies are freed only at the end of the
+    /// frame, after every event of it has been delivered.
+    RigidBody* body_a;
+    RigidBody* body_b;
+    Vec3 velocity_a;
+    Vec3 velocity_b;
+    std::size_t first_point = 0;
+    std::size_t point_count = 0;
+    bool a_hears = true;
+    bool b_hears = true;
+  };
+  /// What the pair filter needs to know of one side.
+  struct Side {
+    const RigidBody* body;
+    bool trigger;
+    bool dynamic;
+    /// False for a body without solid colliders: it touches nothing.
+    bool shaped;
+  };
+
+  class PairFilter final : public btOverlapFilterCallback {
+   public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  };
+
+  [[nodiscard]] static Side side_of(const btCollisionObject& object);
+  [[nodiscard]] static bool pair_reports(const btCollisionObject& x, const btCollisionObject& y);
+  [[nodiscard]] static RigidBody* running_body(const GameObject& object);
+  [[nodiscard]] static bool is_awake(const Collider& collider);
+  /// A pair Bullet left alone because its bodies sleep: it still touches as it did.
+  [[nodiscard]] static bool sleeps(const Contact& contact);
+
+  void sync();
+  /// True when some transform may have changed since the last mark; takes a new mark.
+  bool transforms_changed();
+  void resolve_pending();
+  void attach(Collider& c, RigidBody* owner);
+  void detach(Collider& c);
+  void watch(Collider& c);
+  void unwatch(Collider& c);
+  void build_shape(Collider& c);
+  void add_object(Collider& c);
+  void mark_shape_dirty(Collider& c);
+  void take_out(RigidBody& b);
+  /// Poses (in the object's unscaled frame) and volumes of a body's solid colliders.
+  struct Parts {
+    std::vector<btTransform> poses;
+    std::vector<float> volumes;
+    float total = 0.0F;
+  };
+  [[nodiscard]] static Parts parts_of(const RigidBody& b);
+  static void set_mass_properties(RigidBody& b, const Parts& parts);
+  btCollisionShape* assemble_shape(RigidBody& b, const Parts& parts);
+  void build_body(RigidBody& b);
+  void scan_bodies();
+  void teleport(RigidBody& b);
+  void scan_watched();
+  void collider_moved(Collider& c);
+  void update_child(RigidBody& b, Collider& c);
+  void rebuild_colliders();
+  void rebuild_bodies();
+  void build_joints();
+  void make_constraint(HingeJoint& j);
+  /// Fixes the connected side's anchor and axis where the joint's anchor and axis now lie.
+  static void set_connected_frame(HingeJoint& j, const RigidBody* b, const Vec3& anchor, const Vec3& axis);
+  void release_joints_of(const RigidBody& b);
+  void remove_constraint(HingeJoint& j);
+  void apply_moves();
+  void write_back();
+  /// Moves the triggers riding a body to where their transforms now are.
+  void carry_riders(RigidBody& b);
+
+  void report_contacts();
+  void add_points(Event& e, const btPersistentManifold& m, bool body0_is_a);
+  [[nodiscard]] Event make_event(EventKind kind, const Contact& c) const;
+  /// Wakes the bodies touching a collider that moved or went away: whatever rested on it must fall.
+  void wake_partners(const Collider& c);
+  /// Ends every contact of a collider leaving the simulation; `body` is the body it had.
+  void end_contacts(Collider& c, RigidBody* body, bool hears);
+  void deliver(const Event& e);
+  void deliver_side(const Event& e, bool side_b);
+  static void deliver_to(GameObject& object, EventKind kind, Collider& other, const Collision* collision);
+
+  /// Runs a ray and collects accepted hits, nearest first.
+  std::vector<RaycastHit> cast_ray(const Vec3& origin, const Vec3& direction, float max_distance,
+                                   std::uint32_t layer_mask, bool all);
+
+  World& world_;
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  PairFilter filter_;
+  btEmptyShape empty_shape_;
+  btDiscreteDynamicsWorld dynamics_;
+
+  std::vector<RigidBody*> bodies_;
+  std::vector<Collider*> colliders_;
+  /// Colliders whose transform is checked each sync: static ones, triggers, and solids on a
+  /// body's child objects.
+  std::vector<Collider*> watched_;
+  /// Colliders whose owner must be looked up again.
+  std::vector<Ref<Collider>> pending_;
+  std::vector<HingeJoint*> joints_;
+  std::vector<RigidBody*> movers_;
+
+  std::unordered_map<PairKey, Contact, PairKeyHash> contacts_;
+  std::vector<Event> events_;
+  std::vector<RawPoint> points_;
+  /// One collision per nesting level of event delivery, so a handler's collision stays intact
+  /// while exits it causes are delivered.
+  std::deque<Collision> scratch_;
+  std::size_t depth_ = 0;
+  std::uint32_t epoch_ = 0;
+  /// A transform stamp taken after the last sync or write-back; when the world's counter has not
+  /// moved on since, no transform changed and the scans can be skipped.
+  std::uint64_t quiet_mark_ = 0;
+  /// Bodies that were awake (or kinematic) after the last step; with none, no contact can change.
+  std::size_t awake_bodies_ = 0;
+  bool hit_triggers_ = true;
+  bool colliders_dirty_ = false;
+  bool bodies_dirty_ = false;
+  bool joints_dirty_ = false;
+  bool order_dirty_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Rigid-body physics on Bullet. The world calls `step` once per physics step, after the
+// fixed_update hooks. A step:
+//   1. takes in what changed since the last one: colliders, bodies and joints that were switched
+//      on or off, and transforms that were moved (found through their change stamps);
+//   2. applies pending kinematic moves and simulates one step with gravity (0, -9.81, 0);
+//   3. writes the poses of moving bodies back into their transforms;
+//   4. reports contacts: collision and trigger enter / stay / exit, to the components of each
+//      collider's object and of its body's object. Bodies that sleep get no stay events.
+// Handlers may destroy or deactivate objects; a deactivated collider sends its partners their
+// exit at once and gets nothing more.
+//
+// Queries (ray casts, sphere overlaps) see the current transforms.
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/physics/physics_types.h"
+
+namespace engine {
+
+class BulletScene;
+class Collider;
+class World;
+
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(World& world);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// One physics step: push moved transforms, simulate, pull bodies, report contacts.
+  void step(float dt);
+
+  [[nodiscard]] Vec3 gravity() const;
+
+  /// Nearest collider on a layer of `layer_mask` along the ray; `direction` need not be unit
+  /// length. Rays starting inside a collider do not hit it.
+  bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out,
+               float max_distance = std::numeric_limits<float>::infinity(),
+               std::uint32_t layer_mask = kDefaultRaycastLayers);
+  /// Every collider along the ray, nearest first.
+  [[nodiscard]] std::vector<RaycastHit> raycast_all(const Vec3& origin, const Vec3& direction,
+                                                    float max_distance = std::numeric_limits<float>::infinity(),
+                                                    std::uint32_t layer_mask = kDefaultRaycastLayers);
+  /// Colliders touching or inside the sphere, each once.
+  [[nodiscard]] std::vector<Collider*> overlap_sphere(const Vec3& center, float radius,
+                                                      std::uint32_t layer_mask = kAllLayers);
+
+  /// Whether ray casts and overlaps report triggers; on by default.
+  [[nodiscard]] bool queries_hit_triggers() const;
+  void set_queries_hit_triggers(bool on);
+
+ private:
+  friend class Collider;
+  friend class HingeJoint;
+  friend class RigidBody;
+
+  [[nodiscard]] BulletScene& scene() { return *scene_; }
+
+  std::unique_ptr<BulletScene> scene_;
+};
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+#pragma once
+// The render phase. Once per frame, after late_update, every enabled camera is drawn in ascending
+// depth. For each camera, in order:
+//   1. on_pre_render(camera) on the components of the camera's object;
+//   2. on_will_render_object(camera) on the components of every object with an enabled
+//      MeshRenderer that the camera's culling lets through;
+//   3. the backend draws the camera (the null backend draws nothing);
+//   4. on_post_render(camera) on the components of the camera's object.
+// A hook may draw another camera on demand (Camera::render). A camera already being drawn is
+// skipped, and an object's on_will_render_object is not re-entered while it runs. Hooks may create
+// objects; destruction waits for the end of the frame as always.
+//
+// Then the GUI phase runs on_gui on every component that has it, with the GUI facade open.
+//
+// The backend (the OpenGL renderer in the windowed runtime) reads what it draws from RenderView
+// and the components themselves; invert_culling() tells it to flip back-face culling for the
+// camera being drawn.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/ui/gui.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Camera;
+class GameObject;
+class Light;
+class Material;
+class Mesh;
+class MeshRenderer;
+class ParticleSystem;
+class Skybox;
+class World;
+
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+
+/// A renderer that a camera draws this time.
+struct VisibleRenderer {
+  MeshRenderer* renderer = nullptr;
+  /// Null: the object shows no mesh.
+  std::shared_ptr<const Mesh> mesh;
+  /// Null: the renderer has no material (the backend's default applies).
+  const Material* material = nullptr;
+  Mat4 local_to_world{1.0F};
+  int layer = 0;
+};
+
+/// Everything one draw of a camera needs besides the camera itself.
+struct RenderView {
+  Mat4 world_to_camera{1.0F};
+  Mat4 projection{1.0F};
+  int pixel_width = 0;
+  int pixel_height = 0;
+  /// Flip back-face culling for this draw.
+  bool invert_culling = false;
+  /// The camera object's enabled Skybox, or null for the default sky.
+  const Skybox* skybox = nullptr;
+  /// In the order the renderers were enabled.
+  std::vector<VisibleRenderer> renderers;
+  /// Playing or living particle systems on layers the camera shows.
+  std::vector<const ParticleSystem*> particles;
+  std::vector<const Light*> lights;
+};
+
+/// What draws. Implementations must not destroy objects or change the render system's lists.
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual void draw_camera(Camera& camera, const RenderView& view) = 0;
+  /// Size of the window's drawable area in pixels.
+  [[nodiscard]] virtual ScreenSize screen_size() const = 0;
+};
+
+/// Headless: draws nothing, reports a fixed screen size.
+class NullRenderBackend final : public RenderBackend {
+ public:
+  explicit NullRenderBackend(ScreenSize size = {1280, 720}) : size_(size) {}
+  void draw_camera(Camera& /*camera*/, const RenderView& /*view*/) override {}
+  [[nodiscard]] ScreenSize screen_size() const override { return size_; }
+
+ private:
+  ScreenSize size_;
+};
+
+class RenderSystem {
+ public:
+  explicit RenderSystem(World& world);
+  ~RenderSystem();
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  /// Draws every enabled camera in depth order with its hooks.
+  void render_frame();
+  /// Runs the on_gui hooks with the GUI open.
+  void gui_frame();
+  /// Draws one camera now, with its hooks; skipped while that camera is already drawing.
+  void render_camera(Camera& camera);
+
+  /// The backend that draws; null goes back to the null backend. Not owned: it must outlive the
+  /// world or be unset first.
+  void set_backend(RenderBackend* backend);
+  [[nodiscard]] RenderBackend& backend() const { return *backend_; }
+  [[nodiscard]] ScreenSize screen_size() const { return backend_->screen_size(); }
+
+  /// First enabled camera tagged "MainCamera", or null.
+  [[nodiscard]] Camera* main_camera() const;
+  /// Enabled cameras in ascending depth (ties in the order they were enabled).
+  [[nodiscard]] std::vector<Camera*> all_cameras() const;
+
+  /// Reversed back-face culling, for mirror cameras; hooks switch it around their camera's draw.
+  void set_invert_culling(bool on) { invert_culling_ = on; }
+  [[nodiscard]] bool invert_culling() const { return invert_culling_; }
+
+  /// Enabled mesh renderers that `camera`'s culling mask and layer distances let through.
+  [[nodiscard]] std::vector<VisibleRenderer> visible_renderers(const Camera& camera) const;
+  [[nodiscard]] const std::vector<Light*>& lights() const { return lights_; }
+  [[nodiscard]] const std::vector<ParticleSystem*>& particle_systems() const { return particles_; }
+
+  [[nodiscard]] Gui& gui() { return gui_; }
+  /// Frames fully rendered so far.
+  [[nodiscard]] std::uint64_t frames_rendered() const { return frames_rendered_; }
+
+ private:
+  friend class Camera;
+  friend class Light;
+  friend class MeshRenderer;
+  friend class ParticleSystem;
+
+  void add_camera(Camera& c);
+  void remove_camera(Camera& c);
+  void add_renderer(MeshRenderer& r);
+  void remove_renderer(MeshRenderer& r);
+  void add_light(Light& l);
+  void remove_light(Light& l);
+  void add_particles(ParticleSystem& p);
+  void remove_particles(ParticleSystem& p);
+
+  /// Calls `fn` on the components of the camera's object registered for `hook`.
+  void run_camera_hooks(Camera& camera, Hook hook, void (Component::*fn)(Camera&));
+  void run_will_render(Camera& camera);
+  [[nodiscard]] RenderView build_view(const Camera& camera) const;
+
+  World& world_;
+  NullRenderBackend null_backend_;
+  RenderBackend* backend_ = &null_backend_;
+  Gui gui_;
+  std::vector<Camera*> cameras_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Light*> lights_;
+  std::vector<ParticleSystem*> particles_;
+  // Objects whose on_will_render_object is running, innermost last.
+  std::vector<const GameObject*> inside_will_render_;
+  std::uint64_t frames_rendered_ = 0;
+  bool invert_culling_ = false;
+};
+
+}  // namespace engine

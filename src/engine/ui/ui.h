@@ -1,0 +1,98 @@
+#pragma once
+// The UI system: lays out the UI components of the world (model in ui_widgets.h), hit-tests them
+// and routes the frame's pointer events to buttons and hold buttons. The renderer draws from the
+// same layout, so what is hit is what is drawn.
+//
+// Pointer events at a position go to the topmost graphic under it that is a raycast target (on an
+// active object, enabled, under enabled canvases); from there to the first enabled button or hold
+// button on that object or up its parents. A raycast target with no button above it swallows the
+// press, so a panel shields what lies beneath. A release goes to whatever its press reached, and
+// clicks a button only if it is over that button, which is still active and interactable.
+//
+// Named events (from scripts) go straight to the object with that name (a plain name or a path
+// "Parent/Child"; the first active match in creation order), whatever covers it. A named press or
+// click on an object that is missing, inactive, on a disabled canvas, without a button, or not
+// interactable writes one line "UI: <what> on "<name>" ignored: <why>" to the log and does nothing.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/ui/ui_widgets.h"
+
+namespace engine {
+
+class GameObject;
+class World;
+struct PointerEvent;
+
+/// One UI object as laid out this frame.
+struct UiElement {
+  GameObject* object = nullptr;
+  /// The top-level canvas it draws on.
+  Canvas* canvas = nullptr;
+  /// Screen pixels, origin bottom-left.
+  UiRect rect;
+  /// Screen pixels per reference pixel (font sizes scale with it).
+  float scale = 1.0F;
+};
+
+class UiSystem {
+ public:
+  explicit UiSystem(World& world) : world_(world) {}
+
+  /// Called by the world after input each frame: updates hover and routes the pointer events.
+  void begin_frame();
+
+  /// The screen size in pixels; the windowed backend keeps it current. 1280 × 720 until then.
+  void set_screen_size(const Vec2& pixels) { screen_size_ = pixels; }
+  [[nodiscard]] Vec2 screen_size() const { return screen_size_; }
+
+  /// Every active object under an enabled top-level canvas, in draw order (back to front).
+  [[nodiscard]] std::vector<UiElement> layout() const;
+  /// The topmost raycast-target graphic's object at a screen position, or null.
+  [[nodiscard]] GameObject* raycast(const Vec2& screen_position) const;
+  /// The button or hold button a press at this position reaches, or null.
+  [[nodiscard]] Selectable* selectable_at(const Vec2& screen_position) const;
+
+  /// Canvases register while they run, so laying out never searches the scene.
+  void add_canvas(Canvas& canvas);
+  void remove_canvas(Canvas& canvas);
+  [[nodiscard]] std::uint64_t next_canvas_order() { return ++canvas_order_; }
+
+  /// Routes one event as `begin_frame` does (the windowed runtime may call it directly).
+  void handle(const PointerEvent& event);
+
+ private:
+  struct Press {
+    int pointer_id = 0;
+    /// Set for a named press; a named release finds its press by this name.
+    std::string name;
+    Ref<Selectable> target;
+  };
+
+  std::vector<Canvas*> canvases_;
+  std::uint64_t canvas_order_ = 0;
+
+  void update_hover();
+  void press_at(const PointerEvent& e);
+  void release_at(const PointerEvent& e);
+  void press_named(const PointerEvent& e);
+  void release_named(const PointerEvent& e);
+  void click_named(const PointerEvent& e);
+  std::vector<Press>::iterator positional_press(int pointer_id);
+  /// Forgets a press (end() is none) and returns its widget, if that still exists.
+  Selectable* take_press(std::vector<Press>::iterator it);
+  /// The widget a named event may reach, or null after logging why not.
+  Selectable* named_target(std::string_view what, std::string_view name) const;
+  void ignore(std::string_view what, std::string_view name, std::string_view why) const;
+
+  World& world_;
+  Vec2 screen_size_{1280.0F, 720.0F};
+  std::vector<Press> presses_;
+  Ref<Selectable> hovered_;
+};
+
+}  // namespace engine
