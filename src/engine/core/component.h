@@ -50,6 +50,8 @@ class Component : public Object {
   [[nodiscard]] GameObject& game_object() const { return *object_; }
   [[nodiscard]] Transform& transform() const;
   [[nodiscard]] World& world() const;
+  /// Unique among the objects and components of its world, for names made at run time.
+  [[nodiscard]] int instance_id() const { return instance_id_; }
 
   /// The component's own switch; hooks run only while it is on and its object is active.
   [[nodiscard]] bool enabled() const { return enabled_; }
@@ -114,6 +116,7 @@ class Component : public Object {
   friend class Scheduler;
 
   GameObject* object_ = nullptr;
+  int instance_id_ = 0;
   HookMask hooks_ = 0;
   std::array<std::int32_t, kHookCount> hook_slots_{};
   std::vector<RoutineHandle> routines_;
