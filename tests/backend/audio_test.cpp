@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "backend/test_display.h"
+#include "support/test_display.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/backend/clip_synthesis.h"
@@ -53,7 +53,7 @@ TEST(GeneratedClips, EngineLoopMeetsItsStart) {
 
 class OpenAlTest : public testing::Test {
  protected:
-  void SetUp() override { testing_support::use_null_audio(); }
+  void SetUp() override { support::use_null_audio(); }
 
   AudioSource& source(const AudioClipRef& clip) {
     auto& s = world_.create_object("Speaker").add_component<AudioSource>(clip);

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "backend/test_display.h"
+#include "support/test_display.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/core/application.h"

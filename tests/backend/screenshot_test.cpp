@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "backend/test_display.h"
+#include "support/test_display.h"
 #include "engine/backend/png_io.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/backend/windowed.h"
