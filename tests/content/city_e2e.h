@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "content/city_scene.h"
+#include "content/menu_scene.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/core/scenes.h"
@@ -65,6 +66,16 @@ class RealCity {
     world.scenes().load_now(index.value());
     ui = canvas_handler::instance(world);
     ASSERT_NE(ui, nullptr);
+  }
+
+  /// Registers the menu (index 0) and the city as the game does and opens the menu; the city
+  /// controller is looked up once a test has played into it.
+  void load_game() {
+    const content::Loaded<int> menu = content::register_menu_scene(world.scenes(), kAssets);
+    ASSERT_TRUE(menu.ok()) << menu.error();
+    const content::Loaded<int> city = content::register_city_scene(world.scenes(), kAssets);
+    ASSERT_TRUE(city.ok()) << city.error();
+    world.scenes().load_now(menu.value());
   }
 
   /// Replaces the hand-driven input with the script `name` from tests/scripts.
