@@ -14,7 +14,6 @@
 #include <tuple>
 #include <vector>
 
-#include "city_e2e.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/physics/collider.h"
@@ -27,11 +26,14 @@
 #include "flight/helicopter_controller.h"
 #include "gameplay/wings_rotator.h"
 #include "platform/path_follower.h"
+#include "support/paths.h"
+#include "support/real_city.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-using city_e2e::RealCity;
-using city_e2e::TempDir;
+using support::RealCity;
+using support::TempDir;
 using engine::GameObject;
 using engine::UiRect;
 using engine::Vec2;
@@ -180,8 +182,8 @@ float lowest_point(const GameObject& heli) {
   return lowest;
 }
 
-TEST(Helicopters, TemplatesCarryWhatFlightsAndMissionsNeed) {
-  const auto content = content::load_city_content(city_e2e::kAssets);
+TEST(CitySceneHelicopters, TemplatesCarryWhatFlightsAndMissionsNeed) {
+  const auto content = content::load_city_content(support::assets_dir());
   ASSERT_TRUE(content.ok()) << content.error();
   const auto& designs = content.value().helicopters.helicopters;
   ASSERT_GE(designs.size(), 4U);
@@ -270,7 +272,7 @@ struct ScreenState {
   std::vector<std::string> controls;
 };
 
-TEST(Screens, FitTheWindowAndEveryControlCanBePressedAtEverySize) {
+TEST(CitySceneScreens, FitTheWindowAndEveryControlCanBePressedAtEverySize) {
   RealCity city;
   city.load();
   city.frame();
@@ -337,7 +339,7 @@ TEST(Screens, FitTheWindowAndEveryControlCanBePressedAtEverySize) {
   }
 }
 
-TEST(Screens, TheJoystickTakesAFingerOnItsBaseAtEverySize) {
+TEST(CitySceneScreens, TheJoystickTakesAFingerOnItsBaseAtEverySize) {
   RealCity city;
   city.load();
   city.frame();
@@ -362,7 +364,7 @@ bool covers(const UiRect& outer, const UiRect& inner) {
          outer.max.y >= inner.max.y;
 }
 
-TEST(Screens, TutorialHighlightsLieOnTheControlsTheirStepsName) {
+TEST(CitySceneScreens, TutorialHighlightsLieOnTheControlsTheirStepsName) {
   RealCity city;
   city.load();
   city.frame();
@@ -394,7 +396,7 @@ TEST(Screens, TutorialHighlightsLieOnTheControlsTheirStepsName) {
 /// A copy of the real assets folder, named "assets" as the messages expect, to break on purpose.
 class BrokenAssets {
  public:
-  BrokenAssets() { std::filesystem::copy(city_e2e::kAssets, dir(), std::filesystem::copy_options::recursive); }
+  BrokenAssets() { std::filesystem::copy(support::assets_dir(), dir(), std::filesystem::copy_options::recursive); }
   [[nodiscard]] std::filesystem::path dir() const { return temp_.path() / "assets"; }
   void edit(const std::string& file, const std::function<void(json&)>& change) const {
     json document;
@@ -422,7 +424,7 @@ struct Fault {
 
 json& at(json& document, const std::string& pointer) { return document[json::json_pointer(pointer)]; }
 
-TEST(ContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField) {
+TEST(CitySceneContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField) {
   const std::string menu = "/screens/0/children/3/children";
   const std::vector<Fault> faults = {
       {"a missing field", "helicopters.json", [](json& d) { at(d, "/helicopters/1/body").erase("mass"); },
@@ -475,7 +477,7 @@ TEST(ContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField) {
   }
 }
 
-TEST(ContentErrors, TextThatIsNotJsonNamesTheFile) {
+TEST(CitySceneContentErrors, TextThatIsNotJsonNamesTheFile) {
   const BrokenAssets assets;
   assets.write("screens.json", "{\"canvas\": ");
   const auto loaded = content::load_city_content(assets.dir());

@@ -5,16 +5,17 @@
 
 #include <string>
 
-#include "content/city_e2e.h"
 #include "content/menu_scene.h"
 #include "engine/core/scenes.h"
 #include "menu/main_menu_handler.h"
+#include "support/paths.h"
+#include "support/real_city.h"
 
 namespace {
 
-using city_e2e::RealCity;
+using support::RealCity;
 
-class MenuScene : public ::testing::Test {
+class MenuSceneTest : public ::testing::Test {
  protected:
   void SetUp() override { game.load_game(); }
   void past_splash() { game.seconds(8.7F); }
@@ -24,7 +25,7 @@ class MenuScene : public ::testing::Test {
   RealCity game;
 };
 
-TEST_F(MenuScene, OpensWithTheSplashThenTheShopAtFullScore) {
+TEST_F(MenuSceneTest, OpensWithTheSplashThenTheShopAtFullScore) {
   EXPECT_EQ(game.world.scenes().active_name(), "Menu");
   EXPECT_EQ(game.world.scenes().active_index(), 0);
   game.frame();
@@ -39,7 +40,7 @@ TEST_F(MenuScene, OpensWithTheSplashThenTheShopAtFullScore) {
   EXPECT_TRUE(game.shown("Sparrow Display"));
 }
 
-TEST_F(MenuScene, BuyingTheLastVehicleWithExactlyItsPriceLeavesNothing) {
+TEST_F(MenuSceneTest, BuyingTheLastVehicleWithExactlyItsPriceLeavesNothing) {
   past_splash();
   click_times("PreviousButton", 1);
   EXPECT_EQ(game.text("Price_text"), "Price: 4500");
@@ -60,7 +61,7 @@ TEST_F(MenuScene, BuyingTheLastVehicleWithExactlyItsPriceLeavesNothing) {
   EXPECT_FALSE(game.shown("BuyButton"));
 }
 
-TEST_F(MenuScene, PlayGoesToTheCityAndHomeComesBackWithOneMenu) {
+TEST_F(MenuSceneTest, PlayGoesToTheCityAndHomeComesBackWithOneMenu) {
   past_splash();
   game.click("PlayButton");
   EXPECT_EQ(game.world.scenes().active_name(), "TheCity 2");
@@ -74,8 +75,8 @@ TEST_F(MenuScene, PlayGoesToTheCityAndHomeComesBackWithOneMenu) {
   EXPECT_EQ(game.text("Cash_text"), "100000 $");
 }
 
-TEST(MenuContent, FaultsNameTheFileAndTheField) {
-  const content::Loaded<content::HelicopterSet> designs = content::load_helicopters(city_e2e::kAssets);
+TEST_F(MenuSceneTest, FaultsInMenuJsonNameTheFileAndTheField) {
+  const content::Loaded<content::HelicopterSet> designs = content::load_helicopters(support::assets_dir());
   ASSERT_TRUE(designs.ok()) << designs.error();
   const auto vehicle = [](const std::string& design) {
     return nlohmann::json{{"name", "V"}, {"design", design},

@@ -17,6 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/io/store.h"
 #include "engine/render/camera.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -24,17 +25,15 @@ using engine::GameObject;
 using engine::World;
 
 struct Menu {
-  World world;
-  engine::ManualInputBackend* input = nullptr;
+  support::TestWorld test;
+  World& world = test.world;
+  engine::ManualInputBackend* input = &test.input();
   MainMenu_handler* menu = nullptr;
   engine::Camera* camera = nullptr;
   std::vector<std::string> opened;
 
   /// `before` runs on the fresh store before the menu is created; `vehicles` is the shop's size.
   explicit Menu(const std::function<void(engine::Store&)>& before = {}, int vehicles = MainMenu_handler::kShopSize) {
-    auto owned = std::make_unique<engine::ManualInputBackend>();
-    input = owned.get();
-    world.input().set_backend(std::move(owned));
     world.app().set_url_opener([this](const std::string& url) {
       opened.push_back(url);
       return true;
@@ -104,7 +103,7 @@ struct Menu {
   }
 };
 
-TEST(MainMenuHandler, FreshStoreShowsTheFullScoreAndTheFreeVehicleAfterTheSplash) {
+TEST(MainMenuHandlerTest, FreshStoreShowsTheFullScoreAndTheFreeVehicleAfterTheSplash) {
   Menu m([](engine::Store& s) { s.set_int("GameScore", 7); });
   m.frame();
   EXPECT_EQ(m.score(), 100000);
@@ -128,7 +127,7 @@ TEST(MainMenuHandler, FreshStoreShowsTheFullScoreAndTheFreeVehicleAfterTheSplash
   EXPECT_TRUE(Menu::shown(m.menu->MainMenu_Panel));
 }
 
-TEST(MainMenuHandler, PriceIsEnoughAndOneLessShowsTheWarning) {
+TEST(MainMenuHandlerTest, PriceIsEnoughAndOneLessShowsTheWarning) {
   // The last step is 1000, not 500.
   const int prices[] = {0, 1000, 1500, 2000, 2500, 3000, 3500, 4500};
   for (int index = 1; index < MainMenu_handler::kShopSize; ++index) {
@@ -158,7 +157,7 @@ TEST(MainMenuHandler, PriceIsEnoughAndOneLessShowsTheWarning) {
   }
 }
 
-TEST(MainMenuHandler, WarningStaysForOneAndAHalfSecondsFromTheLastPress) {
+TEST(MainMenuHandlerTest, WarningStaysForOneAndAHalfSecondsFromTheLastPress) {
   Menu m;
   m.frame();
   m.browse_to(7);
@@ -175,7 +174,7 @@ TEST(MainMenuHandler, WarningStaysForOneAndAHalfSecondsFromTheLastPress) {
   EXPECT_FALSE(Menu::shown(m.menu->not_enough_cash));
 }
 
-TEST(MainMenuHandler, BrowsingWrapsAndLabelsFollowOwnership) {
+TEST(MainMenuHandlerTest, BrowsingWrapsAndLabelsFollowOwnership) {
   Menu m([](engine::Store& s) { s.set_int("buyCar4", 1); });
   m.frame();
   m.menu->Previous();
@@ -192,7 +191,7 @@ TEST(MainMenuHandler, BrowsingWrapsAndLabelsFollowOwnership) {
   EXPECT_TRUE(m.menu->cars[3]->active_self());
 }
 
-TEST(MainMenuHandler, RateOfferShowsWhenBrowsingToVehicleOneUntilRated) {
+TEST(MainMenuHandlerTest, RateOfferShowsWhenBrowsingToVehicleOneUntilRated) {
   Menu m([](engine::Store& s) { s.set_int("PlayerNo", 1); });
   m.frame();
   EXPECT_EQ(m.menu->Player_no, 1);
@@ -216,7 +215,7 @@ TEST(MainMenuHandler, RateOfferShowsWhenBrowsingToVehicleOneUntilRated) {
   EXPECT_FALSE(Menu::shown(m.menu->rate_to_unlock));
 }
 
-TEST(MainMenuHandler, RatedButUnownedVehicleOneNeverShowsTheOffer) {
+TEST(MainMenuHandlerTest, RatedButUnownedVehicleOneNeverShowsTheOffer) {
   Menu m([](engine::Store& s) { s.set_int("FuelTank", 10); });
   m.frame();
   m.menu->Next();
@@ -224,7 +223,7 @@ TEST(MainMenuHandler, RatedButUnownedVehicleOneNeverShowsTheOffer) {
   EXPECT_FALSE(Menu::shown(m.menu->rate_to_unlock));
 }
 
-TEST(MainMenuHandler, SelectingStoresTheVehicleAndConfirmsForOneSecond) {
+TEST(MainMenuHandlerTest, SelectingStoresTheVehicleAndConfirmsForOneSecond) {
   Menu m;
   m.frame();
   m.browse_to(2);
@@ -237,7 +236,7 @@ TEST(MainMenuHandler, SelectingStoresTheVehicleAndConfirmsForOneSecond) {
   EXPECT_FALSE(Menu::shown(m.menu->Selected_text));
 }
 
-TEST(MainMenuHandler, EscapeFollowsTheScreenOnTop) {
+TEST(MainMenuHandlerTest, EscapeFollowsTheScreenOnTop) {
   Menu m;
   m.frame();
   m.escape();
@@ -259,7 +258,7 @@ TEST(MainMenuHandler, EscapeFollowsTheScreenOnTop) {
   EXPECT_TRUE(m.world.app().quit_requested());
 }
 
-TEST(MainMenuHandler, PlayReleasesTheCityLoadedSinceStart) {
+TEST(MainMenuHandlerTest, PlayReleasesTheCityLoadedSinceStart) {
   Menu m;
   m.past_splash();
   EXPECT_EQ(m.world.scenes().active_index(), -1) << "held back until Play";
@@ -275,7 +274,7 @@ TEST(MainMenuHandler, PlayReleasesTheCityLoadedSinceStart) {
   EXPECT_NE(m.world.find("CityMarker"), nullptr);
 }
 
-TEST(MainMenuHandler, AdvertPauseWaitsThreeSecondsThenPlays) {
+TEST(MainMenuHandlerTest, AdvertPauseWaitsThreeSecondsThenPlays) {
   Menu m;
   m.past_splash();
   m.menu->show_admob();
@@ -286,7 +285,7 @@ TEST(MainMenuHandler, AdvertPauseWaitsThreeSecondsThenPlays) {
   EXPECT_EQ(m.world.scenes().active_name(), "TheCity 2");
 }
 
-TEST(MainMenuHandler, IdleOrbitSettlesAtATenthOfADegreeAndDragZoomsIn) {
+TEST(MainMenuHandlerTest, IdleOrbitSettlesAtATenthOfADegreeAndDragZoomsIn) {
   Menu m;
   m.seconds(10.0F);
   EXPECT_NEAR(m.menu->x, 0.1F, 1e-3F);
@@ -311,7 +310,7 @@ TEST(MainMenuHandler, IdleOrbitSettlesAtATenthOfADegreeAndDragZoomsIn) {
   EXPECT_GT(glm::distance(before, m.menu->transform().position()), 0.1F);
 }
 
-TEST(MainMenuHandler, SavedVehicleOutOfRangeAndAnEmptyShopFallBackSafely) {
+TEST(MainMenuHandlerTest, SavedVehicleOutOfRangeAndAnEmptyShopFallBackSafely) {
   Menu wrong([](engine::Store& s) { s.set_int("PlayerNo", 12); });
   wrong.frame();
   EXPECT_EQ(wrong.menu->Player_no, 0);
