@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/ui/ui_widgets.h"
+#include "flight/control_input.h"
 #include "gameplay/canvas_handler.h"
 #include "platform/touch_joystick.h"
 
@@ -28,7 +29,9 @@ template <ImageField Member>
 void bind_image(engine::Component& c, GameObject& o) {
   gameplay(c).*Member = o.get_component<engine::Image>();
 }
-void bind_joystick(engine::Component& c, GameObject& o) { gameplay(c).STC = o.get_component<platform::TouchJoystick>(); }
+void bind_joystick(engine::Component& controller, GameObject& o) {
+  if (ControlInput* controls = gameplay(controller).Controls.get()) controls->STC = o.get_component<platform::TouchJoystick>();
+}
 void bind_tutorial(engine::Component& c, GameObject& o) { gameplay(c).TutorialObjects.emplace_back(o); }
 
 constexpr auto kFieldSlots = std::to_array<FieldSlot>({
@@ -75,12 +78,14 @@ void bind_click_with(engine::Component& controller, GameObject& o) {
   canvas_handler& c = gameplay(controller);
   o.get_component<engine::Button>()->on_click.add(c, [&c] { (c.*Operation)(Value); });
 }
+// The hold buttons work the player's control collector.
 template <void (ControlInput::*Operation)(bool)>
 void bind_hold(engine::Component& controller, GameObject& o) {
-  canvas_handler& c = gameplay(controller);
+  ControlInput* controls = gameplay(controller).Controls.get();
+  if (controls == nullptr) return;
   auto* hold = o.get_component<engine::HoldButton>();
-  hold->on_pressed.add(c, [&c] { (c.*Operation)(true); });
-  hold->on_released.add(c, [&c] { (c.*Operation)(false); });
+  hold->on_pressed.add(*controls, [controls] { (controls->*Operation)(true); });
+  hold->on_released.add(*controls, [controls] { (controls->*Operation)(false); });
 }
 
 constexpr auto kActionSlots = std::to_array<ActionSlot>({
@@ -103,10 +108,10 @@ constexpr auto kActionSlots = std::to_array<ActionSlot>({
     {"WatchVideoAdForFreeCar", ActionKind::click, &bind_click<&canvas_handler::WatchVideoAdForFreeCar>},
     {"RateUs", ActionKind::click, &bind_click<&canvas_handler::RateUs>},
     {"close_Rate_us_popup", ActionKind::click, &bind_click<&canvas_handler::close_Rate_us_popup>},
-    {"SpeedUpClick", ActionKind::hold, &bind_hold<&canvas_handler::SpeedUpClick>},
-    {"SpeedDownClick", ActionKind::hold, &bind_hold<&canvas_handler::SpeedDownClick>},
-    {"LeftTurnClick", ActionKind::hold, &bind_hold<&canvas_handler::LeftTurnClick>},
-    {"RightTurnClick", ActionKind::hold, &bind_hold<&canvas_handler::RightTurnClick>},
+    {"SpeedUpClick", ActionKind::hold, &bind_hold<&ControlInput::SpeedUpClick>},
+    {"SpeedDownClick", ActionKind::hold, &bind_hold<&ControlInput::SpeedDownClick>},
+    {"LeftTurnClick", ActionKind::hold, &bind_hold<&ControlInput::LeftTurnClick>},
+    {"RightTurnClick", ActionKind::hold, &bind_hold<&ControlInput::RightTurnClick>},
 });
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(CityE2eFirstFlight, FromTheMainMenuToAltitudeAndTowardsTheFirstMarker) {
   ASSERT_GT(above_30_at, 0.0) << "never climbed above 30; altitude " << city.ui->Altitude;
   EXPECT_LT(above_30_at - 5.0, 10.0);
   EXPECT_NEAR(std::stof(city.text("AltitudeText")), city.ui->Altitude, 0.051F);
-  EXPECT_FALSE(city.ui->speedUpkey) << "releasing the button releases the climb";
+  EXPECT_FALSE(city.ui->Controls->speedUpkey) << "releasing the button releases the climb";
 
   // W is held from 15 s to 18 s: on towards the marker it faces since the loading pause.
   const float before = flat_distance(player(), marker0());
