@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/io/store.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/ui/ui_widgets.h"
 
 namespace engine {
 namespace {
@@ -14,10 +15,13 @@ namespace {
 void dump_object(const GameObject& o, const std::string& prefix, nlohmann::json& out) {
   const std::string path = prefix.empty() ? o.name() : prefix + "/" + o.name();
   const Vec3 p = o.transform().position();
-  out.push_back({{"path", path},
-                 {"active", o.active_in_hierarchy()},
-                 {"active_self", o.active_self()},
-                 {"position", {p.x, p.y, p.z}}});
+  nlohmann::json entry{{"path", path},
+                       {"active", o.active_in_hierarchy()},
+                       {"active_self", o.active_self()},
+                       {"position", {p.x, p.y, p.z}}};
+  // What a label says is what a bug report about the screens needs.
+  if (const auto* label = o.get_component<Text>()) entry["text"] = label->text;
+  out.push_back(std::move(entry));
   for (const Transform* c : o.transform().children()) dump_object(c->game_object(), path, out);
 }
 
@@ -54,6 +58,7 @@ void hash_object(const GameObject& o, Hasher& h) {
   h.add(t.position());
   h.add(t.rotation());
   h.add(t.local_scale());
+  if (const auto* label = o.get_component<Text>()) h.add(std::string_view(label->text));
   for (const RigidBody* b : o.get_components<RigidBody>()) {
     h.add(b->velocity());
     h.add(b->angular_velocity());

@@ -12,12 +12,12 @@ namespace engine {
 class World;
 
 /// {"scene", "time", "frames", "hash", "store": {key: value}, "objects": [{"path", "active",
-/// "active_self", "position": [x, y, z]}]} with objects in hierarchy order.
+/// "active_self", "position": [x, y, z], "text" (labels only)}]} with objects in hierarchy order.
 nlohmann::json dump_state(const World& world);
 
 /// A hash of what a replay must reproduce exactly: the scene, the frame count, the store, and of
-/// every object of the loaded scenes its path, activation, position, rotation and scale and its
-/// bodies' velocities, bit for bit. Two runs of the same scene with the same input give the same
+/// every object of the loaded scenes its path, activation, position, rotation, scale, label text
+/// and its bodies' velocities, bit for bit. Two runs of the same scene with the same input give the same
 /// hash; any drift changes it.
 [[nodiscard]] std::uint64_t state_hash(const World& world);
 /// The hash as 16 hexadecimal digits, as the dump shows it.
