@@ -26,6 +26,7 @@
 #include "engine/core/state_dump.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -161,18 +162,10 @@ class SqliteSleepCounter {
 
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    file_ = dir_ / "progress.sqlite";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::unique_ptr<Store> open() { return Store::open(file_, log_); }
 
-  fs::path dir_;
-  fs::path file_;
+  support::TempDir dir_{"rotorcity-store"};
+  fs::path file_ = dir_ / "progress.sqlite";
   Log log_;
 };
 
@@ -340,14 +333,14 @@ TEST_P(StoreReadOnlyTest, ProgressIsLoadedKeptInMemoryAndTheFileNeverTouched) {
   }
   const auto listing = [this] {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir_.path())) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   };
   const std::vector<std::string> before = listing();
   const std::string bytes = read_bytes(file_);
   fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  fs::permissions(dir_, GetParam() == ReadOnly::folder ? fs::perms(0555) : fs::perms(0777));
+  fs::permissions(dir_.path(), GetParam() == ReadOnly::folder ? fs::perms(0555) : fs::perms(0777));
 
   run_without_root([this] {
     Log log;
@@ -362,7 +355,7 @@ TEST_P(StoreReadOnlyTest, ProgressIsLoadedKeptInMemoryAndTheFileNeverTouched) {
     EXPECT_TRUE(log.contains_part("cannot write to")) << log.lines()[0];
   });
 
-  fs::permissions(dir_, fs::perms(0700));
+  fs::permissions(dir_.path(), fs::perms(0700));
   EXPECT_EQ(read_bytes(file_), bytes);
   EXPECT_EQ(listing(), before);
 }
@@ -562,7 +555,7 @@ int stored_value(const fs::path& file, const char* key) {
 }
 
 TEST_F(StoreTest, TheWorldCommitsEachFramesWritesAtItsEnd) {
-  World world(WorldConfig{.data_dir = dir_});
+  World world(WorldConfig{.data_dir = dir_.path()});
   GameObject& object = world.create_object("Recorder");
   object.add_component<Recorder>();
   world.step_frame(0.02F);
