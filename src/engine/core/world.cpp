@@ -21,6 +21,14 @@ constexpr HookMask bit(std::size_t i) { return HookMask{1} << i; }
 // Physics steps one frame may take before the simulation falls behind real time.
 constexpr double kMaxFrameSeconds = 1.0 / 3.0;
 
+// Destruction was asked for this object or one above it (it happens at the end of the frame).
+bool doomed(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    if (t->game_object().destroy_requested()) return true;
+  }
+  return false;
+}
+
 std::unique_ptr<Store> open_store(const WorldConfig& config, Log& log) {
   if (!config.data_dir) return Store::open_in_memory(log);
   if (!ensure_dir(*config.data_dir, log)) return Store::open_in_memory(log);
@@ -144,12 +152,14 @@ void World::refresh_component(Component& c) {
     return;
   }
   GameObject& obj = *c.object_;
-  const bool object_active = obj.active_in_hierarchy_ && !c.destroy_queued_ && !obj.dying_;
+  const bool object_active = obj.active_in_hierarchy_ && !c.destroy_queued_ && !obj.dying_ && !doomed(obj);
   if (object_active && !c.awoken_) {
     c.awoken_ = true;
     c.awake();
   }
-  const bool run = object_active && c.enabled_ && obj.active_in_hierarchy_;
+  // A component that destroys itself or its object while it wakes never runs: no on_enable,
+  // start or update (a duplicate single instance removing itself, for one).
+  const bool run = object_active && c.enabled_ && obj.active_in_hierarchy_ && !c.destroy_queued_ && !doomed(obj);
   if (run == c.running_) return;
   c.running_ = run;
   if (run) {
