@@ -15,8 +15,10 @@
 #include "engine/render/camera.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
+#include "flight/control_input.h"
 #include "flight/follow_target_camera.h"
 #include "gameplay/canvas_handler.h"
+#include "gameplay/mission_mover.h"
 #include "platform/path_follower.h"
 #include "platform/waypoints.h"
 
@@ -171,7 +173,7 @@ void build_garage(World& world, const HelicopterKit& kit, const CityContent& con
   auto& follower = rig.add_component<platform::PathFollower>(&path);
   follower.move_speed = g.orbit_speed;
   follower.loop_mode = platform::LoopMode::loop;
-  follower.Garage = true;
+  rig.add_component<MissionMover>().Garage = true;
   GameObject& camera = world.create_object("GarageCamera", &rig.transform());
   const float pitch = glm::degrees(std::atan2(g.orbit_height - kPodiumHeight - kLookHeight, g.orbit_radius));
   camera.transform().set_local_euler_angles({pitch, 90.0F, 0.0F});
@@ -198,6 +200,7 @@ void build_city_scene(World& world, const CityContent& content) {
 
   GameObject& root = world.create_object("GameController");
   auto& controller = root.add_component<canvas_handler>();
+  controller.Controls = root.add_component<ControlInput>();
   wire_sounds(controller);
   controller.M_Assign_obj = city.markers;
   controller.M_Assign_Parent = city.marker_parent;

@@ -3,6 +3,7 @@
 #include "engine/core/scenes.h"
 #include "engine/io/store.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_widgets.h"
 
 namespace engine {
 namespace {
@@ -10,10 +11,13 @@ namespace {
 void dump_object(const GameObject& o, const std::string& prefix, nlohmann::json& out) {
   const std::string path = prefix.empty() ? o.name() : prefix + "/" + o.name();
   const Vec3 p = o.transform().position();
-  out.push_back({{"path", path},
-                 {"active", o.active_in_hierarchy()},
-                 {"active_self", o.active_self()},
-                 {"position", {p.x, p.y, p.z}}});
+  nlohmann::json entry{{"path", path},
+                       {"active", o.active_in_hierarchy()},
+                       {"active_self", o.active_self()},
+                       {"position", {p.x, p.y, p.z}}};
+  // What a label says is what a bug report about the screens needs.
+  if (const auto* label = o.get_component<Text>()) entry["text"] = label->text;
+  out.push_back(std::move(entry));
   for (const Transform* c : o.transform().children()) dump_object(c->game_object(), path, out);
 }
 
