@@ -40,7 +40,7 @@ TEST(HeliController, TakeOffThresholdsOnAndOffTheGround) {
     RigSettings s;
     s.grounded = c.grounded;
     HeliRig rig(s);
-    rig.key(Key::up, c.climb);
+    rig.hold(Key::up, c.climb);
     rig.frame(0.0F);
     rig.heli->CurEngineForce = c.engine;
     rig.frame();
@@ -73,7 +73,7 @@ TEST(HeliController, ControlsOffRunTheEngineDownWithoutLift) {
     s.controls = false;
     s.grounded = c.grounded;
     HeliRig rig(s);
-    rig.key(Key::up, true);
+    rig.hold(Key::up, true);
     rig.frame(0.0F);
     rig.heli->CurEngineForce = 50.0F;
     rig.frame();
@@ -151,7 +151,7 @@ TEST(HeliController, ControlsLeanAndDriveTheRigTheirWay) {
     HeliRig rig;
     rig.frame(0.0F);
     rig.heli->CurEngineForce = 90.0F;
-    rig.key(c.key, true);
+    rig.hold(c.key, true);
     rig.heli->leftState = c.left_state;
     rig.heli->rightState = c.right_state;
     rig.frames(25);
@@ -187,7 +187,7 @@ TEST(HeliController, MouseReadingsFillTheTiltSlots) {
   rig.heli->MouseControl = true;
   for (const Step& s : steps) {
     SCOPED_TRACE("pixels " + std::to_string(s.pixels));
-    rig.input->state.set_axis(engine::Axis::mouse_x, s.pixels);
+    rig.input().state.set_axis(engine::Axis::mouse_x, s.pixels);
     rig.frame();
     EXPECT_NEAR(rig.heli->_input[0], s.slot0, 1e-5F);
     EXPECT_NEAR(rig.heli->_input[1], s.slot1, 1e-5F);
@@ -219,8 +219,8 @@ TEST(HeliController, NoEngineMaximumMeansNoEngineAndNoNaN) {
     s.gravity = true;
     HeliRig rig(s);
     rig.crate(Vec3{3.0F, 20.0F + support::kRotorHeight, 0.0F}, 4.0F);
-    rig.key(Key::up, true);
-    rig.key(Key::keypad8, true);
+    rig.hold(Key::up, true);
+    rig.hold(Key::keypad8, true);
     rig.frames(50);
     EXPECT_EQ(rig.heli->CurEngineForce, 0.0F);
     EXPECT_EQ(rig.heli->GetEngineForceValue(), 0.0F);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,13 +8,13 @@
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_widgets.h"
 #include "flight/player_move_controller.h"
 #include "platform/touch_joystick.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -28,7 +27,8 @@ float wrapped(float degrees) { return std::remainder(degrees, 360.0F); }
 // A walker body (no gravity) with the two sticks on a canvas: 200-pixel bases, so full deflection
 // is 100 pixels from the centre.
 struct Walker {
-  engine::World world;
+  support::TestWorld t;
+  engine::World& world = t.world;
   platform::TouchJoystick* left = nullptr;
   platform::TouchJoystick* right = nullptr;
   engine::GameObject* body_object = nullptr;
@@ -37,7 +37,6 @@ struct Walker {
   PlayerMoveController* mover = nullptr;
 
   Walker(bool with_head, bool continuous, const Vec3& euler = Vec3{0.0F}) {
-    world.input().set_backend(std::make_unique<engine::ManualInputBackend>());
     const engine::World::BuildScope scope(world);
     engine::GameObject& canvas = world.create_object("Canvas");
     canvas.add_component<engine::Canvas>();
@@ -152,11 +151,11 @@ TEST(PlayerMoveController, SpeedsHoldAtAnyFrameRate) {
 }
 
 TEST(PlayerMoveController, WithoutABodyItSaysSoAndDoesNothing) {
-  engine::World world;
-  engine::GameObject& o = world.create_object("Ghost");
+  support::TestWorld t;
+  engine::GameObject& o = t.world.create_object("Ghost");
   o.add_component<PlayerMoveController>();
-  world.run_physics_steps(2);
-  EXPECT_TRUE(world.log().contains("PlayerMoveController on Ghost: no rigid body to move"));
+  t.frames(2);
+  EXPECT_TRUE(t.log().contains("PlayerMoveController on Ghost: no rigid body to move"));
   EXPECT_EQ(o.transform().position(), Vec3{0.0F});
 }
 

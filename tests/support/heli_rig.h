@@ -1,5 +1,5 @@
 #pragma once
-// A blade-strike rig in a world of its own, built as an authored one is: a boxed body with a
+// A blade-strike rig in a TestWorld of its own, built as an authored one is: a boxed body with a
 // HeliController, its "HeliPivot", a main rotor whose trigger is a flat 8 x 0.4 x 8 box 2 m above
 // the body's origin (blades, sparks and a blurred disc), and the engine sound on a child. The
 // body floats without gravity unless asked, so a force shows as a velocity change of exactly
@@ -10,7 +10,6 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh.h"
@@ -18,6 +17,7 @@
 #include "flight/heli_controller.h"
 #include "flight/heli_propeller.h"
 #include "flight/heli_sounds.h"
+#include "support/test_world.h"
 
 namespace support {
 
@@ -34,12 +34,9 @@ struct RigSettings {
   engine::Vec3 euler{0.0F};
 };
 
-class HeliRig {
+class HeliRig : public TestWorld {
  public:
-  explicit HeliRig(const RigSettings& s = {}) {
-    auto backend = std::make_unique<engine::ManualInputBackend>();
-    input = backend.get();
-    world.input().set_backend(std::move(backend));
+  explicit HeliRig(const RigSettings& s = {}) : TestWorld(kRigDt) {
     const engine::World::BuildScope scope(world);
     root = &world.create_object("Rig");
     root->transform().set_position(s.position);
@@ -66,12 +63,9 @@ class HeliRig {
     sounds = &sound.add_component<HeliSounds>();
   }
 
-  /// One frame of `dt` seconds: one physics step by default, none at 0.
-  void frame(float dt = kRigDt) { world.step_frame(dt); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-  }
-  void key(engine::Key k, bool down) { input->state.set_key(k, down); }
+  using TestWorld::frame;
+  /// A frame of `dt` seconds; at 0 no physics step runs.
+  void frame(float dt) { world.step_frame(dt); }
 
   /// A box of `mass` (0: static) with its centre at `at`, no gravity.
   engine::GameObject& crate(const engine::Vec3& at, float mass, const std::string& name = "Crate") {
@@ -86,8 +80,6 @@ class HeliRig {
     return o;
   }
 
-  engine::World world;
-  engine::ManualInputBackend* input = nullptr;
   engine::GameObject* root = nullptr;
   engine::RigidBody* body = nullptr;
   HeliController* heli = nullptr;
