@@ -18,6 +18,8 @@ namespace engine {
 namespace {
 
 constexpr HookMask bit(std::size_t i) { return HookMask{1} << i; }
+// What the player is told when progress has no file to go to (the log says why).
+constexpr const char* kUnsavedNotice = "Progress cannot be saved this time.";
 // Physics steps one frame may take before the simulation falls behind real time.
 constexpr double kMaxFrameSeconds = 1.0 / 3.0;
 
@@ -48,6 +50,7 @@ World::World(WorldConfig config)
   audio_ = std::make_unique<AudioSystem>();
   ui_ = std::make_unique<UiSystem>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
+  if (config_.data_dir && !store_->is_persistent()) ui_->show_notice(kUnsavedNotice);
 }
 
 World::~World() {
@@ -305,6 +308,8 @@ void World::end_frame() {
   flush_destruction();
   scenes_->apply_pending();
   compact();
+  // Last, so that whatever the frame wrote, destruction and scene loads included, lands together.
+  store_->commit();
 }
 
 // ---- Destruction ----
