@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -8,6 +7,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "support/paths.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -38,27 +40,10 @@ std::string last_line(const std::string& text) {
   return nl == std::string::npos ? s : s.substr(nl + 1);
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::path(::testing::TempDir()) / "rotorcity-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-const fs::path kSource{ROTORCITY_SOURCE_DIR};
-
-TEST(Cli, HeadlessTestSceneReplaysTheScriptAndDumpsState) {
-  TempDir data;
+TEST(CliTest, HeadlessTestSceneReplaysTheScriptAndDumpsState) {
+  const support::TempDir data{"rotorcity-cli"};
   const RunResult run = rotorcity("--headless --scene Test --seconds 3 --script " +
-                            (kSource / "tests/scripts/test_scene.txt").string() + " --data-dir " +
+                            (support::scripts_dir() / "test_scene.txt").string() + " --data-dir " +
                             data.path().string() + " --dump-state");
   ASSERT_EQ(run.exit_code, 0) << run.out;
   EXPECT_NE(run.out.find("SpacePresses 2"), std::string::npos) << run.out;
@@ -75,10 +60,10 @@ TEST(Cli, HeadlessTestSceneReplaysTheScriptAndDumpsState) {
   EXPECT_TRUE(fs::exists(data.path() / "progress.sqlite"));
 }
 
-TEST(Cli, ProgressSurvivesBetweenRuns) {
-  TempDir data;
+TEST(CliTest, ProgressSurvivesBetweenRuns) {
+  const support::TempDir data{"rotorcity-cli"};
   const std::string args = "--headless --scene Test --seconds 2 --script " +
-                           (kSource / "tests/scripts/test_scene.txt").string() + " --data-dir " +
+                           (support::scripts_dir() / "test_scene.txt").string() + " --data-dir " +
                            data.path().string() + " --dump-state";
   ASSERT_EQ(rotorcity(args).exit_code, 0);
   const RunResult second = rotorcity(args);
@@ -86,8 +71,8 @@ TEST(Cli, ProgressSurvivesBetweenRuns) {
   EXPECT_EQ(nlohmann::json::parse(last_line(second.out))["store"]["SpacePresses"], 4);
 }
 
-TEST(Cli, RefusesBadInputBeforeRunning) {
-  TempDir data;
+TEST(CliTest, RefusesBadInputBeforeRunning) {
+  const support::TempDir data{"rotorcity-cli"};
   const fs::path script = data.path() / "bad.txt";
   std::ofstream(script) << "wait 1\nhold NoSuchKey 2\n";
   struct Case {
@@ -113,9 +98,10 @@ TEST(Cli, RefusesBadInputBeforeRunning) {
   }
 }
 
-TEST(Cli, FirstFlightScriptRunsInTheCity) {
-  TempDir data;
-  const RunResult run = rotorcity("--headless --seconds 24 --script " + (kSource / "tests/scripts/city_first_flight.txt").string() +
+TEST(CliTest, FirstFlightScriptRunsInTheCity) {
+  const support::TempDir data{"rotorcity-cli"};
+  const RunResult run = rotorcity("--headless --scene \"TheCity 2\" --seconds 24 --script " +
+                                  (support::scripts_dir() / "city_first_flight.txt").string() +
                             " --data-dir " + data.path().string() + " --dump-state");
   ASSERT_EQ(run.exit_code, 0) << run.out;
   const nlohmann::json state = nlohmann::json::parse(last_line(run.out));
@@ -125,6 +111,58 @@ TEST(Cli, FirstFlightScriptRunsInTheCity) {
     if (o["path"] == "Sparrow" && o["active"]) flying = o["position"][1].get<double>() > 30.0;
   }
   EXPECT_TRUE(flying);
+}
+
+TEST(CliTest, TheSameScriptEndsInTheSameStateHash) {
+  auto final_hash = [](const std::string& script) {
+    const support::TempDir data{"rotorcity-cli"};
+    const RunResult run = rotorcity("--headless --scene \"TheCity 2\" --seconds 20 --script " + (support::scripts_dir() / script).string() +
+                                    " --data-dir " + data.path().string() + " --dump-state");
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return nlohmann::json::parse(last_line(run.out)).value("hash", std::string());
+  };
+  const std::string first = final_hash("city_first_flight.txt");
+  EXPECT_EQ(first.size(), 16U) << first;
+  EXPECT_EQ(final_hash("city_first_flight.txt"), first);
+  // Another flight of the same length ends elsewhere.
+  EXPECT_NE(final_hash("city_shot_flight.txt"), first);
+}
+
+// The object at `path` in a dump, or null.
+const nlohmann::json* object_at(const nlohmann::json& state, const std::string& path) {
+  for (const auto& o : state["objects"]) {
+    if (o["path"] == path) return &o;
+  }
+  return nullptr;
+}
+
+TEST(CliTest, TheGameOpensTheMenuWithTheFullScore) {
+  const support::TempDir data{"rotorcity-cli"};
+  const RunResult run = rotorcity("--headless --seconds 9 --data-dir " + data.path().string() + " --dump-state");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  const nlohmann::json state = nlohmann::json::parse(last_line(run.out));
+  EXPECT_EQ(state["scene"], "Menu");
+  EXPECT_EQ(state["store"]["GameScore"], 100000);
+  const nlohmann::json* cash = object_at(state, "UI/MainMenu_Panel/ShopTopBar/Cash_text");
+  ASSERT_NE(cash, nullptr) << state.dump();
+  EXPECT_EQ((*cash)["text"], "100000 $");
+  EXPECT_TRUE((*cash)["active"]);
+  EXPECT_FALSE((*object_at(state, "UI/startpanel"))["active"]) << "the splash is over after 8.6 s";
+}
+
+TEST(CliTest, PlayFromTheMenuReachesTheCityAndHomeReturns) {
+  const support::TempDir data{"rotorcity-cli"};
+  const std::string script = (support::scripts_dir() / "menu_to_city_and_home.txt").string();
+  const RunResult city = rotorcity("--headless --seconds 12 --script " + script + " --data-dir " + data.path().string() +
+                                   " --dump-state");
+  ASSERT_EQ(city.exit_code, 0) << city.out;
+  EXPECT_EQ(nlohmann::json::parse(last_line(city.out))["scene"], "TheCity 2");
+  const RunResult home = rotorcity("--headless --seconds 20 --script " + script + " --data-dir " + data.path().string() +
+                                   " --dump-state");
+  ASSERT_EQ(home.exit_code, 0) << home.out;
+  const nlohmann::json state = nlohmann::json::parse(last_line(home.out));
+  EXPECT_EQ(state["scene"], "Menu");
+  EXPECT_TRUE((*object_at(state, "UI/startpanel"))["active"]) << "a new menu starts with its splash";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "content/screens_minimap.h"
 #include "engine/core/application.h"
+#include "engine/core/state_dump.h"
 #include "engine/physics/rigid_body.h"
 #include "flight/helicopter_controller.h"
 
@@ -87,7 +88,7 @@ TEST_F(CityE2eFirstFlight, FromTheMainMenuToAltitudeAndTowardsTheFirstMarker) {
   ASSERT_GT(above_30_at, 0.0) << "never climbed above 30; altitude " << city.ui->Altitude;
   EXPECT_LT(above_30_at - 5.0, 10.0);
   EXPECT_NEAR(std::stof(city.text("AltitudeText")), city.ui->Altitude, 0.051F);
-  EXPECT_FALSE(city.ui->speedUpkey) << "releasing the button releases the climb";
+  EXPECT_FALSE(city.ui->Controls->speedUpkey) << "releasing the button releases the climb";
 
   // W is held from 15 s to 18 s: on towards the marker it faces since the loading pause.
   const float before = flat_distance(player(), marker0());
@@ -238,6 +239,20 @@ TEST(CityE2eHelicopters, EachFliesOnTheKeys) {
     EXPECT_LT(turned, 180.0F);
     city.seconds(2.0F);
   }
+}
+
+TEST(CityE2eReplay, TwoWorldsPlayingTheSameScriptEndInTheSameState) {
+  // Both worlds live at once, so nothing of theirs shares an address.
+  RealCity first;
+  RealCity second;
+  for (RealCity* city : {&first, &second}) {
+    city->load();
+    city->use_script("city_first_flight.txt");
+    city->seconds(20.0F);
+  }
+  EXPECT_EQ(engine::state_hash(first.world), engine::state_hash(second.world));
+  EXPECT_EQ(engine::dump_state(first.world), engine::dump_state(second.world));
+  EXPECT_TRUE(first.ui->Player);
 }
 
 }  // namespace

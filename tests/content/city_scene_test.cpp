@@ -21,9 +21,11 @@
 #include "engine/render/render_system.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/ui.h"
+#include "flight/control_input.h"
 #include "flight/follow_target_camera.h"
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
+#include "gameplay/mission_mover.h"
 #include "gameplay/wings_rotator.h"
 #include "platform/path_follower.h"
 #include "support/paths.h"
@@ -82,7 +84,8 @@ TEST(CityScene, WiresEveryFieldOfTheControllerItsScreensAndFlightsUse) {
        {&canvas_handler::fill_Image, &canvas_handler::AltitudeFillImg, &canvas_handler::VideosFillImg}) {
     EXPECT_TRUE(c.*member);
   }
-  EXPECT_TRUE(c.STC);
+  ASSERT_TRUE(c.Controls);
+  EXPECT_TRUE(c.Controls->STC);
   EXPECT_TRUE(c.Source) << "the controller's sounds play on the camera rig";
   ASSERT_EQ(c.TutorialObjects.size(), 5U);
   EXPECT_EQ(c.TutorialObjects[0]->transform().child(0).game_object().name(), "TutorialText");
@@ -108,7 +111,9 @@ TEST(CityScene, WiresEveryFieldOfTheControllerItsScreensAndFlightsUse) {
   // The garage scenery circles the podium on a path of its own, flagged as the garage's.
   const auto* follower = c.GarageObj->get_component<platform::PathFollower>();
   ASSERT_NE(follower, nullptr);
-  EXPECT_TRUE(follower->Garage);
+  const auto* mover = c.GarageObj->get_component<MissionMover>();
+  ASSERT_NE(mover, nullptr);
+  EXPECT_TRUE(mover->Garage);
   EXPECT_EQ(follower->loop_mode, platform::LoopMode::loop);
   ASSERT_NE(follower->path(), nullptr);
   EXPECT_GT(follower->path()->size(), 8);
@@ -155,20 +160,20 @@ TEST(CityScene, HoldButtonsSetTheFlagsTheFlightModelReads) {
   city.frame();
   struct Case {
     std::string button;
-    bool canvas_handler::*flag;
+    bool ControlInput::*flag;
   };
-  const std::vector<Case> cases = {{"ThrottleUp", &canvas_handler::speedUpkey},
-                                   {"ThrottleDown", &canvas_handler::speedDownkey},
-                                   {"StrafeLeft", &canvas_handler::LeftTurnKey},
-                                   {"StrafeRight", &canvas_handler::RightTurnKey}};
+  const std::vector<Case> cases = {{"ThrottleUp", &ControlInput::speedUpkey},
+                                   {"ThrottleDown", &ControlInput::speedDownkey},
+                                   {"StrafeLeft", &ControlInput::LeftTurnKey},
+                                   {"StrafeRight", &ControlInput::RightTurnKey}};
   city.ui->Play();
   city.seconds(3.1F);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     city.press(c.button);
-    EXPECT_TRUE(city.ui->*c.flag);
+    EXPECT_TRUE(*city.ui->Controls.*c.flag);
     city.release(c.button);
-    EXPECT_FALSE(city.ui->*c.flag);
+    EXPECT_FALSE(*city.ui->Controls.*c.flag);
   }
 }
 
@@ -348,7 +353,7 @@ TEST(CitySceneScreens, TheJoystickTakesAFingerOnItsBaseAtEverySize) {
   for (const Vec2& size : {Vec2{1280, 720}, Vec2{640, 360}, Vec2{1024, 768}}) {
     city.world.ui().set_screen_size(size);
     city.frame();
-    platform::TouchJoystick& stick = *city.ui->STC;
+    platform::TouchJoystick& stick = *city.ui->Controls->STC;
     const auto area = stick.layout();
     ASSERT_TRUE(area.has_value());
     const Vec2 centre = (area->rect.min + area->rect.max) * 0.5F;

@@ -5,10 +5,7 @@
 // the controller wakes with all its references set. Nothing runs until the test steps the world.
 //
 // Its world is a `TestWorld`: a fixed step of 0.02 s, the store in a temporary data folder, the log
-// captured and input by hand.
-//
-// The helicopters float without gravity, so a force shows as a velocity change of exactly
-// force / mass × dt per step, and nothing touches anything unless a test builds it.
+// captured and input by hand. The helicopters are the flight tests' (support/flight.h).
 
 #include <memory>
 #include <string_view>
@@ -30,65 +27,16 @@
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
+#include "gameplay/mission_mover.h"
 #include "gameplay/wings_rotator.h"
 #include "platform/minimap.h"
 #include "platform/path_follower.h"
 #include "platform/text_animation.h"
 #include "platform/touch_joystick.h"
+#include "support/flight.h"
 #include "support/test_world.h"
 
 namespace support {
-
-inline constexpr float kHeliMass = 2.0F;
-
-inline engine::ManualInputBackend& manual_input(engine::World& world) {
-  auto owned = std::make_unique<engine::ManualInputBackend>();
-  engine::ManualInputBackend& backend = *owned;
-  world.input().set_backend(std::move(owned));
-  return backend;
-}
-
-inline engine::GameObject& child(engine::GameObject& parent, const std::string& name, bool active = true) {
-  engine::GameObject& o = parent.world().create_object(name, &parent.transform());
-  o.set_active(active);
-  return o;
-}
-
-/// A helicopter as the authored ones are made: a body with a box, both rotors with their blades,
-/// the sparks, the light, the water tank with its spray and the engine sound.
-inline engine::Template helicopter(const std::string& name, bool enable_controls) {
-  return engine::Template(name, [enable_controls](engine::GameObject& root) {
-    auto& body = root.add_component<engine::RigidBody>();
-    body.set_mass(kHeliMass);
-    body.set_use_gravity(false);
-    root.add_component<engine::BoxCollider>().set_size(engine::Vec3{2.0F, 1.0F, 4.0F});
-    auto& sound = root.add_component<engine::AudioSource>();
-    auto& heli = root.add_component<HelicopterController>();
-    heli.EnableControls = enable_controls;
-    heli.HelicopterSound = sound;
-
-    engine::GameObject& main = child(root, "MainRotor");
-    auto& main_rotor = main.add_component<HeliRotorController>();
-    main_rotor.MainRotor = true;
-    main_rotor.RotateAxis = HeliRotorController::Axis::Y;
-    main_rotor.MainBlades = child(main, "MainBlades");
-    main_rotor.BlurBlades = child(main, "BlurBlades", false);
-    engine::GameObject& sparks = child(main, "Sparks");
-    sparks.add_component<engine::ParticleSystem>();
-    main_rotor.HitParticles = sparks;
-    heli.MainRotorController = main_rotor;
-
-    engine::GameObject& tail = child(root, "TailRotor");
-    auto& tail_rotor = tail.add_component<HeliRotorController>();
-    tail_rotor.RotateAxis = HeliRotorController::Axis::Z;
-    heli.SubRotorController = tail_rotor;
-
-    heli.Blinker = child(root, "Blinker", false);
-    engine::GameObject& water = child(root, "Water", false);
-    child(water, "Spray").add_component<engine::ParticleSystem>();
-    heli.Water = water;
-  });
-}
 
 /// The city scene's controller with its screens.
 struct City {
@@ -96,11 +44,14 @@ struct City {
   engine::World& world = test.world;
   engine::ManualInputBackend& input = test.input();
   canvas_handler* ui = nullptr;
+  /// The player's control collector, beside the controller as in the city scene.
+  ControlInput* controls = nullptr;
   std::vector<engine::GameObject*> markers;
   std::vector<WingsRotator*> displays;
   engine::AudioSource* source = nullptr;
   FollowTargetCamera* follow = nullptr;
   platform::PathFollower* garage_follower = nullptr;
+  MissionMover* garage_mover = nullptr;
   engine::Canvas* minimap_canvas = nullptr;
   platform::Minimap* minimap = nullptr;
   platform::TouchJoystick* stick = nullptr;
@@ -116,6 +67,8 @@ struct City {
     engine::World::BuildScope scope(world);
     engine::GameObject& root = world.create_object("canvas_handler");
     ui = &root.add_component<canvas_handler>();
+    controls = &root.add_component<ControlInput>();
+    ui->Controls = *controls;
     build_screens(root);
     build_camera_and_map(root);
     build_garage(root, ranks);
@@ -194,6 +147,7 @@ struct City {
     engine::GameObject& scenery = world.create_object("GarageObj");
     garage_follower = &scenery.add_component<platform::PathFollower>();
     garage_follower->start_on_creation = false;
+    garage_mover = &scenery.add_component<MissionMover>();
     c.GarageObj = scenery;
     for (std::size_t i = 0; i < ranks.size(); ++i) {
       engine::GameObject& d = world.create_object("Display" + std::to_string(i));
@@ -226,23 +180,14 @@ struct City {
     for (int i = 1; i <= 4; ++i) ui->TutorialObjects.emplace_back(child(tutorial, "Highlight" + std::to_string(i), false));
   }
 
-  // A 200-pixel stick centred at (200, 200) on a canvas at scale 1: its radius is 100 pixels.
   void build_joystick() {
-    engine::GameObject& controls = world.create_object("Controls");
-    controls.add_component<engine::Canvas>();
-    engine::GameObject& base = child(controls, "STC");
-    base.add_component<engine::RectTransform>().place(engine::Vec2{0.0F}, engine::Vec2{200.0F}, engine::Vec2{200.0F});
-    base.add_component<engine::Image>();
-    stick = &base.add_component<platform::TouchJoystick>();
-    ui->STC = *stick;
+    stick = &joystick(world);
+    controls->STC = *stick;
   }
 
   // ---- Driving ----
   /// Holds the joystick at movement vector `v`.
-  void point_stick(engine::Vec2 v) {
-    stick->release();
-    stick->touch_at(engine::Vec2{200.0F} + v * 100.0F);
-  }
+  void point_stick(engine::Vec2 v) { point(*stick, v); }
   void frame(float dt = 0.02F) { world.step_frame(dt); }
   /// One frame with `key` down, then one with it up again.
   void tap(engine::Key key) { test.tap(key); }

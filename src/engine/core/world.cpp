@@ -18,8 +18,18 @@ namespace engine {
 namespace {
 
 constexpr HookMask bit(std::size_t i) { return HookMask{1} << i; }
+// What the player is told when progress has no file to go to (the log says why).
+constexpr const char* kUnsavedNotice = "Progress cannot be saved this time.";
 // Physics steps one frame may take before the simulation falls behind real time.
 constexpr double kMaxFrameSeconds = 1.0 / 3.0;
+
+// Destruction was asked for this object or one above it (it happens at the end of the frame).
+bool doomed(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    if (t->game_object().destroy_requested()) return true;
+  }
+  return false;
+}
 
 std::unique_ptr<Store> open_store(const WorldConfig& config, Log& log) {
   if (!config.data_dir) return Store::open_in_memory(log);
@@ -40,6 +50,7 @@ World::World(WorldConfig config)
   audio_ = std::make_unique<AudioSystem>();
   ui_ = std::make_unique<UiSystem>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
+  if (config_.data_dir && !store_->is_persistent()) ui_->show_notice(kUnsavedNotice);
 }
 
 World::~World() {
@@ -144,12 +155,14 @@ void World::refresh_component(Component& c) {
     return;
   }
   GameObject& obj = *c.object_;
-  const bool object_active = obj.active_in_hierarchy_ && !c.destroy_queued_ && !obj.dying_;
+  const bool object_active = obj.active_in_hierarchy_ && !c.destroy_queued_ && !obj.dying_ && !doomed(obj);
   if (object_active && !c.awoken_) {
     c.awoken_ = true;
     c.awake();
   }
-  const bool run = object_active && c.enabled_ && obj.active_in_hierarchy_;
+  // A component that destroys itself or its object while it wakes never runs: no on_enable,
+  // start or update (a duplicate single instance removing itself, for one).
+  const bool run = object_active && c.enabled_ && obj.active_in_hierarchy_ && !c.destroy_queued_ && !doomed(obj);
   if (run == c.running_) return;
   c.running_ = run;
   if (run) {
@@ -169,12 +182,29 @@ void World::refresh_component(Component& c) {
   c.on_disable();
 }
 
+// A component joins the end of each list; one that comes before the last by execution order
+// marks the list for sorting before its next run, so a list being run is never reordered.
 void World::register_hooks(Component& c) {
   for (std::size_t h = 0; h < kHookCount; ++h) {
     if ((c.hooks_ & bit(h)) == 0) continue;
+    if (c.order_ < hook_last_order_[h]) {
+      hook_unsorted_[h] = true;
+    } else {
+      hook_last_order_[h] = c.order_;
+    }
     c.hook_slots_[h] = static_cast<std::int32_t>(hook_lists_[h].size());
     hook_lists_[h].push_back(&c);
   }
+}
+
+void World::sort_hook(std::size_t h) {
+  if (!hook_unsorted_[h]) return;
+  hook_unsorted_[h] = false;
+  compact_hook(h);
+  auto& list = hook_lists_[h];
+  std::stable_sort(list.begin(), list.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->hook_slots_[h] = static_cast<std::int32_t>(i);
+  hook_last_order_[h] = list.empty() ? std::numeric_limits<int>::min() : list.back()->order_;
 }
 
 void World::unregister_hooks(Component& c) {
@@ -192,7 +222,8 @@ void World::run_starts() {
     Component* c = start_queue_[i].get();
     if (c == nullptr) continue;
     c->start_queued_ = false;
-    if (!c->running_ || c->started_) continue;
+    // Destroyed since it was queued, during its own creation: it never starts.
+    if (!c->running_ || c->started_ || c->destroy_queued_ || doomed(*c->object_)) continue;
     c->started_ = true;
     c->start();
   }
@@ -200,14 +231,18 @@ void World::run_starts() {
 }
 
 void World::run_hook(Hook hook, void (Component::*fn)()) {
+  sort_hook(static_cast<std::size_t>(hook));
   auto& list = hook_lists_[static_cast<std::size_t>(hook)];
   const std::size_t n = list.size();
+  // Only started components step: one made in this frame's update waits for its start, and one
+  // whose object went while it was made never gets one.
   for (std::size_t i = 0; i < n; ++i) {
-    if (Component* c = list[i]) (c->*fn)();
+    if (Component* c = list[i]; c != nullptr && c->started_) (c->*fn)();
   }
 }
 
 void World::for_each_hooked(Hook hook, const std::function<void(Component&)>& fn) {
+  sort_hook(static_cast<std::size_t>(hook));
   auto& list = hook_lists_[static_cast<std::size_t>(hook)];
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -276,6 +311,8 @@ void World::end_frame() {
   flush_destruction();
   scenes_->apply_pending();
   compact();
+  // Last, so that whatever the frame wrote, destruction and scene loads included, lands together.
+  store_->commit();
 }
 
 // ---- Destruction ----
@@ -368,19 +405,21 @@ void World::clear_scene_objects() {
   flush_destruction();
 }
 
-void World::compact() {
-  for (std::size_t h = 0; h < kHookCount; ++h) {
-    if (!hook_holes_[h]) continue;
-    hook_holes_[h] = false;
-    auto& list = hook_lists_[h];
-    std::size_t out = 0;
-    for (Component* c : list) {
-      if (c == nullptr) continue;
-      c->hook_slots_[h] = static_cast<std::int32_t>(out);
-      list[out++] = c;
-    }
-    list.resize(out);
+void World::compact_hook(std::size_t h) {
+  if (!hook_holes_[h]) return;
+  hook_holes_[h] = false;
+  auto& list = hook_lists_[h];
+  std::size_t out = 0;
+  for (Component* c : list) {
+    if (c == nullptr) continue;
+    c->hook_slots_[h] = static_cast<std::int32_t>(out);
+    list[out++] = c;
   }
+  list.resize(out);
+}
+
+void World::compact() {
+  for (std::size_t h = 0; h < kHookCount; ++h) compact_hook(h);
   if (!has_holes_) return;
   has_holes_ = false;
   std::size_t out = 0;
