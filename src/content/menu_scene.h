@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "content/city_data.h"
-#include "content/helicopters.h"
+#include "content/helicopter_builder.h"
 #include "content/loaded.h"
 #include "content/promo_settings.h"
 #include "content/screens.h"
