@@ -15,11 +15,14 @@
 //                      garage displays ("<name> Display")
 //   GarageObj          the garage camera rig: a path follower circling the podium, with the
 //                      camera "GarageCamera" (hidden until the garage opens)
+//   AdmobManager       the scene's ad controller (the run's, or a duplicate; see ads_content.h)
+//   AdmobManager       the scene's ad controller (the run's, or a duplicate; see ads_content.h)
 //   UI                 the screens (see screens.h and assets/screens.json)
 
 #include <filesystem>
 #include <string_view>
 
+#include "content/ads_content.h"
 #include "content/city_data.h"
 #include "content/helicopters.h"
 #include "content/loaded.h"
@@ -39,6 +42,7 @@ struct CityContent {
   CityData city;
   HelicopterSet helicopters;
   ScreenLayout screens;
+  AdsConfig ads;
 };
 
 /// Reads and checks the city's three content files; the first fault found is the message.
