@@ -18,6 +18,8 @@ namespace engine {
 namespace {
 
 constexpr HookMask bit(std::size_t i) { return HookMask{1} << i; }
+// What the player is told when progress has no file to go to (the log says why).
+constexpr const char* kUnsavedNotice = "Progress cannot be saved this time.";
 // Physics steps one frame may take before the simulation falls behind real time.
 constexpr double kMaxFrameSeconds = 1.0 / 3.0;
 
@@ -48,6 +50,7 @@ World::World(WorldConfig config)
   audio_ = std::make_unique<AudioSystem>();
   ui_ = std::make_unique<UiSystem>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
+  if (config_.data_dir && !store_->is_persistent()) ui_->show_notice(kUnsavedNotice);
 }
 
 World::~World() {
@@ -219,7 +222,8 @@ void World::run_starts() {
     Component* c = start_queue_[i].get();
     if (c == nullptr) continue;
     c->start_queued_ = false;
-    if (!c->running_ || c->started_) continue;
+    // Destroyed since it was queued, during its own creation: it never starts.
+    if (!c->running_ || c->started_ || c->destroy_queued_ || doomed(*c->object_)) continue;
     c->started_ = true;
     c->start();
   }
@@ -230,8 +234,10 @@ void World::run_hook(Hook hook, void (Component::*fn)()) {
   sort_hook(static_cast<std::size_t>(hook));
   auto& list = hook_lists_[static_cast<std::size_t>(hook)];
   const std::size_t n = list.size();
+  // Only started components step: one made in this frame's update waits for its start, and one
+  // whose object went while it was made never gets one.
   for (std::size_t i = 0; i < n; ++i) {
-    if (Component* c = list[i]) (c->*fn)();
+    if (Component* c = list[i]; c != nullptr && c->started_) (c->*fn)();
   }
 }
 
@@ -305,6 +311,8 @@ void World::end_frame() {
   flush_destruction();
   scenes_->apply_pending();
   compact();
+  // Last, so that whatever the frame wrote, destruction and scene loads included, lands together.
+  store_->commit();
 }
 
 // ---- Destruction ----

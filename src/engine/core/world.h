@@ -4,7 +4,7 @@
 //
 // Frame order (step_frame): input -> physics steps (start, fixed_update, physics, contacts) ->
 // start -> update -> timers and routines -> late_update -> rendering hooks -> GUI ->
-// end-of-frame routines -> destruction -> scene loads.
+// end-of-frame routines -> destruction -> scene loads -> store commit.
 
 #include <array>
 #include <filesystem>
@@ -228,6 +228,7 @@ class World {
   int active_scene_ = 0;
   bool has_holes_ = false;
   std::uint64_t stamp_ = 0;
+  std::uint64_t components_created_ = 0;
 };
 
 }  // namespace engine
