@@ -120,7 +120,7 @@ Loaded<MenuContent> read_menu(const nlohmann::json& document, const std::string&
   if (!stage) return problems.error();
   const auto entries = root["vehicles"].array(1, MainMenu_handler::kShopSize);
   if (!entries) return problems.error();
-  MenuContent content{*stage, {}, {}, {}};
+  MenuContent content{*stage, {}, {}, {}, {}};
   for (const Field& e : *entries) {
     auto vehicle = read_vehicle(e, designs);
     if (!vehicle) return problems.error();
@@ -143,6 +143,9 @@ Loaded<MenuContent> load_menu_content(const std::filesystem::path& assets_dir) {
   Loaded<AdsConfig> ads = load_ads(assets_dir);
   if (!ads) return LoadError{ads.error()};
   menu.value().ads = std::move(ads.value());
+  Loaded<PromoSettings> promo = load_promo_settings(assets_dir);
+  if (!promo) return LoadError{promo.error()};
+  menu.value().promo = std::move(promo.value());
   return menu;
 }
 
@@ -161,6 +164,7 @@ void build_menu_scene(World& world, const MenuContent& content) {
   }
   add_ad_controller(world, content.ads);
   build_screens(world, content.screens, menu);
+  build_promotion_manager(world, content.promo);
 }
 
 Loaded<int> register_menu_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir) {

@@ -10,6 +10,7 @@
 //   MenuCamera     the camera (tagged "MainCamera"), its audio source and MainMenu_handler
 //   AdmobManager   the run's ad controller (see ads_content.h)
 //   UI             the screens (see assets/menu_screens.json)
+//   TuvikManager   the promotion manager behind the banner slots (assets/promo.json)
 
 #include <filesystem>
 #include <string>
@@ -18,8 +19,9 @@
 
 #include "content/ads_content.h"
 #include "content/city_data.h"
-#include "content/helicopters.h"
+#include "content/helicopter_builder.h"
 #include "content/loaded.h"
+#include "content/promo_settings.h"
 #include "content/screens.h"
 
 namespace engine {
@@ -50,6 +52,7 @@ struct MenuContent {
   std::vector<HelicopterSpec> vehicles;
   ScreenLayout screens;
   AdsConfig ads;
+  PromoSettings promo;
 };
 
 /// The menu controller's tables for its screens.
