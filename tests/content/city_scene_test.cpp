@@ -220,7 +220,8 @@ TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
        [&] { return city.stored("Stop Popup") == 1 && opened.back().find("/store/apps/details") != std::string::npos; }},
       {"LaterButton", rate_prompt, [&] { return !on(ui.Rate_us_popup_panel); }},
   };
-  std::set<std::string> pressed = {"MissionsButton", "RespawnButton", "HomeButton"};
+  // The promotion banners open what their feed says; the promotion's tests press them.
+  std::set<std::string> pressed = {"MissionsButton", "RespawnButton", "HomeButton", "PromoBanner1", "PromoBanner2"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     pressed.insert(c.button);
