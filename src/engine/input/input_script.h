@@ -14,7 +14,7 @@
 //   pointer_up NAME      ... and release it
 //   axis NAME VALUE      the device value behind an axis from now on: a stick's deflection for
 //                        Horizontal / Vertical, a pointer movement per frame in pixels for
-//                        Mouse X / Mouse Y (see input.h)
+//                        Mouse X / Mouse Y (see input.h); -1 ... 1 and -10000 ... 10000
 //
 // NAME is the rest of the line and may hold spaces or a path "Panel/Button"; an axis NAME may
 // hold a space ("Mouse X"). A command is due in the first frame whose time has reached it. Two
