@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "headless.h"
 #include "options.h"
+#include "platform/desktop_ad_sdk.h"
 #include "scenes.h"
 #include "windowed.h"
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The advertising SDK belongs to the platform: there for every scene, before any starts.
+  platform::DesktopAdSdk::install(world);
   const int scene = first_scene(world, options);
   if (scene < 0) {
     std::cerr << "rotorcity: no scene named " << engine::quoted_for_log(*options.scene) << "\n";

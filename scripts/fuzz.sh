@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (the fuzz preset, clang) and runs each for a while, two at a time.
+# Builds the libFuzzer targets (the fuzz preset, clang 16) and runs each for a while, two at a time.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    default: 600 seconds, every target
 #
-# Corpora grow in build/fuzz/corpus/<target>/ (seeded from the shipped content, the test scripts
-# and a real store); anything that crashes lands in build/fuzz/crashes/<target>/ and is replayed
-# with `build/fuzz/fuzz/<target> <file>`. Not part of CI.
+# Corpora grow in build/fuzz/corpus/<target>/ (seeded from the shipped content, the test
+# scripts, a real store and fuzz/corpus/); anything that crashes lands in
+# build/fuzz/crashes/<target>/ and is replayed with `build/fuzz/fuzz/<target> <file>`.
+# Not part of CI.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,7 +14,7 @@ cd "$root"
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_content fuzz_input_script fuzz_store)
+[ ${#targets[@]} -gt 0 ] || targets=(content_fuzz input_script_fuzz store_fuzz tuvik_feed_fuzz)
 jobs="${FUZZ_JOBS:-2}"
 
 scripts/setup.sh fuzz
@@ -27,15 +28,15 @@ seed() {
   local target="$1" corpus="$out/corpus/$1"
   mkdir -p "$corpus"
   case "$target" in
-    fuzz_content)
+    content_fuzz)
       local i=0
-      for f in city helicopters screens menu_screens menu; do
+      for f in city airframes helicopters screens menu_screens menu; do
         [ -f "assets/$f.json" ] && { printf "\\x$(printf %02x $i)"; cat "assets/$f.json"; } >"$corpus/seed-$f"
         i=$((i + 1))
       done ;;
-    fuzz_input_script)
+    input_script_fuzz)
       cp tests/scripts/*.txt "$corpus/" ;;
-    fuzz_store)
+    store_fuzz)
       local data
       data="$(mktemp -d)"
       build/default/app/rotorcity --headless --scene Test --seconds 2 --script tests/scripts/test_scene.txt \
@@ -45,6 +46,8 @@ seed() {
       fi
       printf '\x01\x00\x04Cash\x02\x00\x01\x04Cash\x00\x02\xff\xfe' >"$corpus/seed-operations"
       rm -rf "$data" ;;
+    tuvik_feed_fuzz)
+      cp fuzz/corpus/tuvik_feed/* "$corpus/" ;;
   esac
 }
 

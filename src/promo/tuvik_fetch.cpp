@@ -207,6 +207,14 @@ engine::Routine Tuvik_Manager::image_step(std::string address, ImageSet set,
   engine::Log& log = world().log();
   const Tuvik_ImageAddress parts = split_image_address(address);
   engine::TextureRef texture;
+  // Both sets may want the same image at once: the second waits for the first rather than
+  // fetching it again.
+  if (const auto other = loading_.find(parts.base);
+      other != loading_.end() && other->second.first == parts.time_stamp && NeedToDownload(parts.base, parts.time_stamp)) {
+    const std::shared_ptr<engine::OperationState> first = other->second.second;
+    co_await engine::Operation{first};
+  }
+  if (NeedToDownload(parts.base, parts.time_stamp)) loading_[parts.base] = {parts.time_stamp, done};
   // A cached file that cannot be read is deleted and fetched from the network, once.
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!NeedToDownload(parts.base, parts.time_stamp)) {
@@ -253,6 +261,9 @@ engine::Routine Tuvik_Manager::image_step(std::string address, ImageSet set,
     }
     SetCachedTexture(parts.base, parts.time_stamp, texture);
     break;
+  }
+  if (const auto mine = loading_.find(parts.base); mine != loading_.end() && mine->second.second == done) {
+    loading_.erase(mine);
   }
   place(std::move(texture));
   done->complete();

@@ -160,4 +160,6 @@ class Tuvik_Manager final : public engine::Component {
   int _MainRefills = 0;
   int _BackscreenRefills = 0;
   std::mt19937 random_{std::random_device{}()};
+  /// Images being loaded: base address -> time stamp and the step that loads it.
+  std::map<std::string, std::pair<int, std::shared_ptr<engine::OperationState>>> loading_;
 };

@@ -84,8 +84,9 @@ TEST_F(PromoServerTest, SlotsShowTheServedBannersAndGRotatesWithoutRefetching) {
   EXPECT_EQ(run.world.store().get_int("Tuvik_ADSlot_1", -1), 1);
   EXPECT_EQ(files_in(cache()), (std::set<std::string>{"a_1.png", "b_1.png", "c_1.png", "d_1.png"}));
   EXPECT_EQ(server.requests("/ad/1.json"), 2);  // the main and the backscreen feed
+  // Each image once, though both sets load it.
   const int images = image_requests();
-  EXPECT_GE(images, 4);
+  EXPECT_EQ(images, 4);
 
   // G re-selects from the kept feed and the images in memory: index 0 now (d and b).
   run.press_g();

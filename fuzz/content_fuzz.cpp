@@ -7,21 +7,31 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/city_data.h"
-#include "content/helicopters.h"
+#include "content/helicopter_data.h"
 #include "content/json_reader.h"
 #include "content/menu_scene.h"
 #include "content/screens.h"
 
 namespace {
 
-enum class Reader : std::uint8_t { city, helicopters, screens, menu_screens, menu, count };
+enum class Reader : std::uint8_t { city, airframes, helicopters, screens, menu_screens, menu, count };
 
-// The menu names its vehicles by design; the shipped helicopters provide them.
+const std::filesystem::path kShipped(ROTORCITY_SOURCE_ASSETS);
+
+// Helicopters name their airframes, the menu its vehicles' designs: the shipped files give them.
+const std::vector<content::AirframeSpec>& shipped_airframes() {
+  static const std::vector<content::AirframeSpec> airframes = [] {
+    const auto document = content::read_json_file(kShipped / "airframes.json", "airframes.json");
+    return content::read_airframes(document.value(), "airframes.json").value();
+  }();
+  return airframes;
+}
+
 const content::HelicopterSet& shipped_designs() {
-  static const content::HelicopterSet designs =
-      content::load_helicopters(std::filesystem::path(ROTORCITY_SOURCE_ASSETS)).value();
+  static const content::HelicopterSet designs = content::load_helicopters(kShipped).value();
   return designs;
 }
 
@@ -29,7 +39,8 @@ void read(Reader reader, const nlohmann::json& document) {
   const std::string file = "fuzz.json";
   switch (reader) {
     case Reader::city: (void)content::read_city(document, file); return;
-    case Reader::helicopters: (void)content::read_helicopters(document, file); return;
+    case Reader::airframes: (void)content::read_airframes(document, file); return;
+    case Reader::helicopters: (void)content::read_helicopters(document, file, shipped_airframes()); return;
     case Reader::screens: (void)content::read_screens(document, file); return;
     case Reader::menu_screens: (void)content::read_screens(document, file, content::menu_bindings()); return;
     case Reader::menu: (void)content::read_menu(document, file, shipped_designs()); return;
