@@ -260,4 +260,37 @@ TEST(CliTest, PromotionBannersFromALoopbackServer) {
   EXPECT_EQ(server.requests("/ad/1.json"), 2);
 }
 
+TEST(CliTest, TheAdTestSceneDrivesEveryKindOfAdFromAScript) {
+  const support::TempDir data{"rotorcity-cli"};
+  const RunResult run = rotorcity("--headless --scene AdTest --seconds 6 --script " +
+                                  (support::scripts_dir() / "ad_test_scene.txt").string() + " --data-dir " +
+                                  data.path().string() + " --dump-state");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  const char* in_order[] = {
+      "[info] HandleInterstitialLoaded event received",
+      "[info] HandleFailedToReceiveAd event received with message: Network error",
+      "[info] HandleInterstitialOpened event received",
+      "[info] HandleInterstitialClosed event received",
+      "[info] HandleAdLoaded event received",
+      "[info] HandleRewardBasedVideoOpened event received",
+      "[info] HandleRewardBasedVideoStarted event received",
+      "[info] HandleRewardBasedVideoClosed event received",
+  };
+  std::size_t at = 0;
+  for (const char* line : in_order) {
+    at = run.out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << run.out;
+  }
+  EXPECT_EQ(nlohmann::json::parse(last_line(run.out))["scene"], "Menu");
+}
+
+TEST(CliTest, ABadAdCommandIsRefusedWithItsLine) {
+  const support::TempDir data{"rotorcity-cli"};
+  const fs::path script = data.path() / "bad.txt";
+  std::ofstream(script) << "wait 1\nad fill boat\n";
+  const RunResult run = rotorcity("--headless --script " + script.string() + " --data-dir " + data.path().string());
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.out.find("line 2: \"ad\": fill needs banner, interstitial, video or all"), std::string::npos) << run.out;
+}
+
 }  // namespace
