@@ -860,9 +860,14 @@ void BulletScene::end_contacts(Collider& c, RigidBody* body, bool hears) {
   for (const Event& e : exits) deliver(e);
 }
 
+// A trigger hears of a contact before what entered it, so a volume that reacts to an entry has
+// done so before the one entering may switch it off.
 void BulletScene::deliver(const Event& e) {
-  deliver_side(e, false);
-  deliver_side(e, true);
+  const Collider* a = e.a.get();
+  const Collider* b = e.b.get();
+  const bool b_first = e.trigger && b != nullptr && b->is_trigger_ && (a == nullptr || !a->is_trigger_);
+  deliver_side(e, b_first);
+  deliver_side(e, !b_first);
 }
 
 void BulletScene::deliver_side(const Event& e, bool side_b) {
