@@ -107,10 +107,10 @@ double fly_one_minute(const content::Loaded<int>& index, engine::World& world, e
   ui->Play();
   world.run_seconds(3.2F);
   const auto start = Clock::now();
-  ui->SpeedUpClick(true);
+  ui->Controls->SpeedUpClick(true);
   for (int i = 0; i < kSteps; ++i) {
     if (i == 400) {
-      ui->SpeedUpClick(false);
+      ui->Controls->SpeedUpClick(false);
       input.state.set_key(engine::Key::w, true);
     }
     world.step_frame(kDt);

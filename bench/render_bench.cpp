@@ -106,7 +106,7 @@ void BM_WindowCityInFlight(benchmark::State& state) {
   canvas_handler* ui = canvas_handler::instance(world);
   ui->GoToGarage();
   ui->Play();
-  ui->SpeedUpClick(true);
+  ui->Controls->SpeedUpClick(true);
   const float dt = world.time().fixed_delta_time();
   for (int i = 0; i < 360; ++i) runtime->frame(dt);
   for (auto _ : state) runtime->frame(dt);

@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
+#include "flight/control_input.h"
 #include "flight/follow_target_camera.h"
 #include "gameplay/canvas_handler.h"
 #include "platform/path_follower.h"
@@ -198,6 +199,7 @@ void build_city_scene(World& world, const CityContent& content) {
 
   GameObject& root = world.create_object("GameController");
   auto& controller = root.add_component<canvas_handler>();
+  controller.Controls = root.add_component<ControlInput>();
   wire_sounds(controller);
   controller.M_Assign_obj = city.markers;
   controller.M_Assign_Parent = city.marker_parent;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/ui/ui_widgets.h"
+#include "flight/control_input.h"
 #include "gameplay/canvas_handler.h"
 #include "platform/touch_joystick.h"
 
@@ -26,7 +27,9 @@ template <ImageField Member>
 void bind_image(canvas_handler& c, GameObject& o) {
   c.*Member = o.get_component<engine::Image>();
 }
-void bind_joystick(canvas_handler& c, GameObject& o) { c.STC = o.get_component<platform::TouchJoystick>(); }
+void bind_joystick(canvas_handler& c, GameObject& o) {
+  if (ControlInput* controls = c.Controls.get()) controls->STC = o.get_component<platform::TouchJoystick>();
+}
 void bind_tutorial(canvas_handler& c, GameObject& o) { c.TutorialObjects.emplace_back(o); }
 
 constexpr auto kFieldSlots = std::to_array<FieldSlot>({
@@ -71,11 +74,14 @@ template <void (canvas_handler::*Operation)(bool), bool Value>
 void bind_click_with(canvas_handler& c, GameObject& o) {
   o.get_component<engine::Button>()->on_click.add(c, [&c] { (c.*Operation)(Value); });
 }
+// The hold buttons work the player's control collector.
 template <void (ControlInput::*Operation)(bool)>
 void bind_hold(canvas_handler& c, GameObject& o) {
+  ControlInput* controls = c.Controls.get();
+  if (controls == nullptr) return;
   auto* hold = o.get_component<engine::HoldButton>();
-  hold->on_pressed.add(c, [&c] { (c.*Operation)(true); });
-  hold->on_released.add(c, [&c] { (c.*Operation)(false); });
+  hold->on_pressed.add(*controls, [controls] { (controls->*Operation)(true); });
+  hold->on_released.add(*controls, [controls] { (controls->*Operation)(false); });
 }
 
 constexpr auto kActionSlots = std::to_array<ActionSlot>({
@@ -98,10 +104,10 @@ constexpr auto kActionSlots = std::to_array<ActionSlot>({
     {"WatchVideoAdForFreeCar", ActionKind::click, &bind_click<&canvas_handler::WatchVideoAdForFreeCar>},
     {"RateUs", ActionKind::click, &bind_click<&canvas_handler::RateUs>},
     {"close_Rate_us_popup", ActionKind::click, &bind_click<&canvas_handler::close_Rate_us_popup>},
-    {"SpeedUpClick", ActionKind::hold, &bind_hold<&canvas_handler::SpeedUpClick>},
-    {"SpeedDownClick", ActionKind::hold, &bind_hold<&canvas_handler::SpeedDownClick>},
-    {"LeftTurnClick", ActionKind::hold, &bind_hold<&canvas_handler::LeftTurnClick>},
-    {"RightTurnClick", ActionKind::hold, &bind_hold<&canvas_handler::RightTurnClick>},
+    {"SpeedUpClick", ActionKind::hold, &bind_hold<&ControlInput::SpeedUpClick>},
+    {"SpeedDownClick", ActionKind::hold, &bind_hold<&ControlInput::SpeedDownClick>},
+    {"LeftTurnClick", ActionKind::hold, &bind_hold<&ControlInput::LeftTurnClick>},
+    {"RightTurnClick", ActionKind::hold, &bind_hold<&ControlInput::RightTurnClick>},
 });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "flight/control_input.h"
 
+#include "engine/core/world.h"
+
 void ControlInput::ResetInput() {
   speedUpkey = false;
   speedDownkey = false;
@@ -9,23 +11,37 @@ void ControlInput::ResetInput() {
   RightTurnKey = false;
 }
 
-void ControlInput::build_key_codes() {
-  keyCodes = {SpeedUp, SpeedDown, Forward, Back, Left, Right, TurnLeft, TurnRight};
+const ControlSnapshot* ControlInput::current_snapshot() const {
+  return snapshot_.collected_at == world().time().fixed_time() ? &snapshot_ : nullptr;
 }
 
-ControlInput::Actions ControlInput::held_keys(const engine::Input& input) const {
-  Actions actions;
+void ControlInput::awake() { keyCodes = {SpeedUp, SpeedDown, Forward, Back, Left, Right, TurnLeft, TurnRight}; }
+
+void ControlInput::fixed_update() {
+  const engine::Input& input = world().input();
+  snapshot_.collected_at = world().time().fixed_time();
+  snapshot_.actions.clear();
   for (int i = 0; i < kPressedKeyCodeCount; ++i) {
-    if (input.key_held(keyCodes[static_cast<std::size_t>(i)])) actions.push_back(static_cast<PressedKeyCode>(i));
+    if (input.key_held(keyCodes[static_cast<std::size_t>(i)])) snapshot_.actions.push_back(static_cast<PressedKeyCode>(i));
   }
-  return actions;
-}
-
-engine::Vec2 ControlInput::joystick() const {
   platform::TouchJoystick* stick = STC.get();
-  return stick != nullptr ? stick->movement() : engine::Vec2{0.0F};
+  collect_stick(stick != nullptr ? stick->movement() : engine::Vec2{0.0F});
+  snapshot_.horizontal = input.axis(engine::Axis::horizontal);
+  snapshot_.vertical = input.axis(engine::Axis::vertical);
+  snapshot_.speedUpkey = speedUpkey;
+  snapshot_.speedDownkey = speedDownkey;
+  snapshot_.LeftKey = LeftKey;
+  snapshot_.RightKey = RightKey;
+  snapshot_.LeftTurnKey = LeftTurnKey;
+  snapshot_.RightTurnKey = RightTurnKey;
+  if (KeyPressed.size() > 0) KeyPressed.invoke(snapshot_.actions);
 }
 
-void ControlInput::deliver(const Actions& actions) {
-  if (KeyPressed.size() > 0) KeyPressed.invoke(actions);
+void ControlInput::collect_stick(const engine::Vec2& stick) {
+  if (stick.x > StickSideways) snapshot_.actions.push_back(PressedKeyCode::RightPressed);
+  if (stick.x < -StickSideways) snapshot_.actions.push_back(PressedKeyCode::LeftPressed);
+  if (stick.y > StickForward) snapshot_.actions.push_back(PressedKeyCode::ForwardPressed);
+  const bool back = stick.y < -StickForward;
+  snapshot_.stick_pulled_back = back && StickBackPushes;
+  if (back && !StickBackPushes) snapshot_.actions.push_back(PressedKeyCode::BackPressed);
 }

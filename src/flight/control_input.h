@@ -1,20 +1,46 @@
 #pragma once
-// What the two control collectors share: the eight key bindings and the key array built from
-// them, the six on-screen hold-button flags, and the callback that receives the list of control
-// actions of each physics step. Each collector adds its own joystick rules.
+// The control collector: once per physics step it reads the eight bound keys, the touch joystick,
+// the two input axes and the six on-screen hold-button flags into one snapshot, and hands the
+// step's actions to the subscribers of `KeyPressed`. The flight model reads only the snapshot, in
+// its own step. Collectors run before every other component (`kExecutionOrder`), so what they
+// collect acts in the same step however often either side was switched off and on.
 
 #include <array>
 #include <vector>
 
+#include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "engine/input/input.h"
-#include "engine/ui/ui_widgets.h"
 #include "flight/pressed_key_code.h"
 #include "platform/touch_joystick.h"
 
-class ControlInput {
+/// Everything the controls said in one physics step.
+struct ControlSnapshot {
+  /// The physics clock of the step it was collected in; -1 before the first.
+  double collected_at = -1.0;
+  /// Actions in collection order, with duplicates.
+  std::vector<PressedKeyCode> actions;
+  /// The "Horizontal" and "Vertical" axes.
+  float horizontal = 0.0F;
+  float vertical = 0.0F;
+  // The six on-screen hold buttons.
+  bool speedUpkey = false;
+  bool speedDownkey = false;
+  bool LeftKey = false;
+  bool RightKey = false;
+  bool LeftTurnKey = false;
+  bool RightTurnKey = false;
+  /// The joystick is pulled back and the collector pushes rather than yielding `BackPressed`.
+  bool stick_pulled_back = false;
+};
+
+class ControlInput : public engine::Component {
  public:
   using Actions = std::vector<PressedKeyCode>;
+
+  static constexpr int kExecutionOrder = -100;
 
   // Key bindings. The key array is built from them when the collector is created, so the scene
   // sets them before that.
@@ -31,9 +57,15 @@ class ControlInput {
 
   /// The touch joystick read every physics step.
   engine::Ref<platform::TouchJoystick> STC;
+  /// Joystick deflections beyond which the stick yields an action (strict comparisons).
+  float StickSideways = 0.2F;
+  float StickForward = 0.1F;
+  /// A pull back beyond `StickForward` pushes the helicopter backwards instead of yielding
+  /// `BackPressed`.
+  bool StickBackPushes = true;
 
-  // On-screen hold buttons. The flight model reads the throttle and turn flags directly;
-  // `LeftKey` and `RightKey` are stored but steer nothing.
+  // On-screen hold buttons. The flight model reads the throttle and turn flags; `LeftKey` and
+  // `RightKey` are stored but steer nothing.
   bool speedUpkey = false;
   bool speedDownkey = false;
   bool LeftKey = false;
@@ -54,17 +86,17 @@ class ControlInput {
   /// Releases all six buttons, so a button held when a screen takes over does not stay pressed.
   void ResetInput();
 
- protected:
-  ControlInput() = default;
-  ~ControlInput() = default;
-  ControlInput(const ControlInput&) = delete;
-  ControlInput& operator=(const ControlInput&) = delete;
+  /// What was collected in the last physics step this collector ran.
+  [[nodiscard]] const ControlSnapshot& snapshot() const { return snapshot_; }
+  /// The snapshot of the physics step running now, or null when the collector has not run in it
+  /// (switched off, or not started yet).
+  [[nodiscard]] const ControlSnapshot* current_snapshot() const;
 
-  void build_key_codes();
-  /// The held keys of the key array as actions, in array order.
-  [[nodiscard]] Actions held_keys(const engine::Input& input) const;
-  /// The joystick's movement vector; zero without a joystick.
-  [[nodiscard]] engine::Vec2 joystick() const;
-  /// Hands the step's list to the subscribers, when there are any.
-  void deliver(const Actions& actions);
+  void awake() override;
+  void fixed_update() override;
+
+ private:
+  void collect_stick(const engine::Vec2& stick);
+
+  ControlSnapshot snapshot_;
 };

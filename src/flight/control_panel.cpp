@@ -10,33 +10,24 @@ constexpr float kStickForward = 0.1F;
 
 }  // namespace
 
+// Its stick pulled back yields BackPressed and pushes nothing.
+ControlPanel::ControlPanel() {
+  StickSideways = kStickSideways;
+  StickForward = kStickForward;
+  StickBackPushes = false;
+}
+
 ControlPanel* ControlPanel::Instance(const engine::World& world) { return world.published<ControlPanel>(); }
 
 void ControlPanel::awake() {
+  ControlInput::awake();
   world().publish(*this);
-  build_key_codes();
 }
 
 void ControlPanel::start() {
   const engine::GameObject* marker = playerpositiontocreate.get();
   if (Helicopters.empty() || marker == nullptr) return;
   Player = &world().instantiate(Helicopters.front(), marker->transform().position(), engine::identity_quat());
-}
-
-void ControlPanel::fixed_update() {
-  Actions actions = held_keys(world().input());
-  const engine::Vec2 stick = joystick();
-  if (stick.x > kStickSideways) {
-    actions.push_back(PressedKeyCode::RightPressed);
-  } else if (stick.x < -kStickSideways) {
-    actions.push_back(PressedKeyCode::LeftPressed);
-  }
-  if (stick.y > kStickForward) {
-    actions.push_back(PressedKeyCode::ForwardPressed);
-  } else if (stick.y < -kStickForward) {
-    actions.push_back(PressedKeyCode::BackPressed);
-  }
-  deliver(actions);
 }
 
 void ControlPanel::resapwn() {

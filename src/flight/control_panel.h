@@ -1,10 +1,10 @@
 #pragma once
 // A self-contained control collector with thresholds of its own, which spawns a helicopter of
-// its own. No flight model listens to it: the player's helicopter reads the gameplay controller.
+// its own. No flight model reads it: the player's helicopter reads the collector the gameplay
+// controller publishes.
 
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/template.h"
@@ -14,8 +14,10 @@ namespace engine {
 class World;
 }
 
-class ControlPanel final : public engine::Component, public ControlInput {
+class ControlPanel final : public ControlInput {
  public:
+  ControlPanel();
+
   /// Helicopter templates; the first is spawned at start.
   std::vector<engine::Template> Helicopters;
   /// The helicopter it spawned.
@@ -28,7 +30,6 @@ class ControlPanel final : public engine::Component, public ControlInput {
 
   void awake() override;
   void start() override;
-  void fixed_update() override;
 
   /// Removes the crash wreck, shows the helicopter again and puts it back at the spawn marker
   /// without turning it.

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/input.h"
 #include "engine/core/world.h"
 #include "flight/heli_rotor_controller.h"
-#include "gameplay/canvas_handler.h"
-#include "gameplay/scene_objects.h"
+#include "flight/control_input.h"
 
 namespace {
 
@@ -36,6 +34,10 @@ constexpr float kRollRate = 5.0F;
 constexpr float kTailRotorDivisor = 10.0F;
 constexpr float kSoundPitchDivisor = 100.0F;
 constexpr float kMaxSoundPitch = 1.2F;
+// A pull back on the joystick pushes the helicopter backwards in its own frame.
+constexpr engine::Vec3 kStickBackPush{0.0F, 0.0F, -500.0F};
+// What a step without collected input sees: no actions, axes at rest, no button held.
+const ControlSnapshot kNoInput{};
 
 // Moves a released stick input back towards 0 at one unit per second.
 float recentre(float input, float dt) {
@@ -56,12 +58,9 @@ void HelicopterController::EngineForce(float v) {
 }
 
 void HelicopterController::start() {
-  ControlPanel = canvas_handler::instance(world());
-  if (canvas_handler* panel = ControlPanel.get()) {
-    panel->KeyPressed.add(*this, [this](const std::vector<PressedKeyCode>& keys) { OnKeyPressed(keys); });
-  }
+  ControlPanel = world().published<ControlInput>();
   HelicopterModel = game_object().get_component<engine::RigidBody>();
-  if (const engine::GameObject* spray = child_of(Water.get(), 0)) ps = spray->get_component<engine::ParticleSystem>();
+  if (const engine::GameObject* spray = engine::child_of(Water.get(), 0)) ps = spray->get_component<engine::ParticleSystem>();
   OutOfBoundry = false;
 }
 
@@ -114,14 +113,21 @@ void HelicopterController::DestroyRagDoll() {
 }
 
 void HelicopterController::fixed_update() {
+  const ControlInput* controls = ControlPanel.get();
+  const ControlSnapshot* collected = controls != nullptr ? controls->current_snapshot() : nullptr;
+  const ControlSnapshot& input = collected != nullptr ? *collected : kNoInput;
+  // Actions count also without a body and while the controls are off.
+  if (collected != nullptr) OnKeyPressed(input.actions);
   engine::RigidBody* body = HelicopterModel.get();
   if (body == nullptr) return;
-  sideways_push();
+  // Acts whatever the flight model's state: engine off, controls off or on the ground.
+  if (input.stick_pulled_back) body->add_relative_force(kStickBackPush);
+  sideways_push(input);
   if (!EnableControls) return;
   const float dt = step_length();
   move_step(dt);
   tilt_step(dt);
-  lift_step(dt);
+  lift_step(dt, input);
   _lastPos = transform().position();
   if (_lastPos.y > EffectiveHeight) body->add_force(engine::Vec3{0.0F, -_engineForce, 0.0F});
   if (OutOfBoundry) body->add_force(-transform().forward() * _engineForce * kBoundaryPush);
@@ -130,14 +136,12 @@ void HelicopterController::fixed_update() {
 float HelicopterController::step_length() const { return world().time().fixed_delta_time(); }
 
 // Ground contact does not block the push.
-void HelicopterController::sideways_push() {
+void HelicopterController::sideways_push(const ControlSnapshot& input) {
   if (!EnableControls) return;
-  const float horizontal = world().input().axis(engine::Axis::horizontal);
-  const canvas_handler* panel = ControlPanel.get();
   const engine::Vec3 push = transform().right() * _engineForce * kSidewaysPush;
-  if (horizontal == 1.0F || (panel != nullptr && panel->RightTurnKey)) {
+  if (input.horizontal == 1.0F || input.RightTurnKey) {
     HelicopterModel->add_force(push);
-  } else if (horizontal == -1.0F || (panel != nullptr && panel->LeftTurnKey)) {
+  } else if (input.horizontal == -1.0F || input.LeftTurnKey) {
     HelicopterModel->add_force(-push);
   }
 }
@@ -160,12 +164,11 @@ void HelicopterController::tilt_step(float dt) {
   transform().set_local_rotation(engine::euler(hTilt.y, yaw, -hTilt.x));
 }
 
-void HelicopterController::lift_step(float dt) {
+void HelicopterController::lift_step(float dt, const ControlSnapshot& input) {
   engine::RigidBody& body = *HelicopterModel;
-  const float vertical = world().input().axis(engine::Axis::vertical);
-  const canvas_handler* panel = ControlPanel.get();
-  const bool up_button = panel != nullptr && panel->speedUpkey;
-  const bool down_button = panel != nullptr && panel->speedDownkey;
+  const float vertical = input.vertical;
+  const bool up_button = input.speedUpkey;
+  const bool down_button = input.speedDownkey;
 
   _takeOff = _engineForce > kTakeOffThreshold;
   EngineForce(_engineForce - kEngineDecay * dt);

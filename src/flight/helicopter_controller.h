@@ -1,7 +1,7 @@
 #pragma once
-// The flight model of the player's helicopter. It holds the engine force and turns the control
-// actions of each physics step and the on-screen button flags into forces and torques on the
-// helicopter's body: a sideways push, yaw, forward thrust and lift. Pitch and roll are not
+// The flight model of the player's helicopter. It holds the engine force and turns the controls'
+// snapshot of each physics step (actions, axes and on-screen button flags) into forces and torques
+// on the helicopter's body, all in its own step: a sideways push, yaw, forward thrust and lift. Pitch and roll are not
 // simulated; they are set from the stick inputs. Above a ceiling the lift is cancelled, and inside
 // a boundary volume the helicopter is pushed back along its heading.
 //
@@ -22,8 +22,9 @@
 #include "engine/core/template.h"
 #include "flight/pressed_key_code.h"
 
-class canvas_handler;
+class ControlInput;
 class HeliRotorController;
+struct ControlSnapshot;
 
 class HelicopterController final : public engine::Component {
  public:
@@ -63,8 +64,8 @@ class HelicopterController final : public engine::Component {
   engine::Ref<engine::GameObject> MissileSpot;
 
   // ---- State ----
-  /// The gameplay controller: source of the actions and of the button flags.
-  engine::Ref<canvas_handler> ControlPanel;
+  /// The player's control collector, found at start: the one source of input.
+  engine::Ref<ControlInput> ControlPanel;
   engine::Ref<engine::RigidBody> HelicopterModel;
   /// Stick inputs, each -1 ... 1: x sideways (right positive), y forward.
   engine::Vec2 hMove{0.0F};
@@ -96,7 +97,8 @@ class HelicopterController final : public engine::Component {
   /// 0 ... 1.2), then stores v as it is: the lift step keeps it within 0 ... MaxEngineForce.
   void EngineForce(float v);
 
-  /// The control actions of one physics step.
+  /// The control actions of one physics step: throttle, stick inputs and turn torques. The step
+  /// calls it with the snapshot's actions before anything else.
   void OnKeyPressed(const std::vector<PressedKeyCode>& keys);
   /// Removes the crash wreck, if there is one, and turns the controls back on.
   void DestroyRagDoll();
@@ -129,10 +131,10 @@ class HelicopterController final : public engine::Component {
 
  private:
   [[nodiscard]] float step_length() const;
-  void sideways_push();
+  void sideways_push(const ControlSnapshot& input);
   void move_step(float dt);
   void tilt_step(float dt);
-  void lift_step(float dt);
+  void lift_step(float dt, const ControlSnapshot& input);
   /// Yaw torque of a turn action; `sign` -1 turns left.
   void turn(float sign);
   /// Counts an entry into `other`; true on the first.

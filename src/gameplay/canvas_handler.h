@@ -1,11 +1,11 @@
 #pragma once
 // The gameplay controller of the city scene: one component that owns every screen of the scene,
-// starts flights with the chosen helicopter, collects the control actions of each physics step,
-// keeps the flight display up to date, applies the sound setting, hands the Escape key to the
-// screen on top and asks for adverts at fixed moments.
+// starts flights with the chosen helicopter, publishes the player's control collector, listens
+// to the helicopter's events, keeps the flight display up to date, applies the sound setting,
+// hands the Escape key to the screen on top and asks for adverts at fixed moments.
 //
 // The class is split by topic over several source files:
-//   canvas_handler.cpp          life cycle, control collection, the Escape chain
+//   canvas_handler.cpp          life cycle, the Escape chain
 //   canvas_handler_screens.cpp  main menu reset, pause, quit, home, results, minimap, light
 //   canvas_handler_flight.cpp   flight start, loading pause, fuel display, altitude
 //   canvas_handler_sound.cpp    sound setting and the controller's sounds
@@ -32,13 +32,14 @@
 #include "engine/core/template.h"
 #include "engine/ui/ui_widgets.h"
 #include "flight/control_input.h"
+#include "flight/helicopter_events.h"
 
 namespace engine {
 class World;
 }
 class HelicopterController;
 
-class canvas_handler final : public engine::Component, public ControlInput {
+class canvas_handler final : public engine::Component, public HelicopterEvents {
  public:
   using ObjectRef = engine::Ref<engine::GameObject>;
   using TextRef = engine::Ref<engine::Text>;
@@ -79,7 +80,9 @@ class canvas_handler final : public engine::Component, public ControlInput {
   ObjectRef HealthCounter;
   /// Child 0 carries the minimap widget, child 1 the canvas that draws it.
   ObjectRef MiniMap;
-  // STC, the key bindings and the six button flags come from ControlInput.
+  /// The player's control collector (keys, joystick `STC`, the six hold-button flags); published
+  /// at creation as the input every flight model reads.
+  engine::Ref<ControlInput> Controls;
   /// Index of the mission on offer or running.
   int mission_no = 0;
   /// Fires still to put out.
@@ -178,8 +181,10 @@ class canvas_handler final : public engine::Component, public ControlInput {
   void awake() override;
   void start() override;
   void update() override;
-  /// Collects the control actions of the step and hands them to the subscribers.
-  void fixed_update() override;
+
+  // ---- What the helicopter asks ----
+  [[nodiscard]] bool mission_running() const override { return mission_continue; }
+  [[nodiscard]] int current_mission() const override { return mission_no; }
 
   // ---- Screens ----
   /// Back to the in-game main menu.
@@ -210,11 +215,11 @@ class canvas_handler final : public engine::Component, public ControlInput {
   void Sound();
   void SoundSetting();
   void Beep_sound();
-  void Mission_complete_sound();
-  void Mission_Failed_sound();
-  void Mission_Assign_sound();
-  void SmallHit_sound();
-  void HeliCrash_sound();
+  void Mission_complete_sound() override;
+  void Mission_Failed_sound() override;
+  void Mission_Assign_sound() override;
+  void SmallHit_sound() override;
+  void HeliCrash_sound() override;
 
   // ---- Adverts and store links ----
   /// Requests a new interstitial and a new hidden banner.

@@ -46,7 +46,7 @@ void canvas_handler::Play() {
   place_spawn_marker();
   set_garage_flag(false);
   set_shown(GarageObj, false);
-  set_shown(child_of(MainCamera.get(), 0), true);
+  set_shown(engine::child_of(MainCamera.get(), 0), true);
   spawn_player();
   ResetHealth();
   ResetWater();

@@ -23,7 +23,7 @@ constexpr int kVideoCashReward = 500;
 void canvas_handler::GoToGarage() {
   for (const ObjectRef& d : DummyPlayers) set_shown(d, false);
   click_sound();
-  set_shown(child_of(MainCamera.get(), 0), false);
+  set_shown(engine::child_of(MainCamera.get(), 0), false);
 
   TempForHanger = world().store().get_int(store_keys::kCurrentPlayerNo, 0);
   if (display(TempForHanger) == nullptr && !DummyPlayers.empty()) {

@@ -33,7 +33,7 @@ void canvas_handler::TutorialPlay() {
 engine::Routine canvas_handler::TutorialSteps() {
   auto entry = [this](std::size_t i) { return i < TutorialObjects.size() ? TutorialObjects[i].get() : nullptr; };
   engine::GameObject* box = entry(0);
-  engine::GameObject* label = child_of(box, 0);
+  engine::GameObject* label = engine::child_of(box, 0);
   for (std::size_t step = 1; step <= kTutorialSteps.size(); ++step) {
     set_text(label != nullptr ? label->get_component<engine::Text>() : nullptr, std::string(kTutorialSteps[step - 1]));
     if (step == 1) {

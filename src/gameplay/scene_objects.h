@@ -20,12 +20,6 @@ inline void set_shown(const engine::Ref<engine::GameObject>& object, bool shown)
   return o != nullptr && o->active_self();
 }
 
-/// Child `index` of `object`, or null when either is missing.
-[[nodiscard]] inline engine::GameObject* child_of(const engine::GameObject* object, int index) {
-  if (object == nullptr || index < 0 || index >= object->transform().child_count()) return nullptr;
-  return &object->transform().child(index).game_object();
-}
-
 [[nodiscard]] inline engine::GameObject* parent_of(const engine::GameObject* object) {
   const engine::Transform* parent = object != nullptr ? object->transform().parent() : nullptr;
   return parent != nullptr ? &parent->game_object() : nullptr;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/ui_widgets.h"
 
@@ -13,12 +14,6 @@ namespace {
 float flat_heading(const engine::Vec3& forward) {
   if (std::abs(forward.x) < 1e-6F && std::abs(forward.z) < 1e-6F) return 0.0F;
   return glm::degrees(std::atan2(forward.x, forward.z));
-}
-
-engine::GameObject* child_of(const engine::GameObject& parent, int index) {
-  const engine::Transform& t = parent.transform();
-  if (index >= t.child_count()) return nullptr;
-  return &t.child(index).game_object();
 }
 
 }  // namespace
@@ -36,12 +31,12 @@ void Minimap::late_update() {
 }
 
 Minimap* minimap_widget(const engine::GameObject& minimap) {
-  const engine::GameObject* child = child_of(minimap, kMinimapWidgetChild);
+  const engine::GameObject* child = engine::child_of(&minimap, kMinimapWidgetChild);
   return child != nullptr ? child->get_component<Minimap>() : nullptr;
 }
 
 void set_minimap_shown(const engine::GameObject& minimap, bool shown) {
-  const engine::GameObject* child = child_of(minimap, kMinimapCanvasChild);
+  const engine::GameObject* child = engine::child_of(&minimap, kMinimapCanvasChild);
   if (child == nullptr) return;
   if (auto* canvas = child->get_component<engine::Canvas>()) canvas->set_enabled(shown);
 }

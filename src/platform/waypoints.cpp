@@ -27,8 +27,8 @@ WaypointPath* WaypointManager::find(std::string_view name) const {
 }
 
 WaypointPath* WaypointManager::child_path(int index) const {
-  if (index < 0 || index >= path_count()) return nullptr;
-  return transform().child(index).game_object().get_component<WaypointPath>();
+  const engine::GameObject* child = engine::child_of(&game_object(), index);
+  return child != nullptr ? child->get_component<WaypointPath>() : nullptr;
 }
 
 int WaypointManager::path_count() const { return transform().child_count(); }

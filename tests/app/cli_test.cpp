@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -8,6 +7,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "support/paths.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -38,27 +40,10 @@ std::string last_line(const std::string& text) {
   return nl == std::string::npos ? s : s.substr(nl + 1);
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::path(::testing::TempDir()) / "rotorcity-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-const fs::path kSource{ROTORCITY_SOURCE_DIR};
-
-TEST(Cli, HeadlessTestSceneReplaysTheScriptAndDumpsState) {
-  TempDir data;
+TEST(CliTest, HeadlessTestSceneReplaysTheScriptAndDumpsState) {
+  const support::TempDir data{"rotorcity-cli"};
   const RunResult run = rotorcity("--headless --scene Test --seconds 3 --script " +
-                            (kSource / "tests/scripts/test_scene.txt").string() + " --data-dir " +
+                            (support::scripts_dir() / "test_scene.txt").string() + " --data-dir " +
                             data.path().string() + " --dump-state");
   ASSERT_EQ(run.exit_code, 0) << run.out;
   EXPECT_NE(run.out.find("SpacePresses 2"), std::string::npos) << run.out;
@@ -75,10 +60,10 @@ TEST(Cli, HeadlessTestSceneReplaysTheScriptAndDumpsState) {
   EXPECT_TRUE(fs::exists(data.path() / "progress.sqlite"));
 }
 
-TEST(Cli, ProgressSurvivesBetweenRuns) {
-  TempDir data;
+TEST(CliTest, ProgressSurvivesBetweenRuns) {
+  const support::TempDir data{"rotorcity-cli"};
   const std::string args = "--headless --scene Test --seconds 2 --script " +
-                           (kSource / "tests/scripts/test_scene.txt").string() + " --data-dir " +
+                           (support::scripts_dir() / "test_scene.txt").string() + " --data-dir " +
                            data.path().string() + " --dump-state";
   ASSERT_EQ(rotorcity(args).exit_code, 0);
   const RunResult second = rotorcity(args);
@@ -86,8 +71,8 @@ TEST(Cli, ProgressSurvivesBetweenRuns) {
   EXPECT_EQ(nlohmann::json::parse(last_line(second.out))["store"]["SpacePresses"], 4);
 }
 
-TEST(Cli, RefusesBadInputBeforeRunning) {
-  TempDir data;
+TEST(CliTest, RefusesBadInputBeforeRunning) {
+  const support::TempDir data{"rotorcity-cli"};
   const fs::path script = data.path() / "bad.txt";
   std::ofstream(script) << "wait 1\nhold NoSuchKey 2\n";
   struct Case {
@@ -113,9 +98,9 @@ TEST(Cli, RefusesBadInputBeforeRunning) {
   }
 }
 
-TEST(Cli, FirstFlightScriptRunsInTheCity) {
-  TempDir data;
-  const RunResult run = rotorcity("--headless --seconds 24 --script " + (kSource / "tests/scripts/city_first_flight.txt").string() +
+TEST(CliTest, FirstFlightScriptRunsInTheCity) {
+  const support::TempDir data{"rotorcity-cli"};
+  const RunResult run = rotorcity("--headless --seconds 24 --script " + (support::scripts_dir() / "city_first_flight.txt").string() +
                             " --data-dir " + data.path().string() + " --dump-state");
   ASSERT_EQ(run.exit_code, 0) << run.out;
   const nlohmann::json state = nlohmann::json::parse(last_line(run.out));

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include "support/compare.h"
+
 namespace engine::backend {
 namespace {
 
@@ -25,21 +27,15 @@ struct ShapeCase {
 // Test names show the shape's name, not its bytes.
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
-class ShapeTest : public testing::TestWithParam<ShapeCase> {};
+class MeshGeometryShape : public testing::TestWithParam<ShapeCase> {};
 
-void expect_near(const Vec3& a, const Vec3& b, const std::string& what) {
-  EXPECT_NEAR(a.x, b.x, 1e-4F) << what;
-  EXPECT_NEAR(a.y, b.y, 1e-4F) << what;
-  EXPECT_NEAR(a.z, b.z, 1e-4F) << what;
-}
-
-TEST_P(ShapeTest, HasTheDocumentedSizeAndFacesOutwards) {
+TEST_P(MeshGeometryShape, HasTheDocumentedSizeAndFacesOutwards) {
   const ShapeCase& c = GetParam();
   const MeshGeometry g = c.make();
   ASSERT_FALSE(g.indices.empty());
   ASSERT_EQ(g.indices.size() % 3, 0U);
-  expect_near(g.bounds_min(), c.min, c.name + " min");
-  expect_near(g.bounds_max(), c.max, c.name + " max");
+  EXPECT_TRUE(support::near(g.bounds_min(), c.min)) << c.name + " min";
+  EXPECT_TRUE(support::near(g.bounds_max(), c.max)) << c.name + " max";
   for (std::size_t t = 0; t < g.indices.size(); t += 3) {
     ASSERT_LT(g.indices[t], g.vertices.size());
     ASSERT_LT(g.indices[t + 1], g.vertices.size());
@@ -65,7 +61,7 @@ TEST_P(ShapeTest, HasTheDocumentedSizeAndFacesOutwards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Primitives, ShapeTest,
+    Primitives, MeshGeometryShape,
     testing::Values(ShapeCase{"box", [] { return make_box(); }, Vec3{-0.5F}, Vec3{0.5F}, true, {}},
                     ShapeCase{"cylinder", [] { return make_cylinder(); }, {-0.5F, -1.0F, -0.5F}, {0.5F, 1.0F, 0.5F},
                               true, {}},

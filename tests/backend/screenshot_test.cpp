@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <fstream>
 #include <string>
 
-#include "backend/test_display.h"
+#include "support/test_display.h"
 #include "engine/backend/png_io.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/backend/windowed.h"
@@ -15,6 +14,7 @@
 #include "engine/core/scenes.h"
 #include "engine/render/skybox.h"
 #include "engine/core/world.h"
+#include "support/temp_dir.h"
 
 namespace engine::backend {
 namespace {
@@ -23,14 +23,11 @@ class ScreenshotTest : public testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_TEST_DISPLAY();
-    dir_ = std::filesystem::temp_directory_path() / ("rotorcity-shot-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
     world_.scenes().add(std::string(render_test::kSceneName), render_test::build_scene);
     world_.scenes().load_now(0);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::filesystem::path dir_;
+  support::TempDir dir_{"rotorcity-shot"};
   World world_;
 };
 
@@ -57,18 +54,13 @@ TEST_F(ScreenshotTest, AnUnwritablePathFailsWithALogLine) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST(PngIo, ANonImageIsRefusedWithALogLine) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "rotorcity-not-a.png";
-  {
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("not an image", f);
-    std::fclose(f);
-  }
+TEST(ScreenshotPngIo, ANonImageIsRefusedWithALogLine) {
+  const support::TempDir dir{"rotorcity-png"};
+  const std::filesystem::path file = dir / "not-a.png";
+  std::ofstream(file) << "not an image";
   Log log;
   EXPECT_FALSE(load_png(file, log).has_value());
   EXPECT_TRUE(log.contains_part("Image: cannot read"));
-  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ class SdlInputTest : public testing::Test {
   SdlInput input_;
 };
 
-TEST(KeyMapping, ScancodesMapToEngineKeys) {
+TEST(SdlInputKeyMapping, ScancodesMapToEngineKeys) {
   EXPECT_EQ(key_from_scancode(SDL_SCANCODE_A), Key::a);
   EXPECT_EQ(key_from_scancode(SDL_SCANCODE_Z), Key::z);
   EXPECT_EQ(key_from_scancode(SDL_SCANCODE_0), Key::digit0);
@@ -174,7 +174,7 @@ TEST_F(SdlInputTest, LosingFocusLetsGoOfEverything) {
   EXPECT_TRUE(next_frame().touches.empty());
 }
 
-TEST(SdlGamepad, AHotPluggedPadsLeftStickFeedsTheAxesAndTheStick) {
+TEST(SdlInputGamepad, AHotPluggedPadsLeftStickFeedsTheAxesAndTheStick) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
   {
     SdlInput input([] { return kRetina; }, nullptr);

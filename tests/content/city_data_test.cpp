@@ -15,6 +15,7 @@
 #include "content/assets.h"
 #include "content/city_builder.h"
 #include "engine/core/world.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ struct Fault {
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
-class FaultyCity : public ::testing::TestWithParam<Fault> {};
+class CityDataFaulty : public ::testing::TestWithParam<Fault> {};
 
-TEST_P(FaultyCity, GivesOneMessageNamingFileAndField) {
+TEST_P(CityDataFaulty, GivesOneMessageNamingFileAndField) {
   json city = small_city();
   GetParam().spoil(city);
   const content::Loaded<content::CityData> loaded = content::read_city(city, kFile);
@@ -147,7 +148,7 @@ const Fault kFaults[] = {
      "markers[0].position: the beacon and its spawn point must lie inside the play area"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, FaultyCity, ::testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(Cases, CityDataFaulty, ::testing::ValuesIn(kFaults),
                          [](const auto& fault) { return std::string(fault.param.name); });
 
 TEST(CityData, SmallCityLoads) {
@@ -166,22 +167,16 @@ TEST(CityData, SyntaxErrorNamesFileAndLine) {
 }
 
 // A scratch assets folder that the test removes again.
-class AssetsFolder : public ::testing::Test {
+class CityDataAssetsFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("rotorcity-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name()) /
-          "assets";
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir.parent_path()); }
+  CityDataAssetsFolder() { std::filesystem::create_directories(dir); }
   void write(const std::string& text) const { std::ofstream(dir / "city.json") << text; }
 
-  std::filesystem::path dir;
+  support::TempDir temp{"rotorcity-content"};
+  std::filesystem::path dir = temp / "assets";
 };
 
-TEST_F(AssetsFolder, FaultyFileBuildsNothing) {
+TEST_F(CityDataAssetsFolder, FaultyFileBuildsNothing) {
   json city = small_city();
   city["buildings"][1]["template"] = "castle";
   write(city.dump());
@@ -193,7 +188,7 @@ TEST_F(AssetsFolder, FaultyFileBuildsNothing) {
   EXPECT_TRUE(world.objects().empty());
 }
 
-TEST_F(AssetsFolder, MissingFileIsNamed) {
+TEST_F(CityDataAssetsFolder, MissingFileIsNamed) {
   engine::World world;
   const auto built = content::load_city_world(world, dir);
   ASSERT_FALSE(built.ok());
@@ -201,7 +196,7 @@ TEST_F(AssetsFolder, MissingFileIsNamed) {
   EXPECT_TRUE(world.objects().empty());
 }
 
-TEST_F(AssetsFolder, SmallCityBuildsFromFile) {
+TEST_F(CityDataAssetsFolder, SmallCityBuildsFromFile) {
   write(small_city().dump(2));
   engine::World world;
   const auto built = content::load_city_world(world, dir);
@@ -210,7 +205,7 @@ TEST_F(AssetsFolder, SmallCityBuildsFromFile) {
   EXPECT_EQ(world.find_all_with_tag("Tree").size(), 2U);
 }
 
-TEST_F(AssetsFolder, FoundThroughEnvironmentFirstThenCandidates) {
+TEST_F(CityDataAssetsFolder, FoundThroughEnvironmentFirstThenCandidates) {
   const std::filesystem::path missing = dir / "nowhere";
   const std::vector<std::filesystem::path> candidates{missing, dir};
   const std::string env = dir.string();
@@ -232,7 +227,7 @@ TEST_F(AssetsFolder, FoundThroughEnvironmentFirstThenCandidates) {
   EXPECT_NE(none.error().find(missing.string()), std::string::npos) << none.error();
 }
 
-TEST(AssetLabel, NamesTheFolderAndFile) {
+TEST(CityDataAssetLabel, NamesTheFolderAndFile) {
   EXPECT_EQ(content::asset_label("/srv/game/assets", "city.json"), "assets/city.json");
   EXPECT_EQ(content::asset_label("/srv/game/assets/", "city.json"), "assets/city.json");
 }

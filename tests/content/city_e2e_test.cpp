@@ -1,7 +1,7 @@
 // End to end on the real city: a fresh install's first flight driven by the headless script the
 // repository ships, the Escape chain on the real screens, and every helicopter flown on the keys.
 
-#include "city_e2e.h"
+#include "support/real_city.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@
 
 namespace {
 
-using city_e2e::RealCity;
+using support::RealCity;
 using engine::Vec3;
 
 float flat_distance(const Vec3& a, const Vec3& b) { return glm::length(engine::Vec2{a.x - b.x, a.z - b.z}); }
 
-class FirstFlight : public ::testing::Test {
+class CityE2eFirstFlight : public ::testing::Test {
  protected:
   void SetUp() override {
     city.load();
@@ -38,7 +38,7 @@ class FirstFlight : public ::testing::Test {
   engine::ScriptInputBackend* script = nullptr;
 };
 
-TEST_F(FirstFlight, FromTheMainMenuToAltitudeAndTowardsTheFirstMarker) {
+TEST_F(CityE2eFirstFlight, FromTheMainMenuToAltitudeAndTowardsTheFirstMarker) {
   until(0.3);
   EXPECT_TRUE(city.shown("MainMenuPanel"));
   EXPECT_FALSE(city.shown("VehicleSelectionPanel"));
@@ -87,7 +87,7 @@ TEST_F(FirstFlight, FromTheMainMenuToAltitudeAndTowardsTheFirstMarker) {
   ASSERT_GT(above_30_at, 0.0) << "never climbed above 30; altitude " << city.ui->Altitude;
   EXPECT_LT(above_30_at - 5.0, 10.0);
   EXPECT_NEAR(std::stof(city.text("AltitudeText")), city.ui->Altitude, 0.051F);
-  EXPECT_FALSE(city.ui->speedUpkey) << "releasing the button releases the climb";
+  EXPECT_FALSE(city.ui->Controls->speedUpkey) << "releasing the button releases the climb";
 
   // W is held from 15 s to 18 s: on towards the marker it faces since the loading pause.
   const float before = flat_distance(player(), marker0());
@@ -118,7 +118,7 @@ TEST_F(FirstFlight, FromTheMainMenuToAltitudeAndTowardsTheFirstMarker) {
   EXPECT_TRUE(script->finished() || script->elapsed() < 22.5);
 }
 
-TEST(EscapeChain, EachScreenTakesEscapeForItsOwnBackAction) {
+TEST(CityE2eEscapeChain, EachScreenTakesEscapeForItsOwnBackAction) {
   RealCity city;
   city.load();
   city.frame();
@@ -159,7 +159,7 @@ TEST(EscapeChain, EachScreenTakesEscapeForItsOwnBackAction) {
   EXPECT_TRUE(city.world.app().quit_requested());
 }
 
-TEST(Garage, BrowsingSelectingAndFlyingTheChosenHelicopter) {
+TEST(CityE2eGarage, BrowsingSelectingAndFlyingTheChosenHelicopter) {
   RealCity city;
   city.world.store().set_int("Cash", 3001);  // above ranks 1 and 2, below rank 3
   city.load();
@@ -202,7 +202,7 @@ TEST(Garage, BrowsingSelectingAndFlyingTheChosenHelicopter) {
 
 // Every helicopter takes off on the Up arrow, climbs past 30 within 10 seconds, flies forward on
 // W and turns on Q.
-TEST(Helicopters, EachFliesOnTheKeys) {
+TEST(CityE2eHelicopters, EachFliesOnTheKeys) {
   RealCity city;
   city.load();
   const std::size_t count = city.ui->Player_to_creat.size();

@@ -14,7 +14,6 @@
 #include <tuple>
 #include <vector>
 
-#include "city_e2e.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/physics/collider.h"
@@ -22,16 +21,20 @@
 #include "engine/render/render_system.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/ui.h"
+#include "flight/control_input.h"
 #include "flight/follow_target_camera.h"
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/wings_rotator.h"
 #include "platform/path_follower.h"
+#include "support/paths.h"
+#include "support/real_city.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-using city_e2e::RealCity;
-using city_e2e::TempDir;
+using support::RealCity;
+using support::TempDir;
 using engine::GameObject;
 using engine::UiRect;
 using engine::Vec2;
@@ -80,7 +83,8 @@ TEST(CityScene, WiresEveryFieldOfTheControllerItsScreensAndFlightsUse) {
        {&canvas_handler::fill_Image, &canvas_handler::AltitudeFillImg, &canvas_handler::VideosFillImg}) {
     EXPECT_TRUE(c.*member);
   }
-  EXPECT_TRUE(c.STC);
+  ASSERT_TRUE(c.Controls);
+  EXPECT_TRUE(c.Controls->STC);
   EXPECT_TRUE(c.Source) << "the controller's sounds play on the camera rig";
   ASSERT_EQ(c.TutorialObjects.size(), 5U);
   EXPECT_EQ(c.TutorialObjects[0]->transform().child(0).game_object().name(), "TutorialText");
@@ -153,20 +157,20 @@ TEST(CityScene, HoldButtonsSetTheFlagsTheFlightModelReads) {
   city.frame();
   struct Case {
     std::string button;
-    bool canvas_handler::*flag;
+    bool ControlInput::*flag;
   };
-  const std::vector<Case> cases = {{"ThrottleUp", &canvas_handler::speedUpkey},
-                                   {"ThrottleDown", &canvas_handler::speedDownkey},
-                                   {"StrafeLeft", &canvas_handler::LeftTurnKey},
-                                   {"StrafeRight", &canvas_handler::RightTurnKey}};
+  const std::vector<Case> cases = {{"ThrottleUp", &ControlInput::speedUpkey},
+                                   {"ThrottleDown", &ControlInput::speedDownkey},
+                                   {"StrafeLeft", &ControlInput::LeftTurnKey},
+                                   {"StrafeRight", &ControlInput::RightTurnKey}};
   city.ui->Play();
   city.seconds(3.1F);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     city.press(c.button);
-    EXPECT_TRUE(city.ui->*c.flag);
+    EXPECT_TRUE(*city.ui->Controls.*c.flag);
     city.release(c.button);
-    EXPECT_FALSE(city.ui->*c.flag);
+    EXPECT_FALSE(*city.ui->Controls.*c.flag);
   }
 }
 
@@ -180,8 +184,8 @@ float lowest_point(const GameObject& heli) {
   return lowest;
 }
 
-TEST(Helicopters, TemplatesCarryWhatFlightsAndMissionsNeed) {
-  const auto content = content::load_city_content(city_e2e::kAssets);
+TEST(CitySceneHelicopters, TemplatesCarryWhatFlightsAndMissionsNeed) {
+  const auto content = content::load_city_content(support::assets_dir());
   ASSERT_TRUE(content.ok()) << content.error();
   const auto& designs = content.value().helicopters.helicopters;
   ASSERT_GE(designs.size(), 4U);
@@ -270,7 +274,7 @@ struct ScreenState {
   std::vector<std::string> controls;
 };
 
-TEST(Screens, FitTheWindowAndEveryControlCanBePressedAtEverySize) {
+TEST(CitySceneScreens, FitTheWindowAndEveryControlCanBePressedAtEverySize) {
   RealCity city;
   city.load();
   city.frame();
@@ -337,7 +341,7 @@ TEST(Screens, FitTheWindowAndEveryControlCanBePressedAtEverySize) {
   }
 }
 
-TEST(Screens, TheJoystickTakesAFingerOnItsBaseAtEverySize) {
+TEST(CitySceneScreens, TheJoystickTakesAFingerOnItsBaseAtEverySize) {
   RealCity city;
   city.load();
   city.frame();
@@ -346,7 +350,7 @@ TEST(Screens, TheJoystickTakesAFingerOnItsBaseAtEverySize) {
   for (const Vec2& size : {Vec2{1280, 720}, Vec2{640, 360}, Vec2{1024, 768}}) {
     city.world.ui().set_screen_size(size);
     city.frame();
-    platform::TouchJoystick& stick = *city.ui->STC;
+    platform::TouchJoystick& stick = *city.ui->Controls->STC;
     const auto area = stick.layout();
     ASSERT_TRUE(area.has_value());
     const Vec2 centre = (area->rect.min + area->rect.max) * 0.5F;
@@ -362,7 +366,7 @@ bool covers(const UiRect& outer, const UiRect& inner) {
          outer.max.y >= inner.max.y;
 }
 
-TEST(Screens, TutorialHighlightsLieOnTheControlsTheirStepsName) {
+TEST(CitySceneScreens, TutorialHighlightsLieOnTheControlsTheirStepsName) {
   RealCity city;
   city.load();
   city.frame();
@@ -394,7 +398,7 @@ TEST(Screens, TutorialHighlightsLieOnTheControlsTheirStepsName) {
 /// A copy of the real assets folder, named "assets" as the messages expect, to break on purpose.
 class BrokenAssets {
  public:
-  BrokenAssets() { std::filesystem::copy(city_e2e::kAssets, dir(), std::filesystem::copy_options::recursive); }
+  BrokenAssets() { std::filesystem::copy(support::assets_dir(), dir(), std::filesystem::copy_options::recursive); }
   [[nodiscard]] std::filesystem::path dir() const { return temp_.path() / "assets"; }
   void edit(const std::string& file, const std::function<void(json&)>& change) const {
     json document;
@@ -422,7 +426,7 @@ struct Fault {
 
 json& at(json& document, const std::string& pointer) { return document[json::json_pointer(pointer)]; }
 
-TEST(ContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField) {
+TEST(CitySceneContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField) {
   const std::string menu = "/screens/0/children/3/children";
   const std::vector<Fault> faults = {
       {"a missing field", "helicopters.json", [](json& d) { at(d, "/helicopters/1/body").erase("mass"); },
@@ -475,7 +479,7 @@ TEST(ContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField) {
   }
 }
 
-TEST(ContentErrors, TextThatIsNotJsonNamesTheFile) {
+TEST(CitySceneContentErrors, TextThatIsNotJsonNamesTheFile) {
   const BrokenAssets assets;
   assets.write("screens.json", "{\"canvas\": ");
   const auto loaded = content::load_city_content(assets.dir());

@@ -17,13 +17,12 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/skybox.h"
 #include "engine/core/world.h"
+#include "support/paths.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Vec3;
-
-const std::filesystem::path kAssets{ROTORCITY_ASSETS_DIR};
 
 // Writes down the tag and name of every trigger entered and every object collided with.
 struct Probe final : engine::Component {
@@ -35,10 +34,10 @@ struct Probe final : engine::Component {
   void on_collision_enter(const engine::Collision& c) override { collisions.push_back(c.game_object->tag()); }
 };
 
-class RealCity : public ::testing::Test {
+class CityWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto loaded = content::load_city(kAssets);
+    auto loaded = content::load_city(support::assets_dir());
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     data = loaded.value();
     built = content::build_city_world(world, data);
@@ -51,7 +50,7 @@ class RealCity : public ::testing::Test {
   content::CityWorld built;
 };
 
-TEST_F(RealCity, HasTheVariedCityTheGameNeeds) {
+TEST_F(CityWorld, HasTheVariedCityTheGameNeeds) {
   EXPECT_GE(data.buildings.size(), 80U);
   ASSERT_EQ(built.buildings.size(), data.buildings.size());
   std::set<std::uint32_t> colours;
@@ -72,7 +71,7 @@ TEST_F(RealCity, HasTheVariedCityTheGameNeeds) {
   }
 }
 
-TEST_F(RealCity, CarriesTheTagsTheHelicopterReactsTo) {
+TEST_F(CityWorld, CarriesTheTagsTheHelicopterReactsTo) {
   // The land, and the piers' decks.
   EXPECT_EQ(tagged("Ground").size(), 1U + data.harbour.piers.size());
   EXPECT_GT(data.harbour.piers.size(), 0U);
@@ -103,7 +102,7 @@ TEST_F(RealCity, CarriesTheTagsTheHelicopterReactsTo) {
   EXPECT_NE(world.find_first<engine::Light>(), nullptr);
 }
 
-TEST_F(RealCity, SkyGoesOnTheCamera) {
+TEST_F(CityWorld, SkyGoesOnTheCamera) {
   GameObject& rig = world.create_object("MainCamera");
   rig.add_component<engine::Camera>().set_clear_mode(engine::CameraClear::solid_color);
   content::apply_sky(rig, data.sky);
@@ -114,7 +113,7 @@ TEST_F(RealCity, SkyGoesOnTheCamera) {
   EXPECT_EQ(rig.get_component<engine::Camera>()->clear_mode(), engine::CameraClear::skybox);
 }
 
-TEST_F(RealCity, HasFifteenStartMarkersWithNumberedTriggers) {
+TEST_F(CityWorld, HasFifteenStartMarkersWithNumberedTriggers) {
   ASSERT_EQ(built.markers.size(), 15U);
   EXPECT_EQ(tagged("StartPoint").size(), 15U);
   for (std::size_t i = 0; i < built.markers.size(); ++i) {
@@ -137,7 +136,7 @@ TEST_F(RealCity, HasFifteenStartMarkersWithNumberedTriggers) {
 
 // A body dropped through the first marker's beacon meets its start trigger, then lands on the
 // ground; one dropped at the marker's spawn point lands without meeting any volume.
-TEST_F(RealCity, StartTriggerAndGroundWorkUnderPhysics) {
+TEST_F(CityWorld, StartTriggerAndGroundWorkUnderPhysics) {
   auto drop = [&](const Vec3& at) -> Probe& {
     GameObject& body = world.create_object("Probe");
     body.transform().set_position(at);

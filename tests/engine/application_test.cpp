@@ -16,105 +16,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/io/data_dir.h"
 #include "engine/core/log.h"
+#include "support/env.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or clears an environment variable for one test and puts the old value back.
-class EnvOverride {
- public:
-  EnvOverride(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      old_ = old;
-    }
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~EnvOverride() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  EnvOverride(const EnvOverride&) = delete;
-  EnvOverride& operator=(const EnvOverride&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::path(::testing::TempDir()) / "app-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) {
-      path_ = pattern;
-    }
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-TEST(DataDirTest, OverrideWinsOverTheEnvironment) {
-  const EnvOverride xdg("XDG_DATA_HOME", "/xdg");
-  EXPECT_EQ(resolve_data_dir(fs::path("/my/data")), fs::path("/my/data"));
-}
-
-TEST(DataDirTest, FollowsXdgDataHomeElseHome) {
-  struct Case {
-    const char* xdg;
-    fs::path expected;
-  };
-  const std::vector<Case> cases = {
-      {"/xdg/data", "/xdg/data/rotorcity"},
-      {nullptr, "/home/pilot/.local/share/rotorcity"},
-      {"", "/home/pilot/.local/share/rotorcity"},
-      {"relative/data", "/home/pilot/.local/share/rotorcity"},
-  };
-  const EnvOverride home("HOME", "/home/pilot");
-  for (const Case& c : cases) {
-    const EnvOverride xdg("XDG_DATA_HOME", c.xdg);
-    EXPECT_EQ(resolve_data_dir(std::nullopt), c.expected) << (c.xdg != nullptr ? c.xdg : "unset");
-  }
-}
-
-TEST(DataDirTest, EnsureDirCreatesPrivateParentsAndReportsAFileInTheWay) {
-  const TempDir tmp;
-  Log log;
-  const fs::path nested = tmp.path() / "a" / "b" / "rotorcity";
-
-  EXPECT_TRUE(ensure_dir(nested, log));
-  EXPECT_TRUE(fs::is_directory(nested));
-  EXPECT_EQ(fs::status(nested).permissions() & fs::perms::all, fs::perms::owner_all);
-  EXPECT_EQ(fs::status(tmp.path() / "a").permissions() & fs::perms::all, fs::perms::owner_all);
-  EXPECT_TRUE(ensure_dir(nested, log));
-  EXPECT_TRUE(log.lines().empty());
-
-  std::ofstream(tmp.path() / "file") << "x";
-  EXPECT_FALSE(ensure_dir(tmp.path() / "file" / "sub", log));
-  EXPECT_FALSE(ensure_dir(tmp.path() / "file", log));
-  ASSERT_EQ(log.lines().size(), 2U);
-  EXPECT_TRUE(log.contains_part((tmp.path() / "file").string()));
-}
-
-TEST(DataDirTest, QuotedForLogEscapesWhatCouldBreakALine) {
-  EXPECT_EQ(quoted_for_log("plain"), "\"plain\"");
-  EXPECT_EQ(quoted_for_log("a\nb\"c\\d\x7f"), R"("a\x0ab\"c\\d\x7f")");
-}
 
 class ApplicationTest : public ::testing::Test {
  protected:
@@ -217,7 +126,7 @@ std::vector<std::string> wait_for_lines(const fs::path& file) {
 }
 
 TEST_F(ApplicationTest, DesktopOpenerGetsTheAddressAsOneArgumentAndIsNotWaitedFor) {
-  const TempDir tmp;
+  const support::TempDir tmp{"rotorcity-app"};
   const std::string out = (tmp.path() / "argv").string();
   const std::string go = (tmp.path() / "go").string();
   const fs::path pwned = tmp.path() / "pwned";
@@ -231,9 +140,9 @@ while [ ! -e "$OPENER_GO" ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done
 printf '%s\n%s\n%s\n' "$state" "$#" "$1" > "$OPENER_OUT.tmp" && mv "$OPENER_OUT.tmp" "$OPENER_OUT"
 )";
   fs::permissions(opener, fs::perms::owner_all);
-  const EnvOverride path("PATH", (tmp.path().string() + ":/usr/bin:/bin").c_str());
-  const EnvOverride go_file("OPENER_GO", go.c_str());
-  const EnvOverride out_file("OPENER_OUT", out.c_str());
+  const support::EnvOverride path("PATH", (tmp.path().string() + ":/usr/bin:/bin").c_str());
+  const support::EnvOverride go_file("OPENER_GO", go.c_str());
+  const support::EnvOverride out_file("OPENER_OUT", out.c_str());
   const std::string url =
       "https://example.com/a b?q=$(touch " + pwned.string() + ");touch${IFS}" + pwned.string() +
       "&x='\"`id`\"'";
@@ -253,8 +162,8 @@ printf '%s\n%s\n%s\n' "$state" "$#" "$1" > "$OPENER_OUT.tmp" && mv "$OPENER_OUT.
 }
 
 TEST_F(ApplicationTest, MissingDesktopOpenerIsLoggedAndNotListed) {
-  const TempDir tmp;
-  const EnvOverride path("PATH", tmp.path().c_str());
+  const support::TempDir tmp{"rotorcity-app"};
+  const support::EnvOverride path("PATH", tmp.path().c_str());
   EXPECT_FALSE(app_.open_url("https://example.com"));
   EXPECT_TRUE(app_.opened_urls().empty());
   EXPECT_TRUE(log_.contains_part("was not found"));

@@ -8,6 +8,7 @@
 #include "engine/input/input_script.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST(InputScript, ErrorsCarryLineNumbers) {
 }
 
 TEST(InputScript, ReplaysHoldPressAndWaitAtFixedFrames) {
-  const auto parsed = engine::parse_input_script(
+  const char* text =
       "HOLD space 0.1   # does not block\n"
       "press w\n"
       "wait 0.04\n"
@@ -185,14 +186,12 @@ TEST(InputScript, ReplaysHoldPressAndWaitAtFixedFrames) {
       "Down keypad8\n"
       "axis mouse x 10\n"
       "wait 0.1\n"
-      "up Keypad8\n");
-  ASSERT_TRUE(parsed.ok());
-  EXPECT_DOUBLE_EQ(parsed.script.duration(), 0.64);
+      "up Keypad8\n";
+  EXPECT_DOUBLE_EQ(engine::parse_input_script(text).script.duration(), 0.64);
 
-  engine::World world;
-  auto owned = std::make_unique<engine::ScriptInputBackend>(parsed.script);
-  auto* script = owned.get();
-  world.input().set_backend(std::move(owned));
+  support::TestWorld t;
+  engine::World& world = t.world;
+  const engine::ScriptInputBackend* script = &t.script(text);
   std::string space;
   std::string w_pressed;
   std::vector<int> keypad_frames;

@@ -2,28 +2,23 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "support/compare.h"
 
 namespace {
 
 using engine::Vec3;
 
-void expect_vec(const Vec3& a, const Vec3& b, float eps = 1e-4F) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-
 TEST(Math, EulerAxesFollowTheWorldConvention) {
-  expect_vec(engine::euler(0, 90, 0) * engine::kForward, {1, 0, 0});   // yaw right
-  expect_vec(engine::euler(90, 0, 0) * engine::kForward, {0, -1, 0});  // pitch nose down
-  expect_vec(engine::euler(0, 0, 90) * engine::kRight, {0, 1, 0});     // roll
+  EXPECT_TRUE(support::near(engine::euler(0, 90, 0) * engine::kForward, {1, 0, 0}));   // yaw right
+  EXPECT_TRUE(support::near(engine::euler(90, 0, 0) * engine::kForward, {0, -1, 0}));  // pitch nose down
+  EXPECT_TRUE(support::near(engine::euler(0, 0, 90) * engine::kRight, {0, 1, 0}));     // roll
 }
 
 TEST(Math, EulerAppliesZThenXThenY) {
   const engine::Quat q = engine::euler(30, 40, 50);
   const engine::Quat manual = engine::angle_axis(40, engine::kUp) * engine::angle_axis(30, engine::kRight) *
                               engine::angle_axis(50, engine::kForward);
-  expect_vec(q * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
+  EXPECT_TRUE(support::near(q * Vec3(1, 2, 3), manual * Vec3(1, 2, 3)));
 }
 
 TEST(Math, EulerAnglesReadBackInZeroTo360) {
@@ -37,15 +32,15 @@ TEST(Math, EulerAnglesReadBackInZeroTo360) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y << "," << c.in.z);
-    expect_vec(engine::euler_angles(engine::euler(c.in)), c.out, 1e-2F);
+    EXPECT_TRUE(support::near(engine::euler_angles(engine::euler(c.in)), c.out, 1e-2F));
   }
 }
 
 TEST(Math, LookRotationPointsForwardWithUp) {
   const engine::Quat q = engine::look_rotation({1, 0, 0}, engine::kUp);
-  expect_vec(q * engine::kForward, {1, 0, 0});
-  expect_vec(q * engine::kUp, {0, 1, 0});
-  expect_vec(q * engine::kRight, {0, 0, -1});
+  EXPECT_TRUE(support::near(q * engine::kForward, {1, 0, 0}));
+  EXPECT_TRUE(support::near(q * engine::kUp, {0, 1, 0}));
+  EXPECT_TRUE(support::near(q * engine::kRight, {0, 0, -1}));
   const engine::Quat tilted = engine::look_rotation({0, 0, 1}, {1, 1, 0});
   EXPECT_NEAR(engine::euler_angles(tilted).z, 315.0F, 1e-2F);
 }
@@ -66,7 +61,7 @@ TEST(Math, MatrixRowsAndColumns) {
   EXPECT_FLOAT_EQ(engine::row(m, 1).y, 1.0F);
 }
 
-TEST(Transform, HierarchyWorldAndLocalPoses) {
+TEST(MathTransform, HierarchyWorldAndLocalPoses) {
   engine::World w;
   auto& parent = w.create_object("p").transform();
   auto& child = w.create_object("c", &parent).transform();
@@ -74,25 +69,25 @@ TEST(Transform, HierarchyWorldAndLocalPoses) {
   parent.set_rotation(engine::euler(0, 90, 0));
   parent.set_local_scale({2, 2, 2});
   child.set_local_position({0, 0, 1});
-  expect_vec(child.position(), {12, 0, 0});
-  expect_vec(child.forward(), {1, 0, 0});
-  expect_vec(child.lossy_scale(), {2, 2, 2});
-  expect_vec(parent.inverse_transform_point(child.position()), {0, 0, 1});
+  EXPECT_TRUE(support::near(child.position(), {12, 0, 0}));
+  EXPECT_TRUE(support::near(child.forward(), {1, 0, 0}));
+  EXPECT_TRUE(support::near(child.lossy_scale(), {2, 2, 2}));
+  EXPECT_TRUE(support::near(parent.inverse_transform_point(child.position()), {0, 0, 1}));
 
   child.set_parent(nullptr);  // keeps its world pose
-  expect_vec(child.position(), {12, 0, 0});
-  expect_vec(child.forward(), {1, 0, 0});
+  EXPECT_TRUE(support::near(child.position(), {12, 0, 0}));
+  EXPECT_TRUE(support::near(child.forward(), {1, 0, 0}));
   EXPECT_EQ(parent.child_count(), 0);
 }
 
-TEST(Transform, RotateAroundAndChangeStamps) {
+TEST(MathTransform, RotateAroundAndChangeStamps) {
   engine::World w;
   auto& t = w.create_object().transform();
   t.set_position({1, 0, 0});
   const auto before = t.change_stamp();
   t.rotate_around({0, 0, 0}, engine::kUp, 90.0F);
-  expect_vec(t.position(), {0, 0, -1});
-  expect_vec(t.forward(), {1, 0, 0});
+  EXPECT_TRUE(support::near(t.position(), {0, 0, -1}));
+  EXPECT_TRUE(support::near(t.forward(), {1, 0, 0}));
   EXPECT_GT(t.change_stamp(), before);
   auto& child = w.create_object("c", &t).transform();
   const auto child_before = child.change_stamp();

@@ -163,9 +163,9 @@ class HitCounter : public Component {
 
 // A straight jet along +z from the origin towards a wall whose face is at z = 9.5, through a
 // trigger volume from z = 4 to 6.
-class ParticleCollision : public ::testing::Test {
+class ParticlesCollision : public ::testing::Test {
  protected:
-  ParticleCollision() {
+  ParticlesCollision() {
     GameObject& wall = w.create_object("Wall");
     wall.transform().set_position(Vec3{0.0F, 0.0F, 10.0F});
     wall.add_component<BoxCollider>().set_size(Vec3{10.0F, 10.0F, 1.0F});
@@ -192,7 +192,7 @@ class ParticleCollision : public ::testing::Test {
   HitCounter* second = nullptr;
 };
 
-TEST_F(ParticleCollision, OneReportPerStruckColliderPerFrameAndTheParticlesDie) {
+TEST_F(ParticlesCollision, OneReportPerStruckColliderPerFrameAndTheParticlesDie) {
   jet->emit(5);
   w.run_seconds(1.0F);
   EXPECT_EQ(counter->hits, (std::vector<std::string>{"Wall"}));  // five particles, one frame
@@ -209,7 +209,7 @@ TEST_F(ParticleCollision, OneReportPerStruckColliderPerFrameAndTheParticlesDie) 
   EXPECT_EQ(second->hits.size(), 1U);
 }
 
-TEST_F(ParticleCollision, AMoveEndingExactlyOnTheSurfaceStillHits) {
+TEST_F(ParticlesCollision, AMoveEndingExactlyOnTheSurfaceStillHits) {
   w.find("Zone")->set_active(false);
   jet->emit(1);
   w.run_physics_steps(5);
@@ -221,7 +221,7 @@ TEST_F(ParticleCollision, AMoveEndingExactlyOnTheSurfaceStillHits) {
   EXPECT_EQ(jet->particle_count(), 0);
 }
 
-TEST_F(ParticleCollision, BouncingParticlesTurnBackAtTheWall) {
+TEST_F(ParticlesCollision, BouncingParticlesTurnBackAtTheWall) {
   jet->settings().collision_response = ParticleCollisionResponse::bounce;
   jet->settings().bounce = 0.5F;
   jet->emit(1);

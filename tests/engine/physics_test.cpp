@@ -12,6 +12,8 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/core/world.h"
+#include "support/compare.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -61,13 +63,7 @@ struct Recorder final : Component {
   void on_trigger_exit(Collider& o) override { events.push_back("trigger_exit " + o.game_object().name()); }
 };
 
-void expect_near(const Vec3& actual, const Vec3& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-class PhysicsTest : public ::testing::Test {
+class Physics : public ::testing::Test {
  protected:
   GameObject& box(const std::string& name, const Vec3& at, const Vec3& size = Vec3{1.0F}) {
     GameObject& o = world.create_object(name);
@@ -92,7 +88,8 @@ class PhysicsTest : public ::testing::Test {
     return s;
   }
 
-  World world;
+  support::TestWorld test;
+  World& world = test.world;
 };
 
 // ---- Forces ----
@@ -103,9 +100,9 @@ struct ForceCase {
   float velocity_after_five;
 };
 
-class ForceModeTest : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
+class PhysicsForceMode : public Physics, public ::testing::WithParamInterface<ForceCase> {};
 
-TEST_P(ForceModeTest, ChangesVelocityAsItsModeSays) {
+TEST_P(PhysicsForceMode, ChangesVelocityAsItsModeSays) {
   const ForceCase c = GetParam();
   GameObject& o = box("block", Vec3{0.0F});
   // An off-centre collider moves the centre of mass but must not make a central force turn it.
@@ -122,19 +119,19 @@ TEST_P(ForceModeTest, ChangesVelocityAsItsModeSays) {
     world.run_physics_steps(1);
     travelled += b.velocity().x * kDt;
   }
-  expect_near(b.velocity(), Vec3{c.velocity_after_five, 0.0F, 0.0F}, 1e-4F);
-  expect_near(o.transform().position(), Vec3{travelled, 0.0F, 0.0F}, 1e-4F);
-  expect_near(b.world_center_of_mass(), o.transform().position() + Vec3{0.0F, 1.0F, 0.0F}, 1e-4F);
-  expect_near(b.angular_velocity(), Vec3{0.0F}, 1e-5F);
+  EXPECT_TRUE(support::near(b.velocity(), Vec3{c.velocity_after_five, 0.0F, 0.0F}, 1e-4F));
+  EXPECT_TRUE(support::near(o.transform().position(), Vec3{travelled, 0.0F, 0.0F}, 1e-4F));
+  EXPECT_TRUE(support::near(b.world_center_of_mass(), o.transform().position() + Vec3{0.0F, 1.0F, 0.0F}, 1e-4F));
+  EXPECT_TRUE(support::near(b.angular_velocity(), Vec3{0.0F}, 1e-5F));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
+INSTANTIATE_TEST_SUITE_P(Modes, PhysicsForceMode,
                          ::testing::Values(ForceCase{ForceMode::force, true, 5 * 10.0F * kDt / 2.0F},
                                            ForceCase{ForceMode::acceleration, true, 5 * 10.0F * kDt},
                                            ForceCase{ForceMode::impulse, false, 10.0F / 2.0F},
                                            ForceCase{ForceMode::velocity_change, false, 10.0F}));
 
-TEST_F(PhysicsTest, RelativeForcesAndTorquesUseTheBodyAxes) {
+TEST_F(Physics, RelativeForcesAndTorquesUseTheBodyAxes) {
   // Yawed 90 degrees: the body's forward (z) points along world x, its right (x) along world -z.
   GameObject& o = ball("ball", Vec3{0.0F});
   o.transform().set_rotation(engine::euler(0.0F, 90.0F, 0.0F));
@@ -144,24 +141,24 @@ TEST_F(PhysicsTest, RelativeForcesAndTorquesUseTheBodyAxes) {
 
   b.add_relative_force(Vec3{0.0F, 0.0F, 3.0F}, ForceMode::velocity_change);
   b.add_relative_torque(Vec3{1.0F, 0.0F, 0.0F}, ForceMode::velocity_change);
-  expect_near(b.velocity(), Vec3{3.0F, 0.0F, 0.0F}, 1e-4F);
-  expect_near(b.angular_velocity(), Vec3{0.0F, 0.0F, -1.0F}, 1e-4F);
+  EXPECT_TRUE(support::near(b.velocity(), Vec3{3.0F, 0.0F, 0.0F}, 1e-4F));
+  EXPECT_TRUE(support::near(b.angular_velocity(), Vec3{0.0F, 0.0F, -1.0F}, 1e-4F));
 
   b.set_velocity(Vec3{0.0F});
   b.set_angular_velocity(Vec3{0.0F});
   b.add_force(Vec3{0.0F, 0.0F, 3.0F}, ForceMode::velocity_change);
   b.add_torque(Vec3{1.0F, 0.0F, 0.0F}, ForceMode::velocity_change);
-  expect_near(b.velocity(), Vec3{0.0F, 0.0F, 3.0F}, 1e-4F);
-  expect_near(b.angular_velocity(), Vec3{1.0F, 0.0F, 0.0F}, 1e-4F);
+  EXPECT_TRUE(support::near(b.velocity(), Vec3{0.0F, 0.0F, 3.0F}, 1e-4F));
+  EXPECT_TRUE(support::near(b.angular_velocity(), Vec3{1.0F, 0.0F, 0.0F}, 1e-4F));
 
   // A continuous torque turns by torque * dt / inertia per step: a solid sphere has 0.4 m r^2.
   b.set_angular_velocity(Vec3{0.0F});
   b.add_relative_torque(Vec3{0.0F, 0.0F, 0.1F});
   world.run_physics_steps(1);
-  expect_near(b.angular_velocity(), Vec3{0.1F * kDt / (0.4F * 0.25F), 0.0F, 0.0F}, 1e-4F);
+  EXPECT_TRUE(support::near(b.angular_velocity(), Vec3{0.1F * kDt / (0.4F * 0.25F), 0.0F, 0.0F}, 1e-4F));
 }
 
-TEST_F(PhysicsTest, CentreOfMassWeighsCollidersAndOffCentreForcesTurn) {
+TEST_F(Physics, CentreOfMassWeighsCollidersAndOffCentreForcesTurn) {
   GameObject& o = world.create_object("dumbbell");
   box("small", Vec3{-1.0F, 0.0F, 0.0F}).transform().set_parent(&o.transform(), false);
   box("big", Vec3{2.0F, 0.0F, 0.0F}, Vec3{2.0F}).transform().set_parent(&o.transform(), false);
@@ -169,20 +166,20 @@ TEST_F(PhysicsTest, CentreOfMassWeighsCollidersAndOffCentreForcesTurn) {
   b.set_angular_drag(0.0F);
   world.run_physics_steps(1);
   const Vec3 com{(-1.0F * 1.0F + 2.0F * 8.0F) / 9.0F, 0.0F, 0.0F};  // weighted by volume
-  expect_near(b.world_center_of_mass(), com, 1e-4F);
+  EXPECT_TRUE(support::near(b.world_center_of_mass(), com, 1e-4F));
 
   b.add_force_at_position(Vec3{0.0F, 10.0F, 0.0F}, com, ForceMode::impulse);
-  expect_near(b.velocity(), Vec3{0.0F, 10.0F, 0.0F}, 1e-4F);
-  expect_near(b.angular_velocity(), Vec3{0.0F}, 1e-5F);
+  EXPECT_TRUE(support::near(b.velocity(), Vec3{0.0F, 10.0F, 0.0F}, 1e-4F));
+  EXPECT_TRUE(support::near(b.angular_velocity(), Vec3{0.0F}, 1e-5F));
   b.add_force_at_position(Vec3{0.0F, 10.0F, 0.0F}, com + Vec3{1.0F, 0.0F, 0.0F}, ForceMode::impulse);
   EXPECT_NEAR(b.angular_velocity().x, 0.0F, 1e-5F);
   EXPECT_NEAR(b.angular_velocity().y, 0.0F, 1e-5F);
   EXPECT_GT(b.angular_velocity().z, 0.1F);
   world.run_physics_steps(5);
-  expect_near(o.transform().position() + b.rotation() * com, b.world_center_of_mass(), 1e-4F);
+  EXPECT_TRUE(support::near(o.transform().position() + b.rotation() * com, b.world_center_of_mass(), 1e-4F));
 }
 
-TEST_F(PhysicsTest, DragDecaysVelocityExponentially) {
+TEST_F(Physics, DragDecaysVelocityExponentially) {
   RigidBody& b = body(ball("ball", Vec3{0.0F}), false);
   b.set_drag(1.0F);
   b.set_angular_drag(2.0F);
@@ -200,36 +197,36 @@ struct ExplosionCase {
   Vec3 expected;
 };
 
-class ExplosionTest : public PhysicsTest, public ::testing::WithParamInterface<ExplosionCase> {};
+class PhysicsExplosion : public Physics, public ::testing::WithParamInterface<ExplosionCase> {};
 
-TEST_P(ExplosionTest, FallsOffLinearlyAndLifts) {
+TEST_P(PhysicsExplosion, FallsOffLinearlyAndLifts) {
   const ExplosionCase c = GetParam();
   RigidBody& b = body(ball("ball", Vec3{3.0F, 0.0F, 0.0F}), false);
   world.run_physics_steps(1);
   b.add_explosion_force(10.0F, Vec3{0.0F}, c.radius, c.upwards, ForceMode::velocity_change);
-  expect_near(b.velocity(), c.expected, 1e-4F);
+  EXPECT_TRUE(support::near(b.velocity(), c.expected, 1e-4F));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ExplosionTest,
+    Cases, PhysicsExplosion,
     ::testing::Values(ExplosionCase{"half_way", 6.0F, 0.0F, Vec3{5.0F, 0.0F, 0.0F}},
                       ExplosionCase{"lifted", 6.0F, 3.0F, 5.0F * glm::normalize(Vec3{3.0F, 3.0F, 0.0F})},
                       ExplosionCase{"beyond_radius", 2.9F, 0.0F, Vec3{0.0F}},
                       ExplosionCase{"no_falloff", 0.0F, 0.0F, Vec3{10.0F, 0.0F, 0.0F}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(PhysicsTest, ExplosionAsContinuousForceActsOverTheStep) {
+TEST_F(Physics, ExplosionAsContinuousForceActsOverTheStep) {
   RigidBody& b = body(ball("ball", Vec3{3.0F, 0.0F, 0.0F}), false);
   b.set_mass(2.0F);
   world.run_physics_steps(1);
   b.add_explosion_force(100.0F, Vec3{0.0F}, 6.0F);
   world.run_physics_steps(1);
-  expect_near(b.velocity(), Vec3{50.0F * kDt / 2.0F, 0.0F, 0.0F}, 1e-4F);
+  EXPECT_TRUE(support::near(b.velocity(), Vec3{50.0F * kDt / 2.0F, 0.0F, 0.0F}, 1e-4F));
 }
 
 // ---- Transforms set by game code ----
 
-TEST_F(PhysicsTest, RotationSetEveryStepSticksAndKeepsVelocity) {
+TEST_F(Physics, RotationSetEveryStepSticksAndKeepsVelocity) {
   GameObject& o = box("heli", Vec3{0.0F});
   RigidBody& b = body(o, false);
   b.set_velocity(Vec3{5.0F, 0.0F, 0.0F});
@@ -238,11 +235,11 @@ TEST_F(PhysicsTest, RotationSetEveryStepSticksAndKeepsVelocity) {
   world.run_physics_steps(10);
   EXPECT_LT(engine::angle_between(o.transform().rotation(), tilt), 0.01F);
   EXPECT_LT(engine::angle_between(b.rotation(), tilt), 0.01F);
-  expect_near(b.velocity(), Vec3{5.0F, 0.0F, 0.0F}, 1e-4F);
-  expect_near(o.transform().position(), Vec3{10 * 5.0F * kDt, 0.0F, 0.0F}, 1e-4F);
+  EXPECT_TRUE(support::near(b.velocity(), Vec3{5.0F, 0.0F, 0.0F}, 1e-4F));
+  EXPECT_TRUE(support::near(o.transform().position(), Vec3{10 * 5.0F * kDt, 0.0F, 0.0F}, 1e-4F));
 }
 
-TEST_F(PhysicsTest, MovedTransformTeleportsTheBodyAndKeepsItFalling) {
+TEST_F(Physics, MovedTransformTeleportsTheBodyAndKeepsItFalling) {
   GameObject& o = box("crate", Vec3{0.0F, 10.0F, 0.0F});
   RigidBody& b = body(o);
   world.run_physics_steps(10);
@@ -251,12 +248,12 @@ TEST_F(PhysicsTest, MovedTransformTeleportsTheBodyAndKeepsItFalling) {
   o.transform().set_position(Vec3{4.0F, 50.0F, 0.0F});
   world.run_physics_steps(1);
   EXPECT_NEAR(b.velocity().y, falling - 9.81F * kDt, 1e-3F);
-  expect_near(o.transform().position(), Vec3{4.0F, 50.0F + b.velocity().y * kDt, 0.0F}, 1e-3F);
+  EXPECT_TRUE(support::near(o.transform().position(), Vec3{4.0F, 50.0F + b.velocity().y * kDt, 0.0F}, 1e-3F));
 }
 
 // ---- Contacts ----
 
-TEST_F(PhysicsTest, FallingBoxesReportEnterStayExitWithContactPoints) {
+TEST_F(Physics, FallingBoxesReportEnterStayExitWithContactPoints) {
   // One crate made before the ground and one after, so that both pair orders inside the
   // simulation are seen.
   GameObject& early = box("early", Vec3{-3.0F, 3.0F, 0.0F});
@@ -281,14 +278,14 @@ TEST_F(PhysicsTest, FallingBoxesReportEnterStayExitWithContactPoints) {
     ASSERT_FALSE(hit.contacts.empty());
     for (const auto& p : hit.contacts) {
       EXPECT_NEAR(p.point.y, 0.5F, 0.05F);
-      expect_near(p.normal, Vec3{0.0F, 1.0F, 0.0F}, 1e-3F);
+      EXPECT_TRUE(support::near(p.normal, Vec3{0.0F, 1.0F, 0.0F}, 1e-3F));
       EXPECT_EQ(p.this_collider, crate->get_component<BoxCollider>());
       EXPECT_EQ(p.other_collider, ground.get_component<BoxCollider>());
     }
     const Collision& seen_by_ground = ground_log.first_collision;
     EXPECT_EQ(seen_by_ground.rigidbody, crate->get_component<RigidBody>());
     ASSERT_FALSE(seen_by_ground.contacts.empty());
-    expect_near(seen_by_ground.contacts.front().normal, Vec3{0.0F, -1.0F, 0.0F}, 1e-3F);
+    EXPECT_TRUE(support::near(seen_by_ground.contacts.front().normal, Vec3{0.0F, -1.0F, 0.0F}, 1e-3F));
     EXPECT_LT(seen_by_ground.relative_velocity.y, -5.0F);
 
     crate->transform().set_position(Vec3{0.0F, 5.0F, 0.0F});
@@ -300,14 +297,14 @@ TEST_F(PhysicsTest, FallingBoxesReportEnterStayExitWithContactPoints) {
   }
 }
 
-TEST_F(PhysicsTest, KinematicBodiesAndStaticCollidersDoNotReportCollisions) {
+TEST_F(Physics, KinematicBodiesAndStaticCollidersDoNotReportCollisions) {
   box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
   GameObject& lift = box("lift", Vec3{0.0F, 0.9F, 0.0F});
   body(lift).set_is_kinematic(true);
   auto& log = lift.add_component<Recorder>();
   world.run_physics_steps(5);
   EXPECT_TRUE(log.events.empty());
-  expect_near(lift.transform().position(), Vec3{0.0F, 0.9F, 0.0F}, 1e-6F);
+  EXPECT_TRUE(support::near(lift.transform().position(), Vec3{0.0F, 0.9F, 0.0F}, 1e-6F));
 }
 
 struct PassCase {
@@ -317,9 +314,9 @@ struct PassCase {
   bool riding_trigger;
 };
 
-class TriggerPassTest : public PhysicsTest, public ::testing::WithParamInterface<PassCase> {};
+class PhysicsTriggerPass : public Physics, public ::testing::WithParamInterface<PassCase> {};
 
-TEST_P(TriggerPassTest, BodyPassingThroughReportsToTriggerCollidersObjectAndBodysObject) {
+TEST_P(PhysicsTriggerPass, BodyPassingThroughReportsToTriggerCollidersObjectAndBodysObject) {
   const PassCase pass = GetParam();
   GameObject& gate = box("gate", Vec3{0.0F}, Vec3{2.0F});
   gate.get_component<BoxCollider>()->set_is_trigger(!pass.riding_trigger);
@@ -358,13 +355,13 @@ TEST_P(TriggerPassTest, BodyPassingThroughReportsToTriggerCollidersObjectAndBody
   EXPECT_EQ(gate_log.count("collision_enter"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bodies, TriggerPassTest,
+INSTANTIATE_TEST_SUITE_P(Bodies, PhysicsTriggerPass,
                          ::testing::Values(PassCase{"dynamic", false, false}, PassCase{"kinematic", true, false},
                                            PassCase{"riding_trigger", false, true},
                                            PassCase{"kinematic_riding_trigger", true, true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(PhysicsTest, SwitchingATriggerOffEndsItsContactsAtOnce) {
+TEST_F(Physics, SwitchingATriggerOffEndsItsContactsAtOnce) {
   GameObject& zone = box("zone", Vec3{0.0F}, Vec3{4.0F});
   auto& zone_collider = *zone.get_component<BoxCollider>();
   zone_collider.set_is_trigger(true);
@@ -387,7 +384,7 @@ TEST_F(PhysicsTest, SwitchingATriggerOffEndsItsContactsAtOnce) {
   EXPECT_EQ(visitor_log.count("trigger_enter"), 2);
 }
 
-TEST_F(PhysicsTest, HandlersMayDestroyOrDeactivateWhatTheyTouch) {
+TEST_F(Physics, HandlersMayDestroyOrDeactivateWhatTheyTouch) {
   GameObject& ground = box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
   auto& ground_log = ground.add_component<Recorder>();
   GameObject& doomed = box("doomed", Vec3{-3.0F, 2.0F, 0.0F});
@@ -413,7 +410,7 @@ TEST_F(PhysicsTest, HandlersMayDestroyOrDeactivateWhatTheyTouch) {
   EXPECT_EQ(hidden_log.count("collision_exit"), 0);
 }
 
-TEST_F(PhysicsTest, RemovingABodyEndsItsCollidersContacts) {
+TEST_F(Physics, RemovingABodyEndsItsCollidersContacts) {
   GameObject& ground = box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
   auto& ground_log = ground.add_component<Recorder>();
   GameObject& crate = box("crate", Vec3{0.0F, 1.0F, 0.0F});
@@ -435,9 +432,9 @@ struct ShelfCase {
   bool remove;
 };
 
-class ShelfTest : public PhysicsTest, public ::testing::WithParamInterface<ShelfCase> {};
+class PhysicsShelf : public Physics, public ::testing::WithParamInterface<ShelfCase> {};
 
-TEST_P(ShelfTest, SleepingBodyFallsWhenWhatHoldsItGoes) {
+TEST_P(PhysicsShelf, SleepingBodyFallsWhenWhatHoldsItGoes) {
   box("floor", Vec3{0.0F, -5.0F, 0.0F}, Vec3{20.0F, 1.0F, 20.0F});
   GameObject& shelf = box("shelf", Vec3{0.0F}, Vec3{4.0F, 1.0F, 4.0F});
   GameObject& crate = box("crate", Vec3{0.0F, 1.0F, 0.0F});
@@ -454,12 +451,12 @@ TEST_P(ShelfTest, SleepingBodyFallsWhenWhatHoldsItGoes) {
   EXPECT_NEAR(crate.transform().position().y, GetParam().remove ? -4.0F : -1.0F, 0.05F);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShelfTest, ::testing::Values(ShelfCase{"removed", true}, ShelfCase{"moved", false}),
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsShelf, ::testing::Values(ShelfCase{"removed", true}, ShelfCase{"moved", false}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // ---- Queries ----
 
-class QueryTest : public PhysicsTest {
+class PhysicsQuery : public Physics {
  protected:
   void SetUp() override {
     box("trigger", Vec3{2.0F, 0.0F, 0.0F}).get_component<BoxCollider>()->set_is_trigger(true);
@@ -483,13 +480,13 @@ class QueryTest : public PhysicsTest {
   }
 };
 
-TEST_F(QueryTest, RaycastFindsTheNearestColliderOnTheMaskedLayers) {
+TEST_F(PhysicsQuery, RaycastFindsTheNearestColliderOnTheMaskedLayers) {
   RaycastHit hit;
   ASSERT_TRUE(world.physics().raycast(Vec3{0.0F}, Vec3{1.0F, 0.0F, 0.0F}, hit));
   EXPECT_EQ(hit.collider->game_object().name(), "trigger");
   EXPECT_NEAR(hit.distance, 1.5F, 1e-3F);
-  expect_near(hit.point, Vec3{1.5F, 0.0F, 0.0F}, 1e-3F);
-  expect_near(hit.normal, Vec3{-1.0F, 0.0F, 0.0F}, 1e-3F);
+  EXPECT_TRUE(support::near(hit.point, Vec3{1.5F, 0.0F, 0.0F}, 1e-3F));
+  EXPECT_TRUE(support::near(hit.normal, Vec3{-1.0F, 0.0F, 0.0F}, 1e-3F));
   EXPECT_EQ(hit.rigidbody, nullptr);
 
   world.physics().set_queries_hit_triggers(false);
@@ -510,7 +507,7 @@ TEST_F(QueryTest, RaycastFindsTheNearestColliderOnTheMaskedLayers) {
   EXPECT_EQ(names, (std::vector<std::string>{"near", "far", "hull"}));
 }
 
-TEST_F(PhysicsTest, CapsuleLiesAlongItsAxisWithItsFullHeightScaled) {
+TEST_F(Physics, CapsuleLiesAlongItsAxisWithItsFullHeightScaled) {
   GameObject& o = world.create_object("pipe");
   o.transform().set_local_scale(Vec3{1.0F, 1.0F, 2.0F});
   auto& capsule = o.add_component<engine::CapsuleCollider>();
@@ -525,7 +522,7 @@ TEST_F(PhysicsTest, CapsuleLiesAlongItsAxisWithItsFullHeightScaled) {
   EXPECT_FALSE(world.physics().raycast(Vec3{-10.0F, 0.0F, 4.1F}, Vec3{1.0F, 0.0F, 0.0F}, hit));
 }
 
-TEST_F(QueryTest, OverlapSphereListsCollidersTouchingIt) {
+TEST_F(PhysicsQuery, OverlapSphereListsCollidersTouchingIt) {
   auto names_within = [&](float radius, std::uint32_t mask) {
     std::vector<std::string> names;
     for (Collider* c : world.physics().overlap_sphere(Vec3{0.0F}, radius, mask)) {
@@ -544,7 +541,7 @@ TEST_F(QueryTest, OverlapSphereListsCollidersTouchingIt) {
 
 // ---- Hinge joints ----
 
-TEST_F(PhysicsTest, HingeHoldsABodyUntilTheJointIsDestroyed) {
+TEST_F(Physics, HingeHoldsABodyUntilTheJointIsDestroyed) {
   GameObject& sign = box("sign", Vec3{0.0F, 3.0F, 0.0F});
   RigidBody& b = body(sign);
   auto& hinge = sign.add_component<HingeJoint>();
@@ -562,7 +559,7 @@ TEST_F(PhysicsTest, HingeHoldsABodyUntilTheJointIsDestroyed) {
   EXPECT_LT(b.position().y, released_at - 3.0F);
 }
 
-TEST_F(PhysicsTest, HingeFollowsItsConnectedBodyAndLetsGoWhenItIsDestroyed) {
+TEST_F(Physics, HingeFollowsItsConnectedBodyAndLetsGoWhenItIsDestroyed) {
   GameObject& hook = box("hook", Vec3{0.0F, 10.0F, 0.0F}, Vec3{0.2F});
   RigidBody& hook_body = body(hook);
   hook_body.set_is_kinematic(true);

@@ -288,7 +288,7 @@ TEST_F(RenderTest, ViewCarriesLightsSkyAndMatrices) {
   EXPECT_EQ(backend.last_view.skybox, nullptr);
 }
 
-TEST(MeshRenderer, WorldBoundsFollowTransformAndMesh) {
+TEST(RenderMeshRenderer, WorldBoundsFollowTransformAndMesh) {
   World w;
   GameObject& o = w.create_object("Pillar");
   auto& filter = o.add_component<MeshFilter>(std::make_shared<Mesh>(MeshKind::cylinder));
@@ -311,7 +311,7 @@ TEST(MeshRenderer, WorldBoundsFollowTransformAndMesh) {
   EXPECT_EQ(r.bounds().max(), Vec3(9.0F, 4.0F, 7.0F));
 }
 
-TEST(Material, PropertiesByKindWithFallbacks) {
+TEST(RenderMaterial, PropertiesByKindWithFallbacks) {
   Material m("Water/Mirror");
   m.set_float("_Alpha", 0.7F);
   m.set_color("_Alpha", Vec4{1.0F, 0.0F, 0.0F, 1.0F});
@@ -337,7 +337,7 @@ TEST(Material, PropertiesByKindWithFallbacks) {
   EXPECT_EQ(m.main_texture(), nullptr);
 }
 
-TEST(Material, TexturesImagesAndRenderTargets) {
+TEST(RenderMaterial, TexturesImagesAndRenderTargets) {
   Material m;
   const TextureRef image = Texture::create(1, 1, {1, 2, 3, 4});
   ASSERT_NE(image, nullptr);
@@ -354,7 +354,7 @@ TEST(Material, TexturesImagesAndRenderTargets) {
   EXPECT_EQ(m.get_render_texture(Material::kMainTexture), nullptr);
 }
 
-TEST(Material, RendererInstanceIsPrivateButShaderIsShared) {
+TEST(RenderMaterial, RendererInstanceIsPrivateButShaderIsShared) {
   World w;
   auto shared = std::make_shared<Material>("Water");
   auto& a = w.create_object("A").add_component<MeshRenderer>(shared);

@@ -8,7 +8,7 @@ namespace {
 
 using engine::World;
 
-struct SceneWorld : ::testing::Test {
+struct ScenesTest : ::testing::Test {
   World w;
   int city_builds = 0;
   void SetUp() override {
@@ -21,7 +21,7 @@ struct SceneWorld : ::testing::Test {
   }
 };
 
-TEST_F(SceneWorld, LoadHappensAtEndOfFrameAndKeepsSurvivors) {
+TEST_F(ScenesTest, LoadHappensAtEndOfFrameAndKeepsSurvivors) {
   auto& keeper = w.create_object("ads");
   w.dont_destroy_on_load(keeper);
   w.create_object("child", &keeper.transform());
@@ -35,7 +35,7 @@ TEST_F(SceneWorld, LoadHappensAtEndOfFrameAndKeepsSurvivors) {
   EXPECT_EQ(w.scenes().active_name(), "TheCity 2");
 }
 
-TEST_F(SceneWorld, BackgroundLoadWaitsForActivation) {
+TEST_F(ScenesTest, BackgroundLoadWaitsForActivation) {
   auto load = w.scenes().load_async("TheCity 2");
   ASSERT_TRUE(load);
   load->set_allow_scene_activation(false);
@@ -50,7 +50,7 @@ TEST_F(SceneWorld, BackgroundLoadWaitsForActivation) {
   EXPECT_NE(w.find("city-root"), nullptr);
 }
 
-TEST_F(SceneWorld, UnknownSceneIsLoggedAndIgnored) {
+TEST_F(ScenesTest, UnknownSceneIsLoggedAndIgnored) {
   w.scenes().load("Nowhere");
   EXPECT_EQ(w.scenes().load_async(7), nullptr);
   w.step_frame(0.02F);

@@ -16,7 +16,7 @@ using engine::World;
 
 struct Host final : Component {};
 
-struct TimerWorld : ::testing::Test {
+struct SchedulerTest : ::testing::Test {
   World w;
   GameObject& obj = w.create_object("host");
   Host& host = obj.add_component<Host>();
@@ -26,7 +26,7 @@ struct TimerWorld : ::testing::Test {
   }
 };
 
-TEST_F(TimerWorld, OnceTimerFiresAfterDelayAndIsNoLongerPending) {
+TEST_F(SchedulerTest, OnceTimerFiresAfterDelayAndIsNoLongerPending) {
   host.invoke("LoadingOff", 3.0F, note("LoadingOff"));
   EXPECT_TRUE(host.is_invoking("LoadingOff"));
   w.run_seconds(2.98F);
@@ -36,7 +36,7 @@ TEST_F(TimerWorld, OnceTimerFiresAfterDelayAndIsNoLongerPending) {
   EXPECT_FALSE(host.is_invoking("LoadingOff"));
 }
 
-TEST_F(TimerWorld, CancelByNameLeavesOthers) {
+TEST_F(SchedulerTest, CancelByNameLeavesOthers) {
   host.invoke("a", 1.0F, note("a"));
   host.invoke("b", 1.0F, note("b"));
   host.cancel_invoke("a");
@@ -44,7 +44,7 @@ TEST_F(TimerWorld, CancelByNameLeavesOthers) {
   EXPECT_EQ(fired, (std::vector<std::string>{"b"}));
 }
 
-TEST_F(TimerWorld, RepeatingTimerAndTimeScaleZero) {
+TEST_F(SchedulerTest, RepeatingTimerAndTimeScaleZero) {
   host.invoke_repeating("tick", 0.5F, 0.5F, note("tick"));
   w.run_seconds(1.01F);
   EXPECT_EQ(fired.size(), 2U);
@@ -59,7 +59,7 @@ TEST_F(TimerWorld, RepeatingTimerAndTimeScaleZero) {
   EXPECT_EQ(fired.size(), 3U);
 }
 
-TEST_F(TimerWorld, DeactivationKeepsOrCancelsByChoice) {
+TEST_F(SchedulerTest, DeactivationKeepsOrCancelsByChoice) {
   host.invoke("crash", 1.0F, note("crash"), TimerLife::survives_deactivation);
   host.invoke("mover", 1.0F, note("mover"), TimerLife::cancelled_by_deactivation);
   obj.set_active(false);
@@ -68,14 +68,14 @@ TEST_F(TimerWorld, DeactivationKeepsOrCancelsByChoice) {
   EXPECT_EQ(fired, (std::vector<std::string>{"crash"}));
 }
 
-TEST_F(TimerWorld, DestroyedOwnerNeverFires) {
+TEST_F(SchedulerTest, DestroyedOwnerNeverFires) {
   host.invoke("late", 0.1F, note("late"));
   w.destroy(obj);
   w.run_seconds(1.0F);
   EXPECT_TRUE(fired.empty());
 }
 
-TEST_F(TimerWorld, CallbackMayCancelAndScheduleTimers) {
+TEST_F(SchedulerTest, CallbackMayCancelAndScheduleTimers) {
   host.invoke_repeating("self", 0.1F, 0.1F, [this] {
     fired.push_back("self");
     host.cancel_invoke("self");
@@ -95,7 +95,7 @@ Routine steps(std::vector<std::string>& out) {
   out.push_back("end of frame");
 }
 
-TEST_F(TimerWorld, RoutineRunsToFirstWaitAtOnceAndResumesInOrder) {
+TEST_F(SchedulerTest, RoutineRunsToFirstWaitAtOnceAndResumesInOrder) {
   host.start_routine(steps(fired));
   EXPECT_EQ(fired, (std::vector<std::string>{"begin"}));
   w.run_seconds(0.98F);
@@ -106,7 +106,7 @@ TEST_F(TimerWorld, RoutineRunsToFirstWaitAtOnceAndResumesInOrder) {
   EXPECT_EQ(fired, (std::vector<std::string>{"begin", "after 1s", "next frame", "end of frame"}));
 }
 
-TEST_F(TimerWorld, RoutineWaitHoldsAtTimeScaleZero) {
+TEST_F(SchedulerTest, RoutineWaitHoldsAtTimeScaleZero) {
   host.start_routine(steps(fired));
   w.time().set_time_scale(0.0F);
   w.run_seconds(5.0F);
@@ -116,7 +116,7 @@ TEST_F(TimerWorld, RoutineWaitHoldsAtTimeScaleZero) {
   EXPECT_EQ(fired.size(), 4U);
 }
 
-TEST_F(TimerWorld, RoutinesStopOnDeactivationAndDestruction) {
+TEST_F(SchedulerTest, RoutinesStopOnDeactivationAndDestruction) {
   const auto h = host.start_routine(steps(fired));
   EXPECT_TRUE(w.scheduler().is_running(h));
   obj.set_active(false);
@@ -132,7 +132,7 @@ TEST_F(TimerWorld, RoutinesStopOnDeactivationAndDestruction) {
   EXPECT_EQ(w.scheduler().live_routines(), 0U);
 }
 
-TEST_F(TimerWorld, RoutineRefusedOnInactiveObject) {
+TEST_F(SchedulerTest, RoutineRefusedOnInactiveObject) {
   obj.set_active(false);
   EXPECT_FALSE(host.start_routine(steps(fired)).valid());
   EXPECT_TRUE(fired.empty());
@@ -145,7 +145,7 @@ Routine stops_itself(Host& h, std::vector<std::string>& out) {
   out.push_back("never");
 }
 
-TEST_F(TimerWorld, RoutineStoppingItselfEndsAtItsWait) {
+TEST_F(SchedulerTest, RoutineStoppingItselfEndsAtItsWait) {
   host.start_routine(stops_itself(host, fired));
   w.run_seconds(0.1F);
   EXPECT_EQ(fired, (std::vector<std::string>{"a"}));
@@ -157,7 +157,7 @@ Routine waits_for(engine::Operation op, std::vector<std::string>& out) {
   out.push_back("done");
 }
 
-TEST_F(TimerWorld, OperationResumesRoutineInTheFrameAfterCompletion) {
+TEST_F(SchedulerTest, OperationResumesRoutineInTheFrameAfterCompletion) {
   auto state = std::make_shared<engine::OperationState>();
   host.start_routine(waits_for(engine::Operation(state), fired));
   w.run_seconds(1.0F);

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -92,18 +93,10 @@ void run_then_kill(Work work) {
 
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    file_ = dir_ / "progress.sqlite";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::unique_ptr<Store> open() { return Store::open(file_, log_); }
 
-  fs::path dir_;
-  fs::path file_;
+  support::TempDir dir_{"rotorcity-store"};
+  fs::path file_ = dir_ / "progress.sqlite";
   Log log_;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_widgets.h"
 #include "engine/core/world.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -28,14 +29,9 @@ using engine::World;
 
 // A world with hand-fed input and helpers to build screens.
 struct UiFixture {
-  World world;
-  engine::ManualInputBackend* input = nullptr;
-
-  UiFixture() {
-    auto b = std::make_unique<engine::ManualInputBackend>();
-    input = b.get();
-    world.input().set_backend(std::move(b));
-  }
+  support::TestWorld t;
+  World& world = t.world;
+  engine::ManualInputBackend* input = &t.input();
 
   Canvas& canvas(const std::string& name, int sort_order = 0) {
     Canvas& c = world.create_object(name).add_component<Canvas>();
@@ -74,9 +70,7 @@ TEST(Ui, NamedClickReachesButtonAndScriptedHoldReachesHoldButton) {
   std::vector<std::string> calls;
   throttle.on_pressed.add([&] { calls.push_back("pressed"); });
   throttle.on_released.add([&] { calls.push_back("released"); });
-  const auto parsed = engine::parse_input_script("pointer_down Throttle\nwait 0.1\npointer_up Throttle\n");
-  ASSERT_TRUE(parsed.ok());
-  f.world.input().set_backend(std::make_unique<engine::ScriptInputBackend>(parsed.script));
+  f.t.script("pointer_down Throttle\nwait 0.1\npointer_up Throttle\n");
   f.world.run_physics_steps(1);
   EXPECT_TRUE(throttle.is_held());
   EXPECT_EQ(calls, std::vector<std::string>{"pressed"});

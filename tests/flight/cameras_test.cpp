@@ -10,22 +10,18 @@
 #include "flight/cam_rotator.h"
 #include "flight/camera_smooth_follow.h"
 #include "flight/follow_target_camera.h"
-#include "gameplay/city.h"
+#include "support/compare.h"
+#include "support/test_world.h"
 
 namespace {
 
 using engine::Vec2;
 using engine::Vec3;
 
-void expect_vec(const Vec3& got, const Vec3& want, float tolerance = 1e-4F) {
-  EXPECT_NEAR(got.x, want.x, tolerance);
-  EXPECT_NEAR(got.y, want.y, tolerance);
-  EXPECT_NEAR(got.z, want.z, tolerance);
-}
-
 struct Cameras : ::testing::Test {
-  engine::World world;
-  engine::ManualInputBackend& input = city::manual_input(world);
+  support::TestWorld test;
+  engine::World& world = test.world;
+  engine::ManualInputBackend& input = test.input();
   engine::GameObject& target = world.create_object("target");
   engine::GameObject& rig = world.create_object("rig");
 };
@@ -48,8 +44,8 @@ TEST_F(Cameras, FollowTargetTurnsOnlyToTheFlatHeading) {
     rig.transform().set_rotation(engine::euler(0.0F, 200.0F, 0.0F));
     target.transform().set_euler_angles(c.target_euler);
     world.run_physics_steps(300);
-    expect_vec(rig.transform().forward(), c.want_forward, 1e-3F);
-    expect_vec(rig.transform().up(), Vec3{0, 1, 0}, 1e-3F);
+    EXPECT_TRUE(support::near(rig.transform().forward(), c.want_forward, 1e-3F));
+    EXPECT_TRUE(support::near(rig.transform().up(), Vec3{0, 1, 0}, 1e-3F));
   }
 }
 
@@ -61,17 +57,17 @@ TEST_F(Cameras, FollowTargetBlendsItsPositionAndJumpsAtFullWeight) {
   follow.Target = target;
   target.transform().set_position(Vec3{10, 0, 0});
   world.run_physics_steps(1);
-  expect_vec(rig.transform().position(), Vec3{1, 0, 0});  // 5 × 0.02 of the way
+  EXPECT_TRUE(support::near(rig.transform().position(), Vec3{1, 0, 0}));  // 5 × 0.02 of the way
 
   follow.PositionFolowForce = 50.0F;
   world.run_physics_steps(1);
-  expect_vec(rig.transform().position(), Vec3{10, 0, 0});
+  EXPECT_TRUE(support::near(rig.transform().position(), Vec3{10, 0, 0}));
 
   // Switched off, the rig stays where it was.
   follow.set_enabled(false);
   target.transform().set_position(Vec3{-10, 0, 0});
   world.run_physics_steps(5);
-  expect_vec(rig.transform().position(), Vec3{10, 0, 0});
+  EXPECT_TRUE(support::near(rig.transform().position(), Vec3{10, 0, 0}));
 }
 
 TEST_F(Cameras, SmoothFollowBehindOrInFrontLooksAtTheTarget) {
@@ -89,9 +85,9 @@ TEST_F(Cameras, SmoothFollowBehindOrInFrontLooksAtTheTarget) {
     follow.followBehind = c.behind;
     follow.smoothRotation = c.smooth;
     world.run_physics_steps(400);
-    expect_vec(rig.transform().position(), c.want_position, 1e-3F);
+    EXPECT_TRUE(support::near(rig.transform().position(), c.want_position, 1e-3F));
     const Vec3 to_target = glm::normalize(target.transform().position() - rig.transform().position());
-    expect_vec(rig.transform().forward(), to_target, 1e-3F);
+    EXPECT_TRUE(support::near(rig.transform().forward(), to_target, 1e-3F));
   }
 }
 

@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
-#include "gameplay/city.h"
+#include "support/flight.h"
 
 namespace {
 
@@ -22,13 +22,13 @@ struct Wakes final : engine::Component {
 
 // A helicopter with its controls off, so the engine force stays where a test puts it.
 struct Rotors {
-  city::City city;
-  engine::GameObject& object = city.world.instantiate(city::helicopter("Heli", false), Vec3{0, 50, 0});
+  support::Flight flight;
+  engine::GameObject& object = flight.world.instantiate(support::helicopter("Heli", false), Vec3{0, 50, 0});
   HelicopterController& heli = *object.get_component<HelicopterController>();
   HeliRotorController& main = *heli.MainRotorController;
   HeliRotorController& tail = *heli.SubRotorController;
 
-  Rotors() { city.frame(0.0F); }
+  Rotors() { flight.frame(0.0F); }
 };
 
 TEST(HeliRotorController, SpinsWithTheEngineForceSlowerOnTheGround) {
@@ -49,7 +49,7 @@ TEST(HeliRotorController, SpinsWithTheEngineForceSlowerOnTheGround) {
     Rotors r;
     r.heli.IsOnGround = c.on_ground;
     r.heli.EngineForce(2000.0F);
-    r.city.frame(0.1F);
+    r.flight.frame(0.1F);
     EXPECT_NEAR(r.main.rotateDegree, c.main_degrees, 1e-3F);
     EXPECT_NEAR(r.main.transform().local_euler_angles().y, c.main_degrees, 1e-2F);
     EXPECT_NEAR(r.tail.transform().local_euler_angles().z, c.tail_euler_z, 1e-2F);
@@ -65,7 +65,7 @@ TEST(HeliRotorController, AngleWrapsAt360AndSpeedIsClamped) {
 
   r.heli.IsOnGround = false;
   r.main.RotarSpeed(3000.0F);
-  r.city.frame(0.25F);  // 750 degrees
+  r.flight.frame(0.25F);  // 750 degrees
   EXPECT_NEAR(r.main.rotateDegree, 30.0F, 1e-2F);
 }
 
@@ -103,18 +103,18 @@ TEST(HeliRotorController, BladeDisplayAndSwitchingOffShowsTheSolidBlades) {
   r.main.BlurBladesShow();
   int wakes = 0;
   r.main.MainBlades->add_component<Wakes>(wakes);
-  r.city.world.destroy(r.object);
-  r.city.frame();
-  EXPECT_FALSE(r.city.world.find("Heli"));
+  r.flight.world.destroy(r.object);
+  r.flight.frame();
+  EXPECT_FALSE(r.flight.world.find("Heli"));
   EXPECT_EQ(wakes, 0);
 }
 
 TEST(HeliRotorController, WithoutAFlightModelSpinsAsInTheAir) {
-  city::City city;
-  engine::GameObject& loose = city.world.create_object("LooseRotor");
+  support::Flight flight;
+  engine::GameObject& loose = flight.world.create_object("LooseRotor");
   auto& rotor = loose.add_component<HeliRotorController>();
   rotor.RotarSpeed(100.0F);
-  city.frame(0.5F);
+  flight.frame(0.5F);
   EXPECT_NEAR(rotor.rotateDegree, 50.0F, 1e-3F);
 }
 

@@ -7,43 +7,38 @@
 #include "engine/core/world.h"
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
-#include "gameplay/city.h"
+#include "support/compare.h"
+#include "support/flight.h"
 
 namespace {
 
 using engine::Key;
 using engine::Vec3;
 constexpr float kDt = 0.02F;
-constexpr float kMass = city::kHeliMass;
+constexpr float kMass = support::kHeliMass;
 
-// One helicopter floating in the city, started, with no step of its own taken yet.
+// One helicopter floating in the air, started, with no step of its own taken yet.
 struct Flying {
-  city::City city;
+  support::Flight flight;
   engine::GameObject& object;
   HelicopterController& heli;
   engine::RigidBody& body;
 
   explicit Flying(bool controls = true, Vec3 at = Vec3{0, 50, 0})
-      : object(city.world.instantiate(city::helicopter("Heli", controls), at)),
+      : object(flight.world.instantiate(support::helicopter("Heli", controls), at)),
         heli(*object.get_component<HelicopterController>()),
         body(*object.get_component<engine::RigidBody>()) {
     // Starts everything; with the engine at 0 and no input nothing moves.
-    city.frame();
+    flight.frame();
     heli.IsOnGround = false;
   }
   /// The velocity change of the next physics step: the step's forces over mass times dt.
   Vec3 step() {
     const Vec3 before = body.velocity();
-    city.frame();
+    flight.frame();
     return body.velocity() - before;
   }
 };
-
-void expect_vec(const Vec3& got, const Vec3& want, float tolerance = 1e-3F) {
-  EXPECT_NEAR(got.x, want.x, tolerance);
-  EXPECT_NEAR(got.y, want.y, tolerance);
-  EXPECT_NEAR(got.z, want.z, tolerance);
-}
 
 TEST(HelicopterController, EngineForceSetterDrivesRotorsAndSoundButDoesNotClamp) {
   struct Case {
@@ -92,9 +87,9 @@ TEST(HelicopterController, LiftStepEngineForceAndLift) {
     SCOPED_TRACE(c.name);
     Flying f;
     f.heli.EngineForce(c.start);
-    f.city.ui->speedUpkey = c.up;
-    f.city.ui->speedDownkey = c.down;
-    f.city.hold(c.arrow, true);
+    f.flight.controls.speedUpkey = c.up;
+    f.flight.controls.speedDownkey = c.down;
+    f.flight.hold(c.arrow, true);
     Vec3 dv{0.0F};
     for (int i = 0; i < c.steps; ++i) dv = f.step();
     EXPECT_NEAR(f.heli.EngineForce(), c.force, 2e-3F);
@@ -124,31 +119,31 @@ TEST(HelicopterController, CeilingCancelsLiftAndBoundaryPushesBackAlongTheHeadin
     f.heli.EngineForce(1000.0F);
     const Vec3 dv = f.step();
     const float force = f.heli.EngineForce();
-    expect_vec(dv, (Vec3{0, kMass * 9.75F, 0} + c.extra * force) / kMass * kDt);
+    EXPECT_TRUE(support::near(dv, (Vec3{0, kMass * 9.75F, 0} + c.extra * force) / kMass * kDt, 1e-3F));
   }
 }
 
 TEST(HelicopterController, ControlsOffOnlyThrottleActionsWork) {
   Flying f(false);
-  f.city.hold(Key::space, true);
-  f.city.hold(Key::w, true);
-  f.city.ui->speedUpkey = true;
-  f.city.ui->RightTurnKey = true;
+  f.flight.hold(Key::space, true);
+  f.flight.hold(Key::w, true);
+  f.flight.controls.speedUpkey = true;
+  f.flight.controls.RightTurnKey = true;
   Vec3 dv{0.0F};
   for (int i = 0; i < 10; ++i) dv = f.step();
   // Space raises the engine by 0.1 per step, with no decay, lift, push or tilt.
   EXPECT_NEAR(f.heli.EngineForce(), 1.0F, 1e-4F);
   EXPECT_NEAR(f.heli.MainRotorController->RotarSpeed(), 1.0F, 1e-4F);
-  expect_vec(dv, Vec3{0.0F}, 1e-6F);
+  EXPECT_TRUE(support::near(dv, Vec3{0.0F}, 1e-6F));
   // The stick inputs still move; they are applied once the controls are on.
   EXPECT_NEAR(f.heli.hMove.y, 10 * kDt, 1e-5F);
-  expect_vec(f.object.transform().euler_angles(), Vec3{0.0F}, 1e-3F);
+  EXPECT_TRUE(support::near(f.object.transform().euler_angles(), Vec3{0.0F}, 1e-3F));
 }
 
 TEST(HelicopterController, ThrottleDownStopsAtZero) {
   Flying f(false);
   f.heli.EngineForce(0.2F);
-  f.city.hold(Key::c, true);
+  f.flight.hold(Key::c, true);
   f.step();
   EXPECT_NEAR(f.heli.EngineForce(), 0.08F, 1e-5F);
   f.step();
@@ -177,9 +172,9 @@ TEST(HelicopterController, SidewaysPushFromButtonsOrFullAxisAlsoOnTheGround) {
     Flying f;
     f.heli.IsOnGround = c.on_ground;
     f.heli.EngineForce(1000.0F);
-    f.city.ui->RightTurnKey = c.right_button;
-    f.city.ui->LeftTurnKey = c.left_button;
-    f.city.hold(c.arrow, true);
+    f.flight.controls.RightTurnKey = c.right_button;
+    f.flight.controls.LeftTurnKey = c.left_button;
+    f.flight.hold(c.arrow, true);
     const Vec3 dv = f.step();
     // The push uses the force before this step's lift step changed it.
     EXPECT_NEAR(dv.x, c.want * 1000.0F * 0.75F / kMass * kDt, 1e-3F);
@@ -188,17 +183,17 @@ TEST(HelicopterController, SidewaysPushFromButtonsOrFullAxisAlsoOnTheGround) {
 
 TEST(HelicopterController, StickRisesAtOneUnitPerSecondAndTheTiltFollows) {
   Flying f;
-  f.city.hold(Key::w, true);
-  f.city.world.run_seconds(1.0F);
+  f.flight.hold(Key::w, true);
+  f.flight.world.run_seconds(1.0F);
   EXPECT_NEAR(f.heli.hMove.y, 1.0F, 1e-5F);
-  f.city.world.run_seconds(10.0F);
+  f.flight.world.run_seconds(10.0F);
   EXPECT_FLOAT_EQ(f.heli.hMove.y, 1.0F);
   EXPECT_NEAR(f.heli.hTilt.y, 20.0F, 0.05F);
   EXPECT_NEAR(f.object.transform().local_euler_angles().x, f.heli.hTilt.y, 1e-2F);
 
   // Released, it comes back and settles within a step of 0.
-  f.city.hold(Key::w, false);
-  f.city.world.run_seconds(1.1F);
+  f.flight.hold(Key::w, false);
+  f.flight.world.run_seconds(1.1F);
   EXPECT_LE(std::abs(f.heli.hMove.y), kDt + 1e-5F);
 }
 
@@ -219,7 +214,7 @@ TEST(HelicopterController, StickActionsOverwriteSoTheLaterWinsAndTheGroundBlocks
     SCOPED_TRACE(c.name);
     Flying f;
     f.heli.IsOnGround = c.on_ground;
-    for (Key k : c.keys) f.city.hold(k, true);
+    for (Key k : c.keys) f.flight.hold(k, true);
     f.step();
     EXPECT_NEAR(f.heli.hMove.x, c.want.x, 1e-6F);
     EXPECT_NEAR(f.heli.hMove.y, c.want.y, 1e-6F);
@@ -235,7 +230,7 @@ TEST(HelicopterController, TurnActionsYawOnlyInTheAir) {
   for (const Case& c : {Case{Key::e, false, 1}, Case{Key::q, false, -1}, Case{Key::e, true, 0}}) {
     Flying f;
     f.heli.IsOnGround = c.on_ground;
-    f.city.hold(c.key, true);
+    f.flight.hold(c.key, true);
     f.step();
     const float yaw_rate = f.body.angular_velocity().y;
     if (c.sign == 0) {
@@ -246,16 +241,42 @@ TEST(HelicopterController, TurnActionsYawOnlyInTheAir) {
   }
 }
 
+TEST(HelicopterController, StickPullBackPushesBackWhateverTheState) {
+  // Controls off, engine off, on the ground, turned a quarter right: its back faces world -x.
+  Flying f(false);
+  f.heli.IsOnGround = true;
+  f.object.transform().set_rotation(engine::euler(0.0F, 90.0F, 0.0F));
+  f.flight.point_stick(engine::Vec2{0.0F, -0.1F});
+  EXPECT_TRUE(support::near(f.step(), Vec3{0.0F}, 1e-6F)) << "a pull of exactly 0.1 is no pull";
+  f.flight.point_stick(engine::Vec2{0.0F, -0.5F});
+  EXPECT_TRUE(support::near(f.step(), Vec3{-500.0F / kMass * kDt, 0.0F, 0.0F}, 1e-4F));
+  EXPECT_FLOAT_EQ(f.heli.hMove.y, 0.0F) << "the pull is no Back action";
+}
+
+// Switching a component off and on puts it last in its hook's list; the collector still runs first.
+TEST(HelicopterController, SwitchingEitherSideOffAndOnAddsNoStepOfInputLag) {
+  for (const bool collector : {true, false}) {
+    SCOPED_TRACE(collector ? "collector switched" : "flight model switched");
+    Flying f;
+    engine::Component& switched = collector ? static_cast<engine::Component&>(f.flight.controls) : f.heli;
+    switched.set_enabled(false);
+    switched.set_enabled(true);
+    f.flight.hold(Key::w, true);
+    f.step();
+    EXPECT_NEAR(f.heli.hMove.y, kDt, 1e-6F) << "W acts in the step it is first held";
+  }
+}
+
 TEST(HelicopterController, DestroyRagDollRemovesTheWreckOnly) {
   Flying f(false);
   f.heli.DestroyRagDoll();
   EXPECT_FALSE(f.heli.EnableControls);
 
-  engine::GameObject& wreck = f.city.world.create_object("wreck");
+  engine::GameObject& wreck = f.flight.world.create_object("wreck");
   f.heli.createdRagdoll = wreck;
   f.heli.once = true;
   f.heli.DestroyRagDoll();
-  f.city.frame();
+  f.flight.frame();
   EXPECT_FALSE(f.heli.createdRagdoll);
   EXPECT_FALSE(f.heli.once);
   EXPECT_TRUE(f.heli.EnableControls);
@@ -263,7 +284,7 @@ TEST(HelicopterController, DestroyRagDollRemovesTheWreckOnly) {
 
 TEST(HelicopterController, FindsItsControllerBodyAndSprayAtStart) {
   Flying f;
-  EXPECT_EQ(f.heli.ControlPanel.get(), f.city.ui);
+  EXPECT_EQ(f.heli.ControlPanel.get(), &f.flight.controls);
   EXPECT_EQ(f.heli.HelicopterModel.get(), &f.body);
   ASSERT_TRUE(f.heli.ps);
   EXPECT_EQ(f.heli.ps->game_object().name(), "Spray");

@@ -9,6 +9,8 @@
 #include "engine/input/input.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
+#include "flight/control_input.h"
+#include "flight/helicopter_events.h"
 #include "gameplay/city.h"
 
 namespace {
@@ -35,8 +37,11 @@ TEST(Screens, StartShowsTheMainMenuWithSoundCashAndAwakeScreen) {
   EXPECT_TRUE(city.garage_follower->Garage);
   EXPECT_EQ(ui.TotalCash->text, "100 $");
   EXPECT_EQ(ui.Source.get(), city.source);
-  EXPECT_EQ(ui.keyCodes[0], Key::space);
-  EXPECT_EQ(ui.keyCodes[7], Key::e);
+  // The player's controls and the helicopter's listener are published for the flight models.
+  EXPECT_EQ(city.world.published<ControlInput>(), city.controls);
+  EXPECT_EQ(city.world.published<HelicopterEvents>(), city.ui);
+  EXPECT_EQ(city.controls->keyCodes[0], Key::space);
+  EXPECT_EQ(city.controls->keyCodes[7], Key::e);
 }
 
 TEST(Screens, EscapeGoesToTheFirstScreenWithABackAction) {

@@ -3,19 +3,14 @@
 #include "engine/ui/ui_widgets.h"
 #include "engine/core/world.h"
 #include "platform/minimap.h"
+#include "support/compare.h"
 
 namespace {
 
 using engine::Vec3;
 using platform::Minimap;
 
-void expect_near(const Vec3& a, const Vec3& b) {
-  EXPECT_NEAR(a.x, b.x, 1e-4F);
-  EXPECT_NEAR(a.y, b.y, 1e-4F);
-  EXPECT_NEAR(a.z, b.z, 1e-4F);
-}
-
-struct MinimapWorld : ::testing::Test {
+struct MinimapTest : ::testing::Test {
   engine::World w;
   engine::GameObject& root = w.create_object("MiniMap");
   engine::GameObject& view = w.create_object("view", &root.transform());
@@ -25,7 +20,7 @@ struct MinimapWorld : ::testing::Test {
   engine::GameObject& heli = w.create_object("Player");
 };
 
-TEST_F(MinimapWorld, CentresOnTheTargetAndTurnsWithItsHeading) {
+TEST_F(MinimapTest, CentresOnTheTargetAndTurnsWithItsHeading) {
   EXPECT_EQ(platform::minimap_widget(root), &map);
   map.target = heli;
   heli.transform().set_position(Vec3{10, 5, 20});
@@ -35,20 +30,20 @@ TEST_F(MinimapWorld, CentresOnTheTargetAndTurnsWithItsHeading) {
   EXPECT_FLOAT_EQ(map.center().x, 10.0F);
   EXPECT_FLOAT_EQ(map.center().y, 20.0F);
   EXPECT_NEAR(map.heading(), 90.0F, 1e-3F);
-  expect_near(view.transform().position(), Vec3{10, 105, 20});
+  EXPECT_TRUE(support::near(view.transform().position(), Vec3{10, 105, 20}));
   // Looking straight down, the top of the map where the helicopter flies.
-  expect_near(view.transform().forward(), Vec3{0, -1, 0});
-  expect_near(view.transform().up(), Vec3{1, 0, 0});
+  EXPECT_TRUE(support::near(view.transform().forward(), Vec3{0, -1, 0}));
+  EXPECT_TRUE(support::near(view.transform().up(), Vec3{1, 0, 0}));
 
   map.rotate_with_target = false;
   heli.transform().set_position(Vec3{-3, 0, 0});
   w.step_frame(0.02F);
   EXPECT_FLOAT_EQ(map.heading(), 0.0F);
-  expect_near(view.transform().up(), Vec3{0, 0, 1});
+  EXPECT_TRUE(support::near(view.transform().up(), Vec3{0, 0, 1}));
   EXPECT_FLOAT_EQ(map.center().x, -3.0F);
 }
 
-TEST_F(MinimapWorld, HidingSwitchesOnlyTheCanvas) {
+TEST_F(MinimapTest, HidingSwitchesOnlyTheCanvas) {
   map.target = heli;
   platform::set_minimap_shown(root, false);
   EXPECT_FALSE(canvas.enabled());

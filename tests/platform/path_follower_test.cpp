@@ -19,7 +19,7 @@ using platform::WaypointPath;
 
 // Three points 10 apart along z. At speed 12.5 a 0.02 s frame moves exactly 0.25, so a leg
 // takes 40 frames with no rounding drift.
-struct PathWorld : ::testing::Test {
+struct PathFollowerTest : ::testing::Test {
   World w;
   GameObject& manager_obj = w.create_object("WaypointManager");
   WaypointManager& manager = manager_obj.add_component<WaypointManager>();
@@ -38,7 +38,7 @@ struct PathWorld : ::testing::Test {
   [[nodiscard]] float z() const { return mover.transform().position().z; }
 };
 
-TEST_F(PathWorld, ManagerFindsPathsByNameAndChildIndex) {
+TEST_F(PathFollowerTest, ManagerFindsPathsByNameAndChildIndex) {
   WaypointPath& second = manager.add_path("second", {Vec3{1, 2, 3}});
   EXPECT_EQ(manager.find("line"), &line);
   EXPECT_EQ(manager.find("second"), &second);
@@ -51,7 +51,7 @@ TEST_F(PathWorld, ManagerFindsPathsByNameAndChildIndex) {
   EXPECT_FLOAT_EQ(second.world_point(0).x, 101.0F);
 }
 
-TEST_F(PathWorld, OnceReachesTheEndStopsAndFiresOnce) {
+TEST_F(PathFollowerTest, OnceReachesTheEndStopsAndFiresOnce) {
   PathFollower& f = follow(LoopMode::none);
   w.run_physics_steps(1);
   EXPECT_TRUE(f.is_moving());
@@ -69,7 +69,7 @@ TEST_F(PathWorld, OnceReachesTheEndStopsAndFiresOnce) {
   EXPECT_FLOAT_EQ(z(), 20.0F);
 }
 
-TEST_F(PathWorld, LoopHeadsBackToTheFirstPointAndGoesRound) {
+TEST_F(PathFollowerTest, LoopHeadsBackToTheFirstPointAndGoesRound) {
   PathFollower& f = follow(LoopMode::loop);
   w.run_physics_steps(80);
   EXPECT_EQ(ends, 1);
@@ -85,7 +85,7 @@ TEST_F(PathWorld, LoopHeadsBackToTheFirstPointAndGoesRound) {
   EXPECT_TRUE(f.is_moving());
 }
 
-TEST_F(PathWorld, PingPongTurnsAtEitherEnd) {
+TEST_F(PathFollowerTest, PingPongTurnsAtEitherEnd) {
   PathFollower& f = follow(LoopMode::ping_pong);
   w.run_physics_steps(80);
   EXPECT_EQ(ends, 1);
@@ -100,7 +100,7 @@ TEST_F(PathWorld, PingPongTurnsAtEitherEnd) {
   EXPECT_TRUE(f.is_moving());
 }
 
-TEST_F(PathWorld, StartOffWaitsForStartAndStopHoldsPosition) {
+TEST_F(PathFollowerTest, StartOffWaitsForStartAndStopHoldsPosition) {
   PathFollower& f = follow(LoopMode::none, false);
   mover.transform().set_position(Vec3{0, 0, -10});
   w.run_physics_steps(20);
@@ -125,7 +125,7 @@ TEST_F(PathWorld, StartOffWaitsForStartAndStopHoldsPosition) {
   EXPECT_LT(z(), held);
 }
 
-TEST_F(PathWorld, PausedTimeHoldsTheMover) {
+TEST_F(PathFollowerTest, PausedTimeHoldsTheMover) {
   follow(LoopMode::none);
   w.run_physics_steps(10);
   const float before = z();
@@ -134,7 +134,7 @@ TEST_F(PathWorld, PausedTimeHoldsTheMover) {
   EXPECT_FLOAT_EQ(z(), before);
 }
 
-TEST_F(PathWorld, StartingLetsTheGamePickThePathFirst) {
+TEST_F(PathFollowerTest, StartingLetsTheGamePickThePathFirst) {
   WaypointPath& other = manager.add_path("other", {Vec3{5, 0, 0}});
   auto& f = mover.add_component<PathFollower>(&line);
   f.starting.add([&] { f.set_path(manager.child_path(1)); });
@@ -144,7 +144,7 @@ TEST_F(PathWorld, StartingLetsTheGamePickThePathFirst) {
   EXPECT_GT(mover.transform().position().x, 0.0F);
 }
 
-TEST_F(PathWorld, WithoutAPathItLogsAndStaysPut) {
+TEST_F(PathFollowerTest, WithoutAPathItLogsAndStaysPut) {
   auto& f = mover.add_component<PathFollower>();
   w.run_physics_steps(5);
   EXPECT_FALSE(f.is_moving());

@@ -10,7 +10,7 @@ using engine::World;
 using platform::TextAnimation;
 
 // Ten characters a second and quarter-second frames: every reading is exact.
-struct TextWorld : ::testing::Test {
+struct TextAnimationTest : ::testing::Test {
   World w;
   engine::GameObject& obj = w.create_object("GarageText");
   engine::Text& label = obj.add_component<engine::Text>();
@@ -24,7 +24,7 @@ struct TextWorld : ::testing::Test {
   }
 };
 
-TEST_F(TextWorld, RevealsOverScaledTimeAndFreezesWhilePaused) {
+TEST_F(TextAnimationTest, RevealsOverScaledTimeAndFreezesWhilePaused) {
   anim.set_text("Need more coins.");
   EXPECT_EQ(anim.shown_text(), "Need more coins.");
   EXPECT_FALSE(anim.is_playing());
@@ -50,7 +50,7 @@ TEST_F(TextWorld, RevealsOverScaledTimeAndFreezesWhilePaused) {
   EXPECT_FALSE(anim.is_playing());
 }
 
-TEST_F(TextWorld, DelayRestartAndWholeCharacters) {
+TEST_F(TextAnimationTest, DelayRestartAndWholeCharacters) {
   anim.set_text("Héli copter");
   anim.play_from_first_action(0.5F);
   frames(2);

@@ -8,26 +8,19 @@
 #include "engine/ui/ui_widgets.h"
 #include "engine/core/world.h"
 #include "platform/touch_joystick.h"
+#include "support/compare.h"
+#include "support/test_world.h"
 
 namespace {
 
 using engine::Vec2;
 using platform::TouchJoystick;
 
-void expect_vec(const Vec2& got, const Vec2& want) {
-  EXPECT_NEAR(got.x, want.x, 1e-5F);
-  EXPECT_NEAR(got.y, want.y, 1e-5F);
-}
-
 // A 200-pixel stick centred at (200, 200) on a canvas at scale 1: the default radius is 100.
-struct StickWorld : ::testing::Test {
-  engine::World w;
-  engine::ManualInputBackend& input = [this]() -> engine::ManualInputBackend& {
-    auto owned = std::make_unique<engine::ManualInputBackend>();
-    auto& ref = *owned;
-    w.input().set_backend(std::move(owned));
-    return ref;
-  }();
+struct TouchJoystickTest : ::testing::Test {
+  support::TestWorld t;
+  engine::World& w = t.world;
+  engine::ManualInputBackend& input = t.input();
   engine::GameObject& canvas_obj = w.create_object("Canvas");
   engine::Canvas& canvas = canvas_obj.add_component<engine::Canvas>();
   engine::GameObject& base = ui_object("STC", canvas_obj, Vec2{200.0F}, Vec2{200.0F}, Vec2{0.0F});
@@ -53,7 +46,7 @@ struct StickWorld : ::testing::Test {
   }
 };
 
-TEST_F(StickWorld, VectorIsTheOffsetOverTheRadiusInsideTheUnitCircle) {
+TEST_F(TouchJoystickTest, VectorIsTheOffsetOverTheRadiusInsideTheUnitCircle) {
   struct Case {
     Vec2 down;
     Vec2 drag;
@@ -74,14 +67,14 @@ TEST_F(StickWorld, VectorIsTheOffsetOverTheRadiusInsideTheUnitCircle) {
     finger(4, k.down);
     frame();
     finger(4, k.drag);
-    expect_vec(frame(), k.want);
+    EXPECT_TRUE(support::near(frame(), k.want, 1e-5F));
     lift();
-    expect_vec(frame(), Vec2{0.0F});
+    EXPECT_TRUE(support::near(frame(), Vec2{0.0F}, 1e-5F));
     EXPECT_FALSE(stick.is_touched());
   }
 }
 
-TEST_F(StickWorld, ChangeCallbackFiresOnChangesAndOnceOnRelease) {
+TEST_F(TouchJoystickTest, ChangeCallbackFiresOnChangesAndOnceOnRelease) {
   stick.on_change.add([this](Vec2 v) { changes.push_back(v); });
   finger(1, Vec2{250, 200});
   frame();
@@ -92,17 +85,17 @@ TEST_F(StickWorld, ChangeCallbackFiresOnChangesAndOnceOnRelease) {
   frame();
   frame();
   ASSERT_EQ(changes.size(), 3U);
-  expect_vec(changes[0], Vec2{0.5F, 0.0F});
-  expect_vec(changes[1], Vec2{0.0F, 0.6F});
-  expect_vec(changes[2], Vec2{0.0F, 0.0F});
+  EXPECT_TRUE(support::near(changes[0], Vec2{0.5F, 0.0F}, 1e-5F));
+  EXPECT_TRUE(support::near(changes[1], Vec2{0.0F, 0.6F}, 1e-5F));
+  EXPECT_TRUE(support::near(changes[2], Vec2{0.0F, 0.0F}, 1e-5F));
 }
 
-TEST_F(StickWorld, OnlyAFingerGoingDownOnTheFreeAreaTakesTheStick) {
+TEST_F(TouchJoystickTest, OnlyAFingerGoingDownOnTheFreeAreaTakesTheStick) {
   // Down outside the area, then slid in: not ours.
   finger(2, Vec2{400, 200});
   frame();
   finger(2, Vec2{220, 200});
-  expect_vec(frame(), Vec2{0.0F});
+  EXPECT_TRUE(support::near(frame(), Vec2{0.0F}, 1e-5F));
 
   // A panel drawn over the stick keeps its fingers.
   lift();
@@ -111,7 +104,7 @@ TEST_F(StickWorld, OnlyAFingerGoingDownOnTheFreeAreaTakesTheStick) {
   top.add_component<engine::Canvas>().sort_order = 5;
   top.add_component<engine::Image>();
   finger(3, Vec2{220, 200});
-  expect_vec(frame(), Vec2{0.0F});
+  EXPECT_TRUE(support::near(frame(), Vec2{0.0F}, 1e-5F));
   lift();
   frame();
   w.destroy(top);
@@ -121,37 +114,37 @@ TEST_F(StickWorld, OnlyAFingerGoingDownOnTheFreeAreaTakesTheStick) {
   finger(5, Vec2{200, 200});
   frame();
   finger(5, Vec2{250, 200});
-  expect_vec(frame(), Vec2{0.5F, 0.0F});
+  EXPECT_TRUE(support::near(frame(), Vec2{0.5F, 0.0F}, 1e-5F));
   const auto* knob_rect = knob_obj.get_component<engine::RectTransform>();
-  expect_vec(knob_rect->offset_min, Vec2{30.0F, -20.0F});
+  EXPECT_TRUE(support::near(knob_rect->offset_min, Vec2{30.0F, -20.0F}, 1e-5F));
 
   // Switching the canvas off lets go and recentres the knob.
   canvas.set_enabled(false);
-  expect_vec(frame(), Vec2{0.0F});
-  expect_vec(knob_rect->offset_min, Vec2{-20.0F, -20.0F});
+  EXPECT_TRUE(support::near(frame(), Vec2{0.0F}, 1e-5F));
+  EXPECT_TRUE(support::near(knob_rect->offset_min, Vec2{-20.0F, -20.0F}, 1e-5F));
 }
 
-TEST_F(StickWorld, RadiusIsInReferencePixels) {
+TEST_F(TouchJoystickTest, RadiusIsInReferencePixels) {
   stick.radius = 50.0F;
   w.ui().set_screen_size(Vec2{2560.0F, 1440.0F});
   // Scale 2: the stick spans 200 ... 600 with its centre at 400, and 50 reference pixels are 100.
   finger(1, Vec2{450, 400});
-  expect_vec(frame(), Vec2{0.5F, 0.0F});
+  EXPECT_TRUE(support::near(frame(), Vec2{0.5F, 0.0F}, 1e-5F));
 }
 
-TEST_F(StickWorld, OwnFingerDrivesItHeadless) {
+TEST_F(TouchJoystickTest, OwnFingerDrivesItHeadless) {
   stick.on_change.add([this](Vec2 v) { changes.push_back(v); });
   stick.touch_at(Vec2{400, 200});
   EXPECT_FALSE(stick.is_touched());
   stick.touch_at(Vec2{200, 230});
-  expect_vec(stick.movement(), Vec2{0.0F, 0.3F});
+  EXPECT_TRUE(support::near(stick.movement(), Vec2{0.0F, 0.3F}, 1e-5F));
   stick.touch_at(Vec2{200, -500});
-  expect_vec(frame(), Vec2{0.0F, -1.0F});
+  EXPECT_TRUE(support::near(frame(), Vec2{0.0F, -1.0F}, 1e-5F));
   // It holds across frames until released; real fingers leave it alone meanwhile.
   finger(7, Vec2{250, 200});
-  expect_vec(frame(), Vec2{0.0F, -1.0F});
+  EXPECT_TRUE(support::near(frame(), Vec2{0.0F, -1.0F}, 1e-5F));
   stick.release();
-  expect_vec(stick.movement(), Vec2{0.0F});
+  EXPECT_TRUE(support::near(stick.movement(), Vec2{0.0F}, 1e-5F));
   EXPECT_EQ(changes.size(), 3U);
 }
 
@@ -162,25 +155,25 @@ struct PhysicsReader final : engine::Component {
   void fixed_update() override { seen.push_back(stick->movement()); }
 };
 
-TEST_F(StickWorld, PhysicsStepReadsThisFramesTouch) {
+TEST_F(TouchJoystickTest, PhysicsStepReadsThisFramesTouch) {
   auto& reader = w.create_object("canvas_handler").add_component<PhysicsReader>();
   reader.stick = stick;
   finger(1, Vec2{300, 200});
   w.run_physics_steps(1);
   ASSERT_EQ(reader.seen.size(), 1U);
-  expect_vec(reader.seen[0], Vec2{1.0F, 0.0F});
+  EXPECT_TRUE(support::near(reader.seen[0], Vec2{1.0F, 0.0F}, 1e-5F));
 }
 
-TEST_F(StickWorld, AnUntouchedStickShowsTheGamepadAndAFingerWins) {
+TEST_F(TouchJoystickTest, AnUntouchedStickShowsTheGamepadAndAFingerWins) {
   input.state.stick = Vec2{0.6F, -0.8F};
-  expect_vec(frame(), Vec2{0.6F, -0.8F});
+  EXPECT_TRUE(support::near(frame(), Vec2{0.6F, -0.8F}, 1e-5F));
   input.state.stick = Vec2{3.0F, 4.0F};
-  expect_vec(frame(), Vec2{0.6F, 0.8F});
+  EXPECT_TRUE(support::near(frame(), Vec2{0.6F, 0.8F}, 1e-5F));
   finger(1, Vec2{150.0F, 200.0F});
-  expect_vec(frame(), Vec2{-0.5F, 0.0F});
+  EXPECT_TRUE(support::near(frame(), Vec2{-0.5F, 0.0F}, 1e-5F));
   lift();
   input.state.stick = Vec2{0.0F};
-  expect_vec(frame(), Vec2{0.0F});
+  EXPECT_TRUE(support::near(frame(), Vec2{0.0F}, 1e-5F));
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
 // frame) -> timers and routines -> late_update -> on_pre_render / on_will_render_object /
 // on_post_render (around each camera) -> on_gui -> end of frame -> on_disable / on_destroy.
 // Any hook may create objects; destruction requested in a hook happens at the end of the frame.
+//
+// Within one hook, components run by their type's execution order (lower first), then in the
+// order they registered. A type sets its order with `static constexpr int kExecutionOrder`; the
+// default is 0. Input collectors use it to run before the components that read them, however
+// often either is switched off and on.
 
 #include <array>
 #include <cstdint>
@@ -115,6 +120,7 @@ class Component : public Object {
 
   GameObject* object_ = nullptr;
   HookMask hooks_ = 0;
+  int order_ = 0;
   std::array<std::int32_t, kHookCount> hook_slots_{};
   std::vector<RoutineHandle> routines_;
   std::vector<std::uint32_t> timers_;
@@ -125,6 +131,16 @@ class Component : public Object {
   bool start_queued_ = false;
   bool destroy_queued_ = false;
 };
+
+/// The execution order of a component type: its `kExecutionOrder`, or 0.
+template <class T>
+constexpr int execution_order_of() {
+  if constexpr (requires { T::kExecutionOrder; }) {
+    return T::kExecutionOrder;
+  } else {
+    return 0;
+  }
+}
 
 /// Which hooks a component type overrides; computed at compile time by `add_component`.
 template <class T>

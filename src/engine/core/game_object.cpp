@@ -33,9 +33,10 @@ void GameObject::refresh_active_in_hierarchy() {
   for (auto& comp : components_) world_->refresh_component(*comp);
 }
 
-void GameObject::attach(std::unique_ptr<Component> c, HookMask hooks) {
+void GameObject::attach(std::unique_ptr<Component> c, HookMask hooks, int order) {
   c->object_ = this;
   c->hooks_ = hooks;
+  c->order_ = order;
   c->hook_slots_.fill(-1);
   Component& ref = *c;
   components_.push_back(std::move(c));

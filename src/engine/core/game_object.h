@@ -48,7 +48,7 @@ class GameObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
-    attach(std::move(owned), hooks_of<T>());
+    attach(std::move(owned), hooks_of<T>(), execution_order_of<T>());
     return ref;
   }
 
@@ -101,7 +101,7 @@ class GameObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  void attach(std::unique_ptr<Component> c, HookMask hooks);
+  void attach(std::unique_ptr<Component> c, HookMask hooks, int order);
   void refresh_active_in_hierarchy();
   template <class T>
   void collect_in_children(std::vector<T*>& out, bool include_inactive) const {
@@ -124,5 +124,12 @@ class GameObject final : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+/// Child `index` of `object`, or null when the object is missing or has no such child: authored
+/// scenes address some objects by child position, and a missing one must not bring the game down.
+[[nodiscard]] inline GameObject* child_of(const GameObject* object, int index) {
+  if (object == nullptr || index < 0 || index >= object->transform().child_count()) return nullptr;
+  return &object->transform().child(index).game_object();
+}
 
 }  // namespace engine

@@ -169,12 +169,29 @@ void World::refresh_component(Component& c) {
   c.on_disable();
 }
 
+// A component joins the end of each list; one that comes before the last by execution order
+// marks the list for sorting before its next run, so a list being run is never reordered.
 void World::register_hooks(Component& c) {
   for (std::size_t h = 0; h < kHookCount; ++h) {
     if ((c.hooks_ & bit(h)) == 0) continue;
+    if (c.order_ < hook_last_order_[h]) {
+      hook_unsorted_[h] = true;
+    } else {
+      hook_last_order_[h] = c.order_;
+    }
     c.hook_slots_[h] = static_cast<std::int32_t>(hook_lists_[h].size());
     hook_lists_[h].push_back(&c);
   }
+}
+
+void World::sort_hook(std::size_t h) {
+  if (!hook_unsorted_[h]) return;
+  hook_unsorted_[h] = false;
+  compact_hook(h);
+  auto& list = hook_lists_[h];
+  std::stable_sort(list.begin(), list.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->hook_slots_[h] = static_cast<std::int32_t>(i);
+  hook_last_order_[h] = list.empty() ? std::numeric_limits<int>::min() : list.back()->order_;
 }
 
 void World::unregister_hooks(Component& c) {
@@ -200,6 +217,7 @@ void World::run_starts() {
 }
 
 void World::run_hook(Hook hook, void (Component::*fn)()) {
+  sort_hook(static_cast<std::size_t>(hook));
   auto& list = hook_lists_[static_cast<std::size_t>(hook)];
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -208,6 +226,7 @@ void World::run_hook(Hook hook, void (Component::*fn)()) {
 }
 
 void World::for_each_hooked(Hook hook, const std::function<void(Component&)>& fn) {
+  sort_hook(static_cast<std::size_t>(hook));
   auto& list = hook_lists_[static_cast<std::size_t>(hook)];
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -368,19 +387,21 @@ void World::clear_scene_objects() {
   flush_destruction();
 }
 
-void World::compact() {
-  for (std::size_t h = 0; h < kHookCount; ++h) {
-    if (!hook_holes_[h]) continue;
-    hook_holes_[h] = false;
-    auto& list = hook_lists_[h];
-    std::size_t out = 0;
-    for (Component* c : list) {
-      if (c == nullptr) continue;
-      c->hook_slots_[h] = static_cast<std::int32_t>(out);
-      list[out++] = c;
-    }
-    list.resize(out);
+void World::compact_hook(std::size_t h) {
+  if (!hook_holes_[h]) return;
+  hook_holes_[h] = false;
+  auto& list = hook_lists_[h];
+  std::size_t out = 0;
+  for (Component* c : list) {
+    if (c == nullptr) continue;
+    c->hook_slots_[h] = static_cast<std::int32_t>(out);
+    list[out++] = c;
   }
+  list.resize(out);
+}
+
+void World::compact() {
+  for (std::size_t h = 0; h < kHookCount; ++h) compact_hook(h);
   if (!has_holes_) return;
   has_holes_ = false;
   std::size_t out = 0;

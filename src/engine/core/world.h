@@ -9,14 +9,17 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
@@ -85,16 +88,30 @@ class World {
     }
     return out;
   }
-  /// Makes `instance` the world's single instance of T (the game's `instance` fields).
+  /// Makes `instance` the world's single instance of T (the game's `instance` fields). T may also
+  /// be an interface that a component implements, so a lower layer can reach a higher one without
+  /// naming it; the instance lives as long as that component does.
   template <class T>
   void publish(T& instance) {
-    singles_[std::type_index(typeid(T))] = Ref<Component>(&instance);
+    Component* owner = nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+      owner = &instance;
+    } else {
+      owner = dynamic_cast<Component*>(&instance);
+    }
+    ENGINE_ASSERT(owner != nullptr);
+    singles_[std::type_index(typeid(T))] = Ref<Component>(owner);
   }
   /// The published single instance of T, or null when none lives.
   template <class T>
   [[nodiscard]] T* published() const {
     const auto it = singles_.find(std::type_index(typeid(T)));
-    return it == singles_.end() ? nullptr : static_cast<T*>(it->second.get());
+    Component* owner = it == singles_.end() ? nullptr : it->second.get();
+    if constexpr (std::is_base_of_v<Component, T>) {
+      return static_cast<T*>(owner);
+    } else {
+      return dynamic_cast<T*>(owner);
+    }
   }
 
   /// Every live object, in creation order (null slots skipped by the caller).
@@ -159,6 +176,9 @@ class World {
   void run_starts();
   void run_fixed_steps();
   void run_hook(Hook hook, void (Component::*fn)());
+  /// Puts a hook's list back in execution order when a registration broke it.
+  void sort_hook(std::size_t h);
+  void compact_hook(std::size_t h);
   void end_frame();
   void flush_destruction();
   void mark_dying(GameObject& object);
@@ -188,6 +208,13 @@ class World {
   std::unordered_map<std::type_index, Ref<Component>> singles_;
   std::array<std::vector<Component*>, kHookCount> hook_lists_;
   std::array<bool, kHookCount> hook_holes_{};
+  std::array<bool, kHookCount> hook_unsorted_{};
+  /// The highest execution order in each list while it is sorted.
+  std::array<int, kHookCount> hook_last_order_ = [] {
+    std::array<int, kHookCount> orders{};
+    orders.fill(std::numeric_limits<int>::min());
+    return orders;
+  }();
   std::vector<Ref<Component>> start_queue_;
   std::vector<Component*> build_queue_;
   std::vector<Ref<GameObject>> destroy_objects_;

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "backend/test_display.h"
+#include "support/test_display.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/core/application.h"
@@ -49,7 +49,7 @@ std::string describe(const glm::ivec4& c) {
   return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")";
 }
 
-class RenderSceneTest : public testing::Test {
+class GlRendererTest : public testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_TEST_DISPLAY();
@@ -132,7 +132,7 @@ class RenderSceneTest : public testing::Test {
 
 const Vec3 kFacingCamera{0.0F, 0.0F, -1.0F};
 
-TEST_F(RenderSceneTest, PixelsShowWhatTheSceneSays) {
+TEST_F(GlRendererTest, PixelsShowWhatTheSceneSays) {
   const Pixels pixels = frames();
   ASSERT_EQ(pixels.width, kWidth);
   ASSERT_EQ(pixels.height, kHeight);
@@ -159,7 +159,7 @@ TEST_F(RenderSceneTest, PixelsShowWhatTheSceneSays) {
                "the mirror quad's top");
 }
 
-TEST_F(RenderSceneTest, CanvasTextAndParticlesAreDrawn) {
+TEST_F(GlRendererTest, CanvasTextAndParticlesAreDrawn) {
   Pixels pixels = frames(30);
   // The title is white text: some of its pixels are close to white.
   int white = 0;
@@ -182,9 +182,9 @@ struct CullingCase {
 // Test names show the case's name, not its bytes.
 void PrintTo(const CullingCase& c, std::ostream* os) { *os << c.name; }
 
-class CullingTest : public RenderSceneTest, public testing::WithParamInterface<CullingCase> {};
+class GlRendererCulling : public GlRendererTest, public testing::WithParamInterface<CullingCase> {};
 
-TEST_P(CullingTest, MaskAndLayerDistanceHideWhatTheyMust) {
+TEST_P(GlRendererCulling, MaskAndLayerDistanceHideWhatTheyMust) {
   const CullingCase& c = GetParam();
   // A blue box between the camera and the red box, about 4.5 units in front of the camera.
   const Vec4 blue{0.1F, 0.2F, 0.9F, 1.0F};
@@ -201,7 +201,7 @@ TEST_P(CullingTest, MaskAndLayerDistanceHideWhatTheyMust) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Camera, CullingTest,
+    Camera, GlRendererCulling,
     testing::Values(CullingCase{"in_mask", 8, kAllLayers, 0.0F, true},
                     CullingCase{"out_of_mask", 8, kAllLayers & ~(1U << 8), 0.0F, false},
                     CullingCase{"beyond_layer_distance", 9, kAllLayers, 3.0F, false},
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CullingCase{"other_layer_limited", 9, kAllLayers, 0.0F, true}),
     [](const auto& p) { return p.param.name; });
 
-TEST_F(RenderSceneTest, BoxesSharingALookDrawInOneCallWithTheirOwnColours) {
+TEST_F(GlRendererTest, BoxesSharingALookDrawInOneCallWithTheirOwnColours) {
   frames(1);
   const int before = runtime_->last_frame_stats().draw_calls;
   const std::array<Vec4, 4> colors{Vec4{0.9F, 0.1F, 0.1F, 1.0F}, Vec4{0.1F, 0.9F, 0.1F, 1.0F},
@@ -237,9 +237,9 @@ struct WaterCase {
 
 void PrintTo(const WaterCase& c, std::ostream* os) { *os << c.name; }
 
-class WaterTest : public RenderSceneTest, public testing::WithParamInterface<WaterCase> {};
+class GlRendererWater : public GlRendererTest, public testing::WithParamInterface<WaterCase> {};
 
-TEST_P(WaterTest, LevelOfDetailChoosesTheVariant) {
+TEST_P(GlRendererWater, LevelOfDetailChoosesTheVariant) {
   const WaterCase& c = GetParam();
   const Vec4 water_color{0.1F, 0.3F, 0.6F, 1.0F};
   const Vec4 reflected{0.95F, 0.85F, 0.1F, 1.0F};
@@ -269,7 +269,7 @@ TEST_P(WaterTest, LevelOfDetailChoosesTheVariant) {
   expect_color(pixels, project({0.0F, 1.0F, -2.5F}), to_bytes(expected), 4, "the water surface");
 }
 
-INSTANTIATE_TEST_SUITE_P(Material, WaterTest,
+INSTANTIATE_TEST_SUITE_P(Material, GlRendererWater,
                          testing::Values(WaterCase{"opaque_100", 100, 1.0F}, WaterCase{"see_through_150", 150, 1.0F},
                                          WaterCase{"reflection_200", 200, 1.0F},
                                          WaterCase{"reflection_and_see_through_250", 250, 0.5F},
@@ -295,7 +295,7 @@ void push_mouse(Uint32 type, const Vec2& points) {
   SDL_PushEvent(&e);
 }
 
-TEST_F(RenderSceneTest, PointerDrivesTheButtonAndItsLook) {
+TEST_F(GlRendererTest, PointerDrivesTheButtonAndItsLook) {
   int clicks = 0;
   Button& button = *object(scene::kPlayButton).get_component<Button>();
   button.on_click.add([&clicks] { ++clicks; });
@@ -317,7 +317,7 @@ TEST_F(RenderSceneTest, PointerDrivesTheButtonAndItsLook) {
   expect_color(pixels, probe, to_bytes(base * button.highlighted_color), 2, "released");
 }
 
-TEST_F(RenderSceneTest, TheWindowFollowsTheApplicationsScreenSleepAndQuit) {
+TEST_F(GlRendererTest, TheWindowFollowsTheApplicationsScreenSleepAndQuit) {
   world_->app().set_keep_screen_awake(true);
   frames(1);
   EXPECT_FALSE(SDL_IsScreenSaverEnabled());
@@ -349,7 +349,7 @@ class TuningOverlay final : public Component {
   }
 };
 
-TEST_F(RenderSceneTest, ImmediateGuiDrawsAndTakesThePointer) {
+TEST_F(GlRendererTest, ImmediateGuiDrawsAndTakesThePointer) {
   auto& overlay = world_->create_object("Overlay").add_component<TuningOverlay>();
   const Pixels pixels = frames(2);
   const std::vector<GuiCall> calls = world_->render().gui().calls();

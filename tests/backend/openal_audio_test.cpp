@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "backend/test_display.h"
+#include "support/test_display.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/backend/clip_synthesis.h"
@@ -24,7 +24,7 @@ constexpr std::array kAllSounds{GeneratedSound::click,           GeneratedSound:
                                 GeneratedSound::mission_failed,  GeneratedSound::engine_loop,
                                 GeneratedSound::missile,         GeneratedSound::gun};
 
-TEST(GeneratedClips, EverySoundIsNamedAudibleAndRepeatable) {
+TEST(OpenalAudioGeneratedClips, EverySoundIsNamedAudibleAndRepeatable) {
   for (GeneratedSound sound : kAllSounds) {
     const AudioClipRef clip = generated_clip(sound);
     ASSERT_NE(clip, nullptr);
@@ -42,7 +42,7 @@ TEST(GeneratedClips, EverySoundIsNamedAudibleAndRepeatable) {
   EXPECT_FALSE(generated_sound_named("applause").has_value());
 }
 
-TEST(GeneratedClips, EngineLoopMeetsItsStart) {
+TEST(OpenalAudioGeneratedClips, EngineLoopMeetsItsStart) {
   const AudioClipRef clip = generated_clip(GeneratedSound::engine_loop);
   const std::vector<float>& s = clip->samples;
   // Looping jumps from the last sample to the first: that step is no larger than a usual one.
@@ -51,9 +51,9 @@ TEST(GeneratedClips, EngineLoopMeetsItsStart) {
   EXPECT_LE(std::abs(s.front() - s.back()), largest_step);
 }
 
-class OpenAlTest : public testing::Test {
+class OpenalAudioTest : public testing::Test {
  protected:
-  void SetUp() override { testing_support::use_null_audio(); }
+  void SetUp() override { support::use_null_audio(); }
 
   AudioSource& source(const AudioClipRef& clip) {
     auto& s = world_.create_object("Speaker").add_component<AudioSource>(clip);
@@ -63,7 +63,7 @@ class OpenAlTest : public testing::Test {
   World world_;
 };
 
-TEST_F(OpenAlTest, PlaysLoopsAndOneShotsWithoutErrors) {
+TEST_F(OpenalAudioTest, PlaysLoopsAndOneShotsWithoutErrors) {
   auto audio = std::make_unique<OpenAlAudio>(world_.log());
   OpenAlAudio& al = *audio;
   world_.audio().set_backend(std::move(audio));
@@ -87,7 +87,7 @@ TEST_F(OpenAlTest, PlaysLoopsAndOneShotsWithoutErrors) {
   EXPECT_FALSE(world_.log().contains_part("Audio:"));
 }
 
-TEST_F(OpenAlTest, ClipsWithOnlyANamePlayTheGeneratedSound) {
+TEST_F(OpenalAudioTest, ClipsWithOnlyANamePlayTheGeneratedSound) {
   auto audio = std::make_unique<OpenAlAudio>(world_.log());
   OpenAlAudio& al = *audio;
   world_.audio().set_backend(std::move(audio));
@@ -100,7 +100,7 @@ TEST_F(OpenAlTest, ClipsWithOnlyANamePlayTheGeneratedSound) {
   EXPECT_EQ(al.error_count(), 0);
 }
 
-TEST_F(OpenAlTest, ManyOneShotsShareAFixedPoolOfVoices) {
+TEST_F(OpenalAudioTest, ManyOneShotsShareAFixedPoolOfVoices) {
   auto audio = std::make_unique<OpenAlAudio>(world_.log());
   OpenAlAudio& al = *audio;
   world_.audio().set_backend(std::move(audio));
@@ -111,7 +111,7 @@ TEST_F(OpenAlTest, ManyOneShotsShareAFixedPoolOfVoices) {
   EXPECT_EQ(al.error_count(), 0);
 }
 
-TEST_F(OpenAlTest, AMissingDeviceFallsBackToTheNullOneWithOneLine) {
+TEST_F(OpenalAudioTest, AMissingDeviceFallsBackToTheNullOneWithOneLine) {
   OpenAlAudio al(world_.log(), "No Such Sound Card");
   EXPECT_TRUE(al.has_device());
   EXPECT_EQ(std::count_if(world_.log().lines().begin(), world_.log().lines().end(),

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace engine::backend::testing_support {
+namespace support {
 
 /// Starts the display if needed and points DISPLAY at it. Returns an empty string when ready,
 /// else why not. `xvfb_missing` tells the caller to skip rather than fail.
@@ -15,13 +15,13 @@ std::string ensure_test_display(bool& xvfb_missing);
 /// Sends OpenAL Soft to its null output; call before the first OpenAL use of the process.
 void use_null_audio();
 
-}  // namespace engine::backend::testing_support
+}  // namespace support
 
 /// Skips the test when Xvfb is not installed and fails it when the display does not start.
 #define REQUIRE_TEST_DISPLAY()                                                                   \
   do {                                                                                           \
     bool xvfb_missing_ = false;                                                                  \
-    const std::string why_ = ::engine::backend::testing_support::ensure_test_display(xvfb_missing_); \
+    const std::string why_ = ::support::ensure_test_display(xvfb_missing_); \
     if (xvfb_missing_) GTEST_SKIP() << why_;                                                     \
     ASSERT_TRUE(why_.empty()) << why_;                                                           \
   } while (false)

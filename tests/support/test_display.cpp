@@ -1,4 +1,4 @@
-#include "backend/test_display.h"
+#include "support/test_display.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 #include <utility>
 #include <poll.h>
 
-namespace engine::backend::testing_support {
+namespace support {
 namespace {
 
 constexpr int kStartTimeoutMs = 15000;
@@ -129,7 +129,7 @@ std::string ensure_test_display(bool& xvfb_missing) {
   return server.error();
 }
 
-}  // namespace engine::backend::testing_support
+}  // namespace support
 
 // SDL keeps one D-Bus connection for the whole process and never closes it.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -1,0 +1,63 @@
+#include "support/test_world.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace support {
+namespace {
+
+engine::WorldConfig config_for(const TempDir& data, float fixed_delta_time) {
+  engine::WorldConfig config;
+  config.fixed_delta_time = fixed_delta_time;
+  config.data_dir = data.path();
+  return config;
+}
+
+}  // namespace
+
+TestWorld::TestWorld(float fixed_delta_time) : world(config_for(data, fixed_delta_time)) {
+  auto owned = std::make_unique<engine::ManualInputBackend>();
+  manual_ = owned.get();
+  world.input().set_backend(std::move(owned));
+}
+
+engine::ManualInputBackend& TestWorld::input() const {
+  if (manual_ == nullptr) throw std::logic_error("a script drives this world's input");
+  return *manual_;
+}
+
+engine::ScriptInputBackend& TestWorld::script(std::string_view text) {
+  return use(engine::parse_input_script(text), "script");
+}
+
+engine::ScriptInputBackend& TestWorld::script_file(const std::filesystem::path& file) {
+  return use(engine::load_input_script(file), file.string());
+}
+
+engine::ScriptInputBackend& TestWorld::use(engine::ScriptParseResult parsed, std::string_view what) {
+  for (const engine::ScriptError& e : parsed.errors) ADD_FAILURE() << what << ": " << e.to_string();
+  auto owned = std::make_unique<engine::ScriptInputBackend>(std::move(parsed.script));
+  engine::ScriptInputBackend& backend = *owned;
+  manual_ = nullptr;
+  world.input().set_backend(std::move(owned));
+  return backend;
+}
+
+engine::GameObject& TestWorld::named(std::string_view name) const {
+  for (const auto& o : world.objects()) {
+    if (o && o->name() == name) return *o;
+  }
+  throw std::runtime_error("no object " + std::string(name));
+}
+
+void TestWorld::tap(engine::Key key) {
+  hold(key, true);
+  frame();
+  hold(key, false);
+  frame();
+}
+
+}  // namespace support
