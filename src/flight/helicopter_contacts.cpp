@@ -11,8 +11,7 @@
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
 #include "flight/tags.h"
-#include "gameplay/canvas_handler.h"
-#include "gameplay/scene_objects.h"
+#include "flight/helicopter_events.h"
 
 namespace {
 
@@ -27,7 +26,13 @@ constexpr float kWreckSpin = 10.0F;
 
 const std::string& tag_of(const engine::Collider& c) { return c.game_object().tag(); }
 
+void set_shown(const engine::Ref<engine::GameObject>& object, bool shown) {
+  if (engine::GameObject* o = object.get()) o->set_active(shown);
+}
+
 }  // namespace
+
+HelicopterEvents* HelicopterController::events() const { return world().published<HelicopterEvents>(); }
 
 bool HelicopterController::first_entry(const engine::Collider* other) { return ++overlaps_[other] == 1; }
 
@@ -46,7 +51,7 @@ void HelicopterController::on_disable() { overlaps_.clear(); }
 void HelicopterController::on_collision_enter(const engine::Collision& collision) {
   if (collision.collider == nullptr || !first_entry(collision.collider)) return;
   if (tag_of(*collision.collider) == tags::kGround) return ground_entered();
-  if (canvas_handler* game = ControlPanel.get()) game->SmallHit_sound();
+  if (HelicopterEvents* game = events()) game->SmallHit_sound();
 }
 
 void HelicopterController::on_collision_exit(const engine::Collision& collision) {
@@ -58,7 +63,7 @@ void HelicopterController::ground_entered() {
   IsOnGround = true;
   if (HeliRotorController* rotor = MainRotorController.get()) rotor->MainBladesShow();
   set_shown(DirtParticle, true);
-  if (canvas_handler* game = ControlPanel.get()) game->SmallHit_sound();
+  if (HelicopterEvents* game = events()) game->SmallHit_sound();
 }
 
 void HelicopterController::ground_left() {
@@ -83,7 +88,7 @@ void HelicopterController::on_trigger_exit(engine::Collider& other) {
 
 // The tags are tested in this order; the first match wins.
 void HelicopterController::trigger_entered(engine::Collider& other) {
-  canvas_handler* game = ControlPanel.get();
+  HelicopterEvents* game = events();
   engine::GameObject& volume = other.game_object();
   const std::string& tag = volume.tag();
   if (tag == tags::kTree) {
@@ -102,7 +107,7 @@ void HelicopterController::trigger_entered(engine::Collider& other) {
   } else if (tag == tags::kEndPoint) {
     end_point_entered();
   } else if (tag == tags::kDropPoint) {
-    if (game != nullptr) set_shown(game->DropBtn, true);
+    if (game != nullptr) game->ShowDropBtn();
   } else if (tag == tags::kBoundary) {
     OutOfBoundry = true;
   } else if (!once) {
@@ -122,20 +127,20 @@ void HelicopterController::start_point_entered(const engine::GameObject& trigger
   missionNo = trigger.name();
   KillEngine();
   invoke("ActiveM_assign", kEventDelay, [this] { ActiveM_assign(); });
-  if (canvas_handler* game = ControlPanel.get()) game->Mission_Assign_sound();
+  if (HelicopterEvents* game = events()) game->Mission_Assign_sound();
   onceForMassign = true;
 }
 
 void HelicopterController::end_point_entered() {
   invoke("MissionComplete", kEventDelay, [this] { MissionComplete(); });
-  canvas_handler* game = ControlPanel.get();
-  if (game != nullptr && game->mission_no == kRaceMission) return;
+  HelicopterEvents* game = events();
+  if (game != nullptr && game->current_mission() == kRaceMission) return;
   KillEngine();
   if (game != nullptr) game->Mission_complete_sound();
 }
 
 int HelicopterController::mission_of(const std::string& name) const {
-  const canvas_handler* game = ControlPanel.get();
+  const HelicopterEvents* game = events();
   const int count = game != nullptr ? game->mission_count() : 0;
   int n = 0;
   const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
@@ -150,13 +155,13 @@ void HelicopterController::KillEngine() {
 }
 
 void HelicopterController::Explosion() {
-  canvas_handler* game = ControlPanel.get();
-  if (game != nullptr) set_shown(game->RespawnAfterCrash, true);
+  HelicopterEvents* game = events();
+  if (game != nullptr) game->ShowRespawnAfterCrash();
   KillEngine();
   const engine::Vec3 at = transform().position();
   engine::GameObject& wreck = world().instantiate(RagDoll, at, transform().rotation());
   createdRagdoll = &wreck;
-  const engine::GameObject* body_object = child_of(&wreck, 0);
+  const engine::GameObject* body_object = engine::child_of(&wreck, 0);
   if (auto* body = body_object != nullptr ? body_object->get_component<engine::RigidBody>() : nullptr) {
     body->add_explosion_force(kWreckBlast, at, kWreckBlastRadius, kWreckBlastLift);
     std::uniform_int_distribution<int> sideways(-5, 4);
@@ -170,7 +175,7 @@ void HelicopterController::Explosion() {
   set_shown(Rope, false);
   game_object().set_active(false);
   // The timer fires on the inactive helicopter.
-  if (game != nullptr && game->mission_continue) {
+  if (game != nullptr && game->mission_running()) {
     game->Mission_Failed_sound();
     invoke("MissionFailed", kEventDelay, [this] { MissionFailed(); });
   }
@@ -187,16 +192,16 @@ engine::Vec3 HelicopterController::random_in_unit_sphere() {
 
 void HelicopterController::ActiveM_assign() {
   const int n = mission_of(missionNo);
-  canvas_handler* game = ControlPanel.get();
+  HelicopterEvents* game = events();
   if (game != nullptr && n > 0) game->Mission_Assign_panel(n - 1);
 }
 
 void HelicopterController::MissionComplete() {
-  if (canvas_handler* game = ControlPanel.get()) game->Mission_Completed_Fn();
+  if (HelicopterEvents* game = events()) game->Mission_Completed_Fn();
 }
 
 void HelicopterController::MissionFailed() {
-  if (canvas_handler* game = ControlPanel.get()) game->Mission_Failed_Fn();
+  if (HelicopterEvents* game = events()) game->Mission_Failed_Fn();
 }
 
 void HelicopterController::StartWater() {

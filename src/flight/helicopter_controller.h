@@ -24,6 +24,7 @@
 
 class ControlInput;
 class HeliRotorController;
+class HelicopterEvents;
 struct ControlSnapshot;
 
 class HelicopterController final : public engine::Component {
@@ -149,6 +150,8 @@ class HelicopterController final : public engine::Component {
   /// The mission number (one-based) a start trigger's name gives, or 0 when it names none.
   [[nodiscard]] int mission_of(const std::string& name) const;
   [[nodiscard]] engine::Vec3 random_in_unit_sphere();
+  /// Whoever listens to the helicopter's events; null in a world without a game.
+  [[nodiscard]] HelicopterEvents* events() const;
 
   float _engineForce = 0.0F;
   engine::Vec3 _lastPos{0.0F};

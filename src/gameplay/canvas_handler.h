@@ -256,7 +256,7 @@ class canvas_handler final : public engine::Component, public HelicopterEvents {
 
   // ---- Missions ----
   /// Offers mission `i` (zero-based): its description, then its start control after 6 seconds.
-  void Mission_Assign_panel(int i);
+  void Mission_Assign_panel(int i) override;
   void Mission_description(int i);
   void Go_btn_on();
   /// Starts the offered mission after a second.
@@ -267,13 +267,13 @@ class canvas_handler final : public engine::Component, public HelicopterEvents {
   /// Creates the mission's environment and switches on what its kind needs.
   void Mission_Environment_Active();
   void ActiveInMissionCounter(const std::string& title);
-  void InMissionCheckPointCounter();
+  void InMissionCheckPointCounter() override;
   void InMissionDistanceCounter();
   void DeActiveInMissionCounter();
   /// Ends the running mission in success; later endings of the same mission are ignored.
-  void Mission_Completed_Fn();
+  void Mission_Completed_Fn() override;
   /// Ends the running mission in failure; later endings of the same mission are ignored.
-  void Mission_Failed_Fn();
+  void Mission_Failed_Fn() override;
   void Restart_Mission();
   void OpenMissionsPanel();
   void CloseMissionsPanel();
@@ -281,13 +281,15 @@ class canvas_handler final : public engine::Component, public HelicopterEvents {
   void GoToMission(int no);
   void DummyLoadingOff();
   /// The running mission's mover starts along its path.
-  void StartAIMoving();
+  void StartAIMoving() override;
   /// The enemy's weapon (its child 2) shows.
   void StartAIFire();
   /// Shows the drop zone and end point of a cargo mission (children 0 and 1).
   void EndPointActiveFoM6M7();
   /// Missions the scene offers: one start marker and one environment each.
-  [[nodiscard]] int mission_count() const;
+  [[nodiscard]] int mission_count() const override;
+  void ShowDropBtn() override;
+  void ShowRespawnAfterCrash() override;
 
   // ---- Health and water ----
   void ResetHealth();
@@ -297,7 +299,7 @@ class canvas_handler final : public engine::Component, public HelicopterEvents {
 
   // ---- Water and respawn ----
   /// The helicopter touched water: engine off, the fade, the respawn.
-  void DroppedIntoWater();
+  void DroppedIntoWater() override;
   /// One second of black, the respawn, 1.5 more seconds of black.
   engine::Routine Fade_In_Out();
   /// Moves the helicopter 25 units behind the nearest start marker, facing it.

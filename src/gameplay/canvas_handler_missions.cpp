@@ -51,7 +51,7 @@ void canvas_handler::Mission_Assign_panel(int i) {
   set_shown(GamePlay, false);
   HideMiniMap();
   set_text(mission_no_text, std::to_string(mission_no + 1));
-  ResetInput();
+  if (ControlInput* controls = Controls.get()) controls->ResetInput();
   invoke("Go_btn_on", kGoButtonDelay, [this] { Go_btn_on(); });
   if (AdmobManager* ads = AdmobManager::instance(world())) ads->ShowBannerAd();
 }
@@ -206,7 +206,7 @@ void canvas_handler::end_mission() {
   DeActiveInMissionCounter();
   show_start_markers(true);
   mission_continue = false;
-  ResetInput();
+  if (ControlInput* controls = Controls.get()) controls->ResetInput();
   HideMiniMap();
   reset_mission_kind();
 }

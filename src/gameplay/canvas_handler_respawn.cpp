@@ -27,7 +27,7 @@ void canvas_handler::DroppedIntoWater() {
     if (engine::RigidBody* body = heli->HelicopterModel.get()) body->set_drag(kSinkingDrag);
   }
   start_routine(Fade_In_Out());
-  ResetInput();
+  if (ControlInput* controls = Controls.get()) controls->ResetInput();
   HideMiniMap();
   if (mission_continue) Mission_Failed_sound();
 }
@@ -92,3 +92,5 @@ void canvas_handler::set_follow_camera(bool on) {
   const engine::GameObject* camera = MainCamera.get();
   if (auto* follow = camera != nullptr ? camera->get_component<FollowTargetCamera>() : nullptr) follow->set_enabled(on);
 }
+
+void canvas_handler::ShowRespawnAfterCrash() { set_shown(RespawnAfterCrash, true); }
