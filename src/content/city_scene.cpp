@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/city_builder.h"
+#include "content/mission_builder.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
@@ -190,7 +191,10 @@ Loaded<CityContent> load_city_content(const std::filesystem::path& assets_dir) {
   if (!helicopters) return LoadError{helicopters.error()};
   Loaded<ScreenLayout> screens = load_screens(assets_dir);
   if (!screens) return LoadError{screens.error()};
-  return CityContent{std::move(city.value()), std::move(helicopters.value()), std::move(screens.value())};
+  Loaded<MissionSet> missions = load_missions(assets_dir, city.value().play_area);
+  if (!missions) return LoadError{missions.error()};
+  return CityContent{std::move(city.value()), std::move(helicopters.value()), std::move(screens.value()),
+                     std::move(missions.value())};
 }
 
 void build_city_scene(World& world, const CityContent& content) {
@@ -203,6 +207,9 @@ void build_city_scene(World& world, const CityContent& content) {
   wire_sounds(controller);
   controller.M_Assign_obj = city.markers;
   controller.M_Assign_Parent = city.marker_parent;
+  build_waypoint_manager(world, content.missions);
+  controller.mission_environment = make_mission_environments(content.missions, std::make_shared<ShapeKit>());
+  for (const MissionSpec& m : content.missions.missions) controller.Mission_description_string.push_back(m.description);
 
   HelicopterKit kit;
   kit.engine_sound = clip(kEngineLoop);

@@ -2,7 +2,7 @@
 // The city scene "TheCity 2": the city's static world, the gameplay controller with every field
 // it needs, the flyable helicopters, the garage with its displays and orbiting camera, the flight
 // camera rig, the spawn marker and the screens. Everything is read from the assets folder
-// (city.json, helicopters.json, screens.json) and checked before anything is built, so faulty
+// (city.json, helicopters.json, screens.json, missions.json) and checked before anything is built, so faulty
 // content stops the game at start with one message and never leaves half a scene.
 //
 // Objects of the scene by name:
@@ -16,6 +16,7 @@
 //   GarageObj          the garage camera rig: a path follower circling the podium, with the
 //                      camera "GarageCamera" (hidden until the garage opens)
 //   UI                 the screens (see screens.h and assets/screens.json)
+//   WaypointManager    the mission movers' paths (see mission_builder.h and assets/missions.json)
 
 #include <filesystem>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "content/city_data.h"
 #include "content/helicopters.h"
 #include "content/loaded.h"
+#include "content/mission_data.h"
 #include "content/screens.h"
 
 namespace engine {
@@ -39,9 +41,10 @@ struct CityContent {
   CityData city;
   HelicopterSet helicopters;
   ScreenLayout screens;
+  MissionSet missions;
 };
 
-/// Reads and checks the city's three content files; the first fault found is the message.
+/// Reads and checks the city's four content files; the first fault found is the message.
 [[nodiscard]] Loaded<CityContent> load_city_content(const std::filesystem::path& assets_dir);
 
 /// Builds the scene from checked content into `world`, in one build scope: the controller wakes

@@ -130,12 +130,12 @@ TEST(CityScene, WiresEveryFieldOfTheControllerItsScreensAndFlightsUse) {
   }
 }
 
-// Every control on the screens calls its operation, except the two whose operations arrive with
-// the missions: the mission list and the respawn after a crash.
+// Every control on the screens calls its operation, except the weapon and hook controls, whose
+// operations arrive with the shooting and cargo missions' own controls.
 TEST(CityScene, EveryControlIsConnected) {
   RealCity city;
   city.load();
-  const std::set<std::string> waiting = {"MissionsButton", "RespawnButton"};
+  const std::set<std::string> waiting = {"FireButton", "DropButton"};
   int buttons = 0;
   for (const auto& o : city.world.objects()) {
     if (!o) continue;
