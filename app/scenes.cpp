@@ -5,6 +5,7 @@
 
 #include "content/assets.h"
 #include "content/city_scene.h"
+#include "content/menu_scene.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
@@ -17,6 +18,9 @@ std::string register_scenes(engine::World& world) {
   const std::filesystem::path candidates[] = {ROTORCITY_SOURCE_ASSETS};
   const content::Loaded<std::filesystem::path> assets = content::find_assets_dir(candidates);
   if (!assets) return assets.error();
+  // The build list, in order: index 0 is what the game opens and what `Home` returns to.
+  const content::Loaded<int> menu = content::register_menu_scene(world.scenes(), assets.value());
+  if (!menu) return menu.error();
   const content::Loaded<int> city = content::register_city_scene(world.scenes(), assets.value());
   if (!city) return city.error();
   world.scenes().add("Test", build_test_scene);

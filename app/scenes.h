@@ -9,8 +9,9 @@ class World;
 
 namespace app {
 
-/// Fills the build list ("TheCity 2" first, then the engine's test scenes). Content that cannot
-/// be read gives its one message and adds nothing; empty on success.
+/// Fills the build list: the menu (index 0), "TheCity 2", the ad test scene, then the engine's test
+/// scenes. Every scene of the game is listed here and nowhere else. Content that cannot be read
+/// gives its one message; empty on success.
 [[nodiscard]] std::string register_scenes(engine::World& world);
 
 }  // namespace app

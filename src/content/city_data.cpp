@@ -99,24 +99,6 @@ std::optional<Harbour> read_harbour(const Field& f) {
   return Harbour{*area, *surface, *depth, *color, std::move(*piers)};
 }
 
-std::optional<Sun> read_sun(const Field& f) {
-  if (!f.object({"rotation", "color", "intensity"})) return std::nullopt;
-  const auto rotation = f["rotation"].vec2(-360.0F, 360.0F);
-  const auto color = f["color"].color();
-  const auto intensity = f["intensity"].number(0.0F, 8.0F);
-  if (!rotation || !color || !intensity) return std::nullopt;
-  return Sun{*rotation, *color, *intensity};
-}
-
-std::optional<Sky> read_sky(const Field& f) {
-  if (!f.object({"top", "horizon", "bottom"})) return std::nullopt;
-  const auto top = f["top"].color();
-  const auto horizon = f["horizon"].color();
-  const auto bottom = f["bottom"].color();
-  if (!top || !horizon || !bottom) return std::nullopt;
-  return Sky{*top, *horizon, *bottom};
-}
-
 std::optional<Beacon> read_beacon(const Field& f) {
   if (!f.object({"radius", "height"})) return std::nullopt;
   const auto radius = f["radius"].number(1.0F, 50.0F);
@@ -260,6 +242,24 @@ void check_markers(const CityData& city, const Field& list) {
 }
 
 }  // namespace
+
+std::optional<Sun> read_sun(const Field& f) {
+  if (!f.object({"rotation", "color", "intensity"})) return std::nullopt;
+  const auto rotation = f["rotation"].vec2(-360.0F, 360.0F);
+  const auto color = f["color"].color();
+  const auto intensity = f["intensity"].number(0.0F, 8.0F);
+  if (!rotation || !color || !intensity) return std::nullopt;
+  return Sun{*rotation, *color, *intensity};
+}
+
+std::optional<Sky> read_sky(const Field& f) {
+  if (!f.object({"top", "horizon", "bottom"})) return std::nullopt;
+  const auto top = f["top"].color();
+  const auto horizon = f["horizon"].color();
+  const auto bottom = f["bottom"].color();
+  if (!top || !horizon || !bottom) return std::nullopt;
+  return Sky{*top, *horizon, *bottom};
+}
 
 bool Area::contains(const Area& other) const {
   const Vec2 lo = min();

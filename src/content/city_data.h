@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -169,6 +170,11 @@ struct CityData {
 [[nodiscard]] float crown_radius(const Tree& tree);
 
 /// Checks and reads a parsed city document; `file` names it in the message.
+class Field;
+/// A sun or sky record as the content files write it (the city's, the menu's).
+[[nodiscard]] std::optional<Sun> read_sun(const Field& f);
+[[nodiscard]] std::optional<Sky> read_sky(const Field& f);
+
 [[nodiscard]] Loaded<CityData> read_city(const nlohmann::json& document, const std::string& file);
 /// Parses and reads city JSON text.
 [[nodiscard]] Loaded<CityData> parse_city(std::string_view text, const std::string& file);

@@ -19,6 +19,7 @@
 #include "flight/control_input.h"
 #include "flight/follow_target_camera.h"
 #include "gameplay/canvas_handler.h"
+#include "gameplay/mission_mover.h"
 #include "platform/path_follower.h"
 #include "platform/waypoints.h"
 
@@ -173,7 +174,7 @@ void build_garage(World& world, const HelicopterKit& kit, const CityContent& con
   auto& follower = rig.add_component<platform::PathFollower>(&path);
   follower.move_speed = g.orbit_speed;
   follower.loop_mode = platform::LoopMode::loop;
-  follower.Garage = true;
+  rig.add_component<MissionMover>().Garage = true;
   GameObject& camera = world.create_object("GarageCamera", &rig.transform());
   const float pitch = glm::degrees(std::atan2(g.orbit_height - kPodiumHeight - kLookHeight, g.orbit_radius));
   camera.transform().set_local_euler_angles({pitch, 90.0F, 0.0F});

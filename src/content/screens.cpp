@@ -163,9 +163,9 @@ std::string_view slot_needs(SlotKind slot) {
 
 class ScreensReader {
  public:
-  ScreensReader() {
-    for (const FieldSlot& s : field_slots()) field_names_.push_back(s.name);
-    for (const ActionSlot& s : action_slots()) action_names_.push_back(s.name);
+  explicit ScreensReader(const ScreenBindings& bindings) : bindings_(bindings) {
+    for (const FieldSlot& s : bindings_.fields) field_names_.push_back(s.name);
+    for (const ActionSlot& s : bindings_.actions) action_names_.push_back(s.name);
   }
 
   bool read_styles(const Field& f) {
@@ -202,7 +202,7 @@ class ScreensReader {
 
   /// Every field filled, each as often as it must be.
   void check_fields(const Field& screens) const {
-    for (const FieldSlot& slot : field_slots()) {
+    for (const FieldSlot& slot : bindings_.fields) {
       const auto it = bound_.find(slot.name);
       const std::size_t count = it == bound_.end() ? 0 : it->second;
       const std::size_t wanted = slot.kind == SlotKind::list ? kTutorialEntries : 1;
@@ -347,7 +347,7 @@ class ScreensReader {
     if (!f["field"].present()) return true;
     const auto i = f["field"].one_of(field_names_, "field");
     if (!i) return false;
-    const FieldSlot& slot = field_slots()[*i];
+    const FieldSlot& slot = bindings_.fields[*i];
     if (!fits(slot.kind, e.kind) || (slot.kind == SlotKind::animated_text && e.reveal_speed <= 0.0F)) {
       f["field"].fail(std::string(slot.name) + " needs " + std::string(slot_needs(slot.kind)));
       return false;
@@ -390,7 +390,7 @@ class ScreensReader {
     if (!f["action"].present()) return true;
     const auto i = f["action"].one_of(action_names_, "action");
     if (!i) return false;
-    const ActionSlot& slot = action_slots()[*i];
+    const ActionSlot& slot = bindings_.actions[*i];
     const bool fitting =
         slot.kind == ActionKind::hold ? e.kind == ElementKind::hold_button : e.kind == ElementKind::button;
     if (!fitting) {
@@ -402,6 +402,7 @@ class ScreensReader {
     return true;
   }
 
+  ScreenBindings bindings_;
   std::vector<Style> styles_;
   std::vector<std::string_view> style_names_;
   std::vector<std::string_view> field_names_;
@@ -421,12 +422,13 @@ std::optional<std::pair<Vec2, float>> read_canvas(const Field& f) {
 
 }  // namespace
 
-Loaded<ScreenLayout> read_screens(const nlohmann::json& document, const std::string& file) {
+Loaded<ScreenLayout> read_screens(const nlohmann::json& document, const std::string& file,
+                                  const ScreenBindings& bindings) {
   Problems problems(file);
   const Field root(document, problems);
   if (!root.object({"canvas", "styles", "screens"})) return problems.error();
   const auto canvas = read_canvas(root["canvas"]);
-  ScreensReader reader;
+  ScreensReader reader(bindings);
   if (!canvas || !reader.read_styles(root["styles"])) return problems.error();
   auto screens = reader.read_children(root["screens"], "", 0);
   if (!screens) return problems.error();
@@ -436,10 +438,15 @@ Loaded<ScreenLayout> read_screens(const nlohmann::json& document, const std::str
 }
 
 Loaded<ScreenLayout> load_screens(const std::filesystem::path& assets_dir) {
-  const std::string file = asset_label(assets_dir, "screens.json");
-  Loaded<nlohmann::json> document = read_json_file(assets_dir / "screens.json", file);
+  return load_screens(assets_dir, "screens.json", city_bindings());
+}
+
+Loaded<ScreenLayout> load_screens(const std::filesystem::path& assets_dir, std::string_view name,
+                                  const ScreenBindings& bindings) {
+  const std::string file = asset_label(assets_dir, name);
+  Loaded<nlohmann::json> document = read_json_file(assets_dir / name, file);
   if (!document) return LoadError{document.error()};
-  return read_screens(document.value(), file);
+  return read_screens(document.value(), file, bindings);
 }
 
 }  // namespace content

@@ -97,13 +97,19 @@ struct ScreenLayout {
   std::vector<Element> screens;
 };
 
-/// Checks and reads a parsed screens document; `file` names it in the message.
-[[nodiscard]] Loaded<ScreenLayout> read_screens(const nlohmann::json& document, const std::string& file);
-/// Reads `assets_dir`/screens.json.
+/// Checks and reads a parsed screens document against a controller's tables; `file` names it in
+/// the message.
+[[nodiscard]] Loaded<ScreenLayout> read_screens(const nlohmann::json& document, const std::string& file,
+                                                const ScreenBindings& bindings = city_bindings());
+/// Reads `assets_dir`/screens.json, the city's screens.
 [[nodiscard]] Loaded<ScreenLayout> load_screens(const std::filesystem::path& assets_dir);
+/// Reads the screens file `name` of `assets_dir` against a controller's tables.
+[[nodiscard]] Loaded<ScreenLayout> load_screens(const std::filesystem::path& assets_dir, std::string_view name,
+                                                const ScreenBindings& bindings);
 
 /// Builds the screens under a new root "UI" carrying the canvas, and fills the controller's
-/// fields and connects its operations as the layout says. Call inside the scene's build scope.
-engine::GameObject& build_screens(engine::World& world, const ScreenLayout& layout, canvas_handler& controller);
+/// fields and connects its operations as the layout says (`controller` is of the type whose
+/// tables the layout was read with). Call inside the scene's build scope.
+engine::GameObject& build_screens(engine::World& world, const ScreenLayout& layout, engine::Component& controller);
 
 }  // namespace content

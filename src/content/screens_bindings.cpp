@@ -15,22 +15,24 @@ using ObjectField = canvas_handler::ObjectRef canvas_handler::*;
 using TextField = canvas_handler::TextRef canvas_handler::*;
 using ImageField = canvas_handler::ImageRef canvas_handler::*;
 
+canvas_handler& gameplay(engine::Component& c) { return static_cast<canvas_handler&>(c); }
+
 template <ObjectField Member>
-void bind_object(canvas_handler& c, GameObject& o) {
-  c.*Member = &o;
+void bind_object(engine::Component& c, GameObject& o) {
+  gameplay(c).*Member = &o;
 }
 template <TextField Member>
-void bind_text(canvas_handler& c, GameObject& o) {
-  c.*Member = o.get_component<engine::Text>();
+void bind_text(engine::Component& c, GameObject& o) {
+  gameplay(c).*Member = o.get_component<engine::Text>();
 }
 template <ImageField Member>
-void bind_image(canvas_handler& c, GameObject& o) {
-  c.*Member = o.get_component<engine::Image>();
+void bind_image(engine::Component& c, GameObject& o) {
+  gameplay(c).*Member = o.get_component<engine::Image>();
 }
-void bind_joystick(canvas_handler& c, GameObject& o) {
-  if (ControlInput* controls = c.Controls.get()) controls->STC = o.get_component<platform::TouchJoystick>();
+void bind_joystick(engine::Component& controller, GameObject& o) {
+  if (ControlInput* controls = gameplay(controller).Controls.get()) controls->STC = o.get_component<platform::TouchJoystick>();
 }
-void bind_tutorial(canvas_handler& c, GameObject& o) { c.TutorialObjects.emplace_back(o); }
+void bind_tutorial(engine::Component& c, GameObject& o) { gameplay(c).TutorialObjects.emplace_back(o); }
 
 constexpr auto kFieldSlots = std::to_array<FieldSlot>({
     {"MainMenuPanel", SlotKind::object, &bind_object<&canvas_handler::MainMenuPanel>},
@@ -79,11 +81,13 @@ constexpr auto kFieldSlots = std::to_array<FieldSlot>({
 });
 
 template <void (canvas_handler::*Operation)()>
-void bind_click(canvas_handler& c, GameObject& o) {
+void bind_click(engine::Component& controller, GameObject& o) {
+  canvas_handler& c = gameplay(controller);
   o.get_component<engine::Button>()->on_click.add(c, [&c] { (c.*Operation)(); });
 }
 template <void (canvas_handler::*Operation)(bool), bool Value>
-void bind_click_with(canvas_handler& c, GameObject& o) {
+void bind_click_with(engine::Component& controller, GameObject& o) {
+  canvas_handler& c = gameplay(controller);
   o.get_component<engine::Button>()->on_click.add(c, [&c] { (c.*Operation)(Value); });
 }
 // The hold buttons work the player's control collector.
@@ -97,8 +101,8 @@ void bind_spray(canvas_handler& c, GameObject& o) {
   hold->on_released.add(c, [&c] { c.StopSprayWater(); });
 }
 template <void (ControlInput::*Operation)(bool)>
-void bind_hold(canvas_handler& c, GameObject& o) {
-  ControlInput* controls = c.Controls.get();
+void bind_hold(engine::Component& controller, GameObject& o) {
+  ControlInput* controls = gameplay(controller).Controls.get();
   if (controls == nullptr) return;
   auto* hold = o.get_component<engine::HoldButton>();
   hold->on_pressed.add(*controls, [controls] { (controls->*Operation)(true); });
@@ -156,7 +160,6 @@ constexpr auto kActionSlots = std::to_array<ActionSlot>({
 
 }  // namespace
 
-std::span<const FieldSlot> field_slots() { return kFieldSlots; }
-std::span<const ActionSlot> action_slots() { return kActionSlots; }
+ScreenBindings city_bindings() { return {kFieldSlots, kActionSlots}; }
 
 }  // namespace content

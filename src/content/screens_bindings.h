@@ -1,16 +1,15 @@
 #pragma once
-// What a screen element can be bound to on the gameplay controller: the fields that the
-// controller shows, hides and writes (by their field names), and the operations its controls call
-// (by their operation names). The screens file names them; these tables turn the names into the
-// wiring.
+// What a screen element can be bound to on a scene's controller: the fields that the controller
+// shows, hides and writes (by their field names), and the operations its controls call (by their
+// operation names). The screens file names them; a controller's tables turn the names into the
+// wiring. The city's tables bind the gameplay controller, the menu's the menu controller.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
-
-class canvas_handler;
 
 namespace content {
 
@@ -33,8 +32,8 @@ enum class SlotKind : std::uint8_t {
 struct FieldSlot {
   std::string_view name;
   SlotKind kind;
-  /// Sets the field from the built element.
-  void (*bind)(canvas_handler& controller, engine::GameObject& element);
+  /// Sets the field of the controller (of the tables' controller type) from the built element.
+  void (*bind)(engine::Component& controller, engine::GameObject& element);
 };
 
 /// Entries of a list field: the tutorial's message box and its four highlights.
@@ -50,13 +49,18 @@ enum class ActionKind : std::uint8_t {
 struct ActionSlot {
   std::string_view name;
   ActionKind kind;
-  /// Connects the control on the built element to the operation.
-  void (*bind)(canvas_handler& controller, engine::GameObject& element);
+  /// Connects the control on the built element to the controller's operation.
+  void (*bind)(engine::Component& controller, engine::GameObject& element);
 };
 
-/// Every field a screen element can fill; each must be filled by the screens.
-[[nodiscard]] std::span<const FieldSlot> field_slots();
-/// Every operation a control can call.
-[[nodiscard]] std::span<const ActionSlot> action_slots();
+/// One controller's tables: every field a screen element can fill (each must be filled by the
+/// screens) and every operation a control can call.
+struct ScreenBindings {
+  std::span<const FieldSlot> fields;
+  std::span<const ActionSlot> actions;
+};
+
+/// The gameplay controller's tables (the city's screens).
+[[nodiscard]] ScreenBindings city_bindings();
 
 }  // namespace content

@@ -6,7 +6,6 @@
 #include "content/screens.h"
 #include "content/screens_minimap.h"
 #include "engine/core/world.h"
-#include "gameplay/canvas_handler.h"
 #include "platform/minimap.h"
 #include "platform/text_animation.h"
 #include "platform/touch_joystick.h"
@@ -96,7 +95,7 @@ void add_components(World& world, GameObject& o, const Element& e) {
   }
 }
 
-void build_element(World& world, GameObject& parent, const Element& e, canvas_handler& controller) {
+void build_element(World& world, GameObject& parent, const Element& e, engine::Component& controller) {
   GameObject& o = world.create_object(e.name, &parent.transform());
   o.add_component<engine::RectTransform>(e.rect.anchor_min, e.rect.anchor_max, e.rect.offset_min, e.rect.offset_max);
   add_components(world, o, e);
@@ -108,7 +107,7 @@ void build_element(World& world, GameObject& parent, const Element& e, canvas_ha
 
 }  // namespace
 
-GameObject& build_screens(World& world, const ScreenLayout& layout, canvas_handler& controller) {
+GameObject& build_screens(World& world, const ScreenLayout& layout, engine::Component& controller) {
   GameObject& root = world.create_object("UI");
   auto& canvas = root.add_component<engine::Canvas>();
   canvas.reference_resolution = layout.reference_resolution;

@@ -110,7 +110,7 @@ class canvas_handler final : public engine::Component, public HelicopterEvents {
   engine::Template RopePrefab;
   /// Shown while sound is on.
   ObjectRef SoundOn;
-  /// Garage scenery; carries a path follower flagged as the garage's.
+  /// Garage scenery; carries a path follower and a mover flagged as the garage's.
   ObjectRef GarageObj;
   ObjectRef LockBtn;
   ObjectRef Selectbtn;

@@ -7,9 +7,9 @@
 #include "engine/core/world.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
+#include "gameplay/mission_mover.h"
 #include "gameplay/scene_objects.h"
 #include "platform/minimap.h"
-#include "platform/path_follower.h"
 #include "promo/tuvik_manager.h"
 
 namespace {
@@ -114,7 +114,5 @@ void canvas_handler::Blinker() {
 
 void canvas_handler::set_garage_flag(bool garage) {
   const engine::GameObject* scenery = GarageObj.get();
-  if (auto* follower = scenery != nullptr ? scenery->get_component<platform::PathFollower>() : nullptr) {
-    follower->Garage = garage;
-  }
+  if (auto* mover = scenery != nullptr ? scenery->get_component<MissionMover>() : nullptr) mover->Garage = garage;
 }

@@ -3,15 +3,13 @@
 // travels. A move first heads from wherever the object stands to the path's first point, then
 // from point to point. At the end of a pass the looping mode decides what follows.
 //
-// The game adds four fields of its own (`MainRotor`, `BackRotor`, `Garage`, `rotorSpeed`); the
-// follower only stores them. Game rules hook in through `starting` (to pick the path before
-// start-on-creation applies) and `reached_end`.
+// It knows no game: game rules sit in a component beside it and hook in through `starting` (to
+// pick the path before start-on-creation applies) and `reached_end`.
 
 #include "engine/core/component.h"
-#include "engine/core/game_object.h"
+#include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "engine/ui/ui_widgets.h"  // engine::Multicast
 #include "platform/waypoints.h"
 
 namespace platform {
@@ -59,12 +57,6 @@ class PathFollower final : public engine::Component {
   /// At the end of every pass: the last point with `none` (movement has stopped) and `loop`,
   /// either end with `ping_pong` (at the first point only after coming back).
   engine::Multicast<> reached_end;
-
-  // ---- The game's own fields ----
-  engine::Ref<engine::GameObject> MainRotor;
-  engine::Ref<engine::GameObject> BackRotor;
-  bool Garage = false;
-  int rotorSpeed = 3;
 
   void start() override;
   void update() override;

@@ -100,7 +100,8 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
 
 TEST(CliTest, FirstFlightScriptRunsInTheCity) {
   const support::TempDir data{"rotorcity-cli"};
-  const RunResult run = rotorcity("--headless --seconds 24 --script " + (support::scripts_dir() / "city_first_flight.txt").string() +
+  const RunResult run = rotorcity("--headless --scene \"TheCity 2\" --seconds 24 --script " +
+                                  (support::scripts_dir() / "city_first_flight.txt").string() +
                             " --data-dir " + data.path().string() + " --dump-state");
   ASSERT_EQ(run.exit_code, 0) << run.out;
   const nlohmann::json state = nlohmann::json::parse(last_line(run.out));
@@ -110,6 +111,43 @@ TEST(CliTest, FirstFlightScriptRunsInTheCity) {
     if (o["path"] == "Sparrow" && o["active"]) flying = o["position"][1].get<double>() > 30.0;
   }
   EXPECT_TRUE(flying);
+}
+
+// The object at `path` in a dump, or null.
+const nlohmann::json* object_at(const nlohmann::json& state, const std::string& path) {
+  for (const auto& o : state["objects"]) {
+    if (o["path"] == path) return &o;
+  }
+  return nullptr;
+}
+
+TEST(CliTest, TheGameOpensTheMenuWithTheFullScore) {
+  const support::TempDir data{"rotorcity-cli"};
+  const RunResult run = rotorcity("--headless --seconds 9 --data-dir " + data.path().string() + " --dump-state");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  const nlohmann::json state = nlohmann::json::parse(last_line(run.out));
+  EXPECT_EQ(state["scene"], "Menu");
+  EXPECT_EQ(state["store"]["GameScore"], 100000);
+  const nlohmann::json* cash = object_at(state, "UI/MainMenu_Panel/ShopTopBar/Cash_text");
+  ASSERT_NE(cash, nullptr) << state.dump();
+  EXPECT_EQ((*cash)["text"], "100000 $");
+  EXPECT_TRUE((*cash)["active"]);
+  EXPECT_FALSE((*object_at(state, "UI/startpanel"))["active"]) << "the splash is over after 8.6 s";
+}
+
+TEST(CliTest, PlayFromTheMenuReachesTheCityAndHomeReturns) {
+  const support::TempDir data{"rotorcity-cli"};
+  const std::string script = (support::scripts_dir() / "menu_to_city_and_home.txt").string();
+  const RunResult city = rotorcity("--headless --seconds 12 --script " + script + " --data-dir " + data.path().string() +
+                                   " --dump-state");
+  ASSERT_EQ(city.exit_code, 0) << city.out;
+  EXPECT_EQ(nlohmann::json::parse(last_line(city.out))["scene"], "TheCity 2");
+  const RunResult home = rotorcity("--headless --seconds 20 --script " + script + " --data-dir " + data.path().string() +
+                                   " --dump-state");
+  ASSERT_EQ(home.exit_code, 0) << home.out;
+  const nlohmann::json state = nlohmann::json::parse(last_line(home.out));
+  EXPECT_EQ(state["scene"], "Menu");
+  EXPECT_TRUE((*object_at(state, "UI/startpanel"))["active"]) << "a new menu starts with its splash";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "flight/follow_target_camera.h"
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
+#include "gameplay/mission_mover.h"
 #include "gameplay/wings_rotator.h"
 #include "platform/path_follower.h"
 #include "support/paths.h"
@@ -110,7 +111,9 @@ TEST(CityScene, WiresEveryFieldOfTheControllerItsScreensAndFlightsUse) {
   // The garage scenery circles the podium on a path of its own, flagged as the garage's.
   const auto* follower = c.GarageObj->get_component<platform::PathFollower>();
   ASSERT_NE(follower, nullptr);
-  EXPECT_TRUE(follower->Garage);
+  const auto* mover = c.GarageObj->get_component<MissionMover>();
+  ASSERT_NE(mover, nullptr);
+  EXPECT_TRUE(mover->Garage);
   EXPECT_EQ(follower->loop_mode, platform::LoopMode::loop);
   ASSERT_NE(follower->path(), nullptr);
   EXPECT_GT(follower->path()->size(), 8);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -14,11 +16,16 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/state_dump.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui.h"
 #include "support/temp_dir.h"
 
 namespace engine {
@@ -91,6 +98,68 @@ void run_then_kill(Work work) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
+// Runs `work` in a child process with the rights of an ordinary user (nobody) when the test runs
+// as root, whom file permissions do not stop; the child's failures fail the test.
+template <typename Work>
+void run_without_root(Work work) {
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      std::_Exit(3);
+    }
+    work();
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the check failed in the child process (see above)";
+}
+
+// A connection of another program to the same file.
+class Connection {
+ public:
+  explicit Connection(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+  ~Connection() { sqlite3_close(db_); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  void exec(const char* sql) {
+    EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Counts the sleeps of every SQLite connection opened while it lives: waiting for a lock (a busy
+// time-out) sleeps, failing at once does not.
+class SqliteSleepCounter {
+ public:
+  SqliteSleepCounter() : base_(sqlite3_vfs_find(nullptr)), vfs_(*base_) {
+    vfs_.zName = "sleep-counter";
+    vfs_.xSleep = &SqliteSleepCounter::sleep;
+    base_sleep_ = base_->xSleep;
+    sleeps_ = 0;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~SqliteSleepCounter() { sqlite3_vfs_unregister(&vfs_); }
+  SqliteSleepCounter(const SqliteSleepCounter&) = delete;
+  SqliteSleepCounter& operator=(const SqliteSleepCounter&) = delete;
+  [[nodiscard]] int count() const { return sleeps_; }
+
+ private:
+  static int sleep(sqlite3_vfs* vfs, int microseconds) {
+    ++sleeps_;
+    return base_sleep_(vfs, microseconds);
+  }
+  static inline std::atomic<int> sleeps_{0};
+  static inline int (*base_sleep_)(sqlite3_vfs*, int) = nullptr;
+  sqlite3_vfs* base_;
+  sqlite3_vfs vfs_;
+};
+
 class StoreTest : public ::testing::Test {
  protected:
   std::unique_ptr<Store> open() { return Store::open(file_, log_); }
@@ -149,24 +218,152 @@ TEST_F(StoreTest, KeysAreStoredLiterally) {
   EXPECT_EQ(store->all().size(), keys.size() - 1);
 }
 
-TEST_F(StoreTest, WriteSurvivesProcessKilledRightAfterItReturns) {
+TEST_F(StoreTest, CommittedFramesSurviveAKillAndAnUncommittedFrameLeavesNoTrace) {
   run_then_kill([this] {
     Log child_log;
     auto store = Store::open(file_, child_log);
     for (int i = 0; i < 20; ++i) {
       store->set_int("Key" + std::to_string(i), i * 11);
     }
-    store->set_int("Cash", 4242);
+    store->set_int("Cash", 700);
+    store->set_int("LastMissionplayed", 1);
+    store->commit();
+    // The next frame is killed before its end: neither of its changes may land.
+    store->set_int("Cash", 1300);
+    store->set_int("LastMissionplayed", 2);
+    ::raise(SIGKILL);
   });
 
   auto store = open();
   EXPECT_TRUE(store->is_persistent());
-  EXPECT_EQ(store->get_int("Cash"), 4242);
+  EXPECT_EQ(store->get_int("Cash"), 700);
+  EXPECT_EQ(store->get_int("LastMissionplayed"), 1);
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(store->get_int("Key" + std::to_string(i), -1), i * 11);
   }
   EXPECT_TRUE(log_.lines().empty());
 }
+
+TEST_F(StoreTest, ALockHeldByAnotherProgramNeverMakesAFrameWaitAndLosesNoWrite) {
+  open()->set_int("Cash", 100);
+  SqliteSleepCounter sleeps;
+  auto store = open();
+  ASSERT_TRUE(store->is_persistent());
+  Connection other(file_);
+  other.exec("BEGIN EXCLUSIVE; INSERT INTO store VALUES ('Theirs', 5);");
+
+  for (int frame = 0; frame < 50; ++frame) {
+    store->set_int("Cash", 100 + frame);
+    store->set_int("Slot" + std::to_string(frame % 4), frame);
+    store->commit();
+  }
+  store->delete_key("Slot3");
+  store->commit();
+
+  // Nothing waited for the lock: a busy time-out would have slept.
+  EXPECT_EQ(sleeps.count(), 0);
+  EXPECT_EQ(store->pending_writes(), 5U);
+  EXPECT_EQ(store->get_int("Cash"), 149);
+  other.exec("COMMIT");
+  store->commit();
+  EXPECT_EQ(store->pending_writes(), 0U);
+  ASSERT_EQ(log_.lines().size(), 2U);
+  EXPECT_TRUE(log_.contains_part("cannot write to")) << log_.lines()[0];
+  EXPECT_TRUE(log_.contains_part("saved 5 waiting changes")) << log_.lines()[1];
+
+  store.reset();
+  EXPECT_EQ(open()->all(), (std::map<std::string, int>{
+                               {"Cash", 149}, {"Slot0", 48}, {"Slot1", 49}, {"Slot2", 46}, {"Theirs", 5}}));
+}
+
+TEST_F(StoreTest, ChangesStillLockedOutAtExitAreWrittenOnceTheLockGoes) {
+  open()->set_int("Cash", 100);
+  auto store = open();
+  Connection other(file_);
+  other.exec("BEGIN EXCLUSIVE");
+  store->set_int("Cash", 700);
+  store->commit();
+  ASSERT_EQ(store->pending_writes(), 1U);
+  // The other program lets go while the game is closing.
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other.exec("COMMIT");
+  });
+  store.reset();
+  release.join();
+  EXPECT_EQ(open()->get_int("Cash"), 700);
+}
+
+TEST_F(StoreTest, AFileLockedWhenTheGameStartsIsReadAndLeftUntouched) {
+  {
+    auto seed = open();
+    seed->set_int("Cash", 1300);
+    seed->set_int("LastMissionplayed", 2);
+  }
+  Connection other(file_);
+  other.exec("BEGIN EXCLUSIVE");
+  const std::string bytes = read_bytes(file_);
+
+  auto store = open();
+
+  EXPECT_FALSE(store->is_persistent());
+  EXPECT_EQ(store->get_int("Cash"), 1300);
+  EXPECT_EQ(store->get_int("LastMissionplayed"), 2);
+  store->set_int("Cash", 1900);
+  store->commit();
+  EXPECT_EQ(store->get_int("Cash"), 1900);
+  store.reset();
+  other.exec("ROLLBACK");
+  EXPECT_EQ(read_bytes(file_), bytes);
+  ASSERT_EQ(log_.lines().size(), 1U);
+  EXPECT_TRUE(log_.contains_part("cannot write to")) << log_.lines()[0];
+  EXPECT_TRUE(log_.contains_part("database is locked")) << log_.lines()[0];
+}
+
+// Read-only for the game: as root, the check runs in a child that gives up root's rights.
+enum class ReadOnly { file, folder };
+
+class StoreReadOnlyTest : public StoreTest, public ::testing::WithParamInterface<ReadOnly> {};
+
+TEST_P(StoreReadOnlyTest, ProgressIsLoadedKeptInMemoryAndTheFileNeverTouched) {
+  {
+    auto seed = open();
+    seed->set_int("Cash", 1300);
+    seed->set_int("LastMissionplayed", 2);
+  }
+  const auto listing = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  const std::string bytes = read_bytes(file_);
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_.path(), GetParam() == ReadOnly::folder ? fs::perms(0555) : fs::perms(0777));
+
+  run_without_root([this] {
+    Log log;
+    auto store = Store::open(file_, log);
+    EXPECT_FALSE(store->is_persistent());
+    EXPECT_EQ(store->get_int("Cash"), 1300);
+    EXPECT_EQ(store->get_int("LastMissionplayed"), 2);
+    store->set_int("Cash", 1900);
+    store->commit();
+    EXPECT_EQ(store->get_int("Cash"), 1900);
+    ASSERT_EQ(log.lines().size(), 1U);
+    EXPECT_TRUE(log.contains_part("cannot write to")) << log.lines()[0];
+  });
+
+  fs::permissions(dir_.path(), fs::perms(0700));
+  EXPECT_EQ(read_bytes(file_), bytes);
+  EXPECT_EQ(listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StoreReadOnlyTest, ::testing::Values(ReadOnly::file, ReadOnly::folder),
+                         [](const ::testing::TestParamInfo<ReadOnly>& param_info) {
+                           return param_info.param == ReadOnly::file ? "File" : "Folder";
+                         });
 
 // Each way a file can turn out not to be our store; all are kept aside, byte for byte.
 enum class Damage { garbage_bytes, wrong_schema, corrupt_page };
@@ -333,6 +530,83 @@ TEST_F(StoreTest, InMemoryStoreWorksWithoutAFile) {
   EXPECT_EQ(store->get_int("Cash"), 5);
   EXPECT_TRUE(log_.lines().empty());
   EXPECT_FALSE(fs::exists(file_));
+}
+
+// Writes on every frame and once more as it is destroyed at the end of a frame.
+class Recorder final : public Component {
+ public:
+  void update() override { world().store().set_int("Frames", ++frames_); }
+  void on_destroy() override { world().store().set_int("Destroyed", frames_); }
+
+ private:
+  int frames_ = 0;
+};
+
+int stored_value(const fs::path& file, const char* key) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* row = nullptr;
+  sqlite3_prepare_v2(db, "SELECT value FROM store WHERE key = ?1", -1, &row, nullptr);
+  sqlite3_bind_text(row, 1, key, -1, SQLITE_STATIC);
+  const int value = sqlite3_step(row) == SQLITE_ROW ? sqlite3_column_int(row, 0) : -1;
+  sqlite3_finalize(row);
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(StoreTest, TheWorldCommitsEachFramesWritesAtItsEnd) {
+  World world(WorldConfig{.data_dir = dir_.path()});
+  GameObject& object = world.create_object("Recorder");
+  object.add_component<Recorder>();
+  world.step_frame(0.02F);
+  world.step_frame(0.02F);
+  EXPECT_EQ(stored_value(file_, "Frames"), 2);
+  world.destroy(object);
+  world.step_frame(0.02F);
+  EXPECT_EQ(stored_value(file_, "Destroyed"), 3);
+  EXPECT_EQ(world.ui().notice(), nullptr);
+}
+
+TEST_F(StoreTest, ThePlayerIsToldOnceWhenProgressCannotBeSaved) {
+  struct Case {
+    const char* name;
+    fs::path data_dir;
+    const char* log_part;
+  };
+  write_bytes(dir_ / "a-file", "not a folder");
+  fs::create_directories(dir_ / "taken" / "progress.sqlite");
+  const Case cases[] = {
+      {"data folder is a file", dir_ / "a-file", "is not a folder; progress will not be saved"},
+      {"store is a folder", dir_ / "taken", "progress is kept in memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World world(WorldConfig{.data_dir = c.data_dir});
+    EXPECT_TRUE(world.log().contains_part(c.log_part));
+    ASSERT_NE(world.ui().notice(), nullptr);
+    EXPECT_EQ(*world.ui().notice(), "Progress cannot be saved this time.");
+    world.run_seconds(UiSystem::kNoticeSeconds + 0.1F);
+    EXPECT_EQ(world.ui().notice(), nullptr);
+  }
+  EXPECT_EQ(read_bytes(dir_ / "a-file"), "not a folder");
+}
+
+TEST_F(StoreTest, StateDumpsShowKeysThatAreNotUtf8ByTheirBytes) {
+  World world;
+  const std::pair<std::string, std::string> keys[] = {
+      {"\xff", "\\xff"},
+      {"cut \xc3", "cut \\xc3"},
+      {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+      {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+      {"\xf4\x90\x80\x80 past U+10FFFF", "\\xf4\\x90\\x80\\x80 past U+10FFFF"},
+      {"Ünïcödé \xf0\x9f\x9a\x81", "Ünïcödé \xf0\x9f\x9a\x81"},
+  };
+  for (const auto& [key, shown] : keys) world.store().set_int(key, 7);
+  std::string text;
+  ASSERT_NO_THROW(text = dump_state(world).dump());
+  const nlohmann::json store = nlohmann::json::parse(text)["store"];
+  EXPECT_EQ(store.size(), std::size(keys));
+  for (const auto& [key, shown] : keys) EXPECT_EQ(store.value(shown, 0), 7) << shown;
 }
 
 }  // namespace

@@ -30,6 +30,20 @@ struct Recorder final : Component {
 
 struct Idle final : Component {};
 
+// Removes its whole object as soon as it wakes, as a duplicate single instance does.
+struct SelfRemoving final : Component {
+  std::vector<std::string>* out = nullptr;
+  explicit SelfRemoving(std::vector<std::string>& o) : out(&o) {}
+  void awake() override {
+    out->push_back("dup:awake");
+    world().destroy(game_object());
+  }
+  void on_enable() override { out->push_back("dup:enable"); }
+  void start() override { out->push_back("dup:start"); }
+  void update() override { out->push_back("dup:update"); }
+  void on_destroy() override { out->push_back("dup:destroy"); }
+};
+
 struct ChildCounter final : Component {
   int seen = -1;
   void awake() override { seen = transform().child_count(); }
@@ -48,6 +62,26 @@ TEST(World, HookOrderThroughOneFrameAndDestruction) {
   w.destroy(o);
   w.step_frame(0.0F);  // no physics step in a zero-length frame
   EXPECT_EQ(log, (std::vector<std::string>{"r:update", "r:late", "r:disable", "r:destroy"}));
+}
+
+TEST(World, ObjectDestroyedWhileWakingNeverRuns) {
+  std::vector<std::string> log;
+  World w;
+  {
+    // Built like a scene: the sibling after it wakes in the same pass, so it must not wake at all.
+    World::BuildScope scope(w);
+    GameObject& o = w.create_object("o");
+    o.add_component<SelfRemoving>(log);
+    o.add_component<Recorder>(log, "sibling");
+    w.create_object("child", &o.transform()).add_component<Recorder>(log, "child");
+  }
+  GameObject& alone = w.create_object("alone");
+  alone.add_component<SelfRemoving>(log);
+  w.step_frame(0.02F);
+  w.step_frame(0.02F);
+  EXPECT_EQ(log, (std::vector<std::string>{"dup:awake", "dup:awake", "dup:destroy", "dup:destroy"}));
+  EXPECT_EQ(w.find("o"), nullptr);
+  EXPECT_EQ(w.find("alone"), nullptr);
 }
 
 TEST(World, FrameLengthDecidesPhysicsSteps) {

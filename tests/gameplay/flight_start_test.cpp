@@ -61,7 +61,7 @@ TEST(FlightStart, LoadingPauseOfThreeSecondsThenTheFlightDisplay) {
   EXPECT_TRUE(City::shown(ui.LoadingPanel));
   EXPECT_FALSE(City::shown(ui.VehicleSelectionPanel));
   EXPECT_FALSE(City::shown(ui.GarageObj));
-  EXPECT_FALSE(city.garage_follower->Garage);
+  EXPECT_FALSE(city.garage_mover->Garage);
   EXPECT_TRUE(ui.MainCamera->transform().child(0).game_object().active_self());
   for (const auto& display : ui.DummyPlayers) EXPECT_FALSE(display->active_self());
   EXPECT_EQ(city.minimap->target.get(), ui.Player.get());

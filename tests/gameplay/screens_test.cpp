@@ -34,7 +34,7 @@ TEST(Screens, StartShowsTheMainMenuWithSoundCashAndAwakeScreen) {
   EXPECT_TRUE(City::shown(ui.SoundOn));
   EXPECT_FLOAT_EQ(volume(city), 1.0F);
   EXPECT_FALSE(city.minimap_canvas->enabled());
-  EXPECT_TRUE(city.garage_follower->Garage);
+  EXPECT_TRUE(city.garage_mover->Garage);
   EXPECT_EQ(ui.TotalCash->text, "100 $");
   EXPECT_EQ(ui.Source.get(), city.source);
   // The player's controls and the helicopter's listener are published for the flight models.

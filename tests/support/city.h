@@ -27,6 +27,7 @@
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
+#include "gameplay/mission_mover.h"
 #include "gameplay/wings_rotator.h"
 #include "platform/minimap.h"
 #include "platform/path_follower.h"
@@ -50,6 +51,7 @@ struct City {
   engine::AudioSource* source = nullptr;
   FollowTargetCamera* follow = nullptr;
   platform::PathFollower* garage_follower = nullptr;
+  MissionMover* garage_mover = nullptr;
   engine::Canvas* minimap_canvas = nullptr;
   platform::Minimap* minimap = nullptr;
   platform::TouchJoystick* stick = nullptr;
@@ -145,6 +147,7 @@ struct City {
     engine::GameObject& scenery = world.create_object("GarageObj");
     garage_follower = &scenery.add_component<platform::PathFollower>();
     garage_follower->start_on_creation = false;
+    garage_mover = &scenery.add_component<MissionMover>();
     c.GarageObj = scenery;
     for (std::size_t i = 0; i < ranks.size(); ++i) {
       engine::GameObject& d = world.create_object("Display" + std::to_string(i));

@@ -1,6 +1,6 @@
 #pragma once
-// The real city scene as the game starts it: the content read from the source tree's assets
-// folder and "TheCity 2" registered and loaded in a `TestWorld` (fixed step, store in a fresh
+// The real city scene as the game starts it (or the whole game from its menu): the content read
+// from the source tree's assets folder and "TheCity 2" registered and loaded in a `TestWorld` (fixed step, store in a fresh
 // temporary data folder, log captured). Input comes by hand (named clicks and presses on the
 // screens' objects, keys) or from one of the repository's input scripts.
 
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "content/city_scene.h"
+#include "content/menu_scene.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -31,6 +32,16 @@ class RealCity {
     world.scenes().load_now(index.value());
     ui = canvas_handler::instance(world);
     ASSERT_NE(ui, nullptr);
+  }
+
+  /// Registers the menu (index 0) and the city as the game does and opens the menu; `ui` stays
+  /// null until a test has played into the city.
+  void load_game() {
+    const content::Loaded<int> menu = content::register_menu_scene(world.scenes(), assets_dir());
+    ASSERT_TRUE(menu.ok()) << menu.error();
+    const content::Loaded<int> city = content::register_city_scene(world.scenes(), assets_dir());
+    ASSERT_TRUE(city.ok()) << city.error();
+    world.scenes().load_now(menu.value());
   }
 
   /// Replaces the hand-driven input with the script `name` from tests/scripts.

@@ -173,4 +173,18 @@ void UiPainter::draw_element(const UiElement& element) {
   }
 }
 
+void UiPainter::draw_notice(const std::string& text, float screen_width) {
+  constexpr float kTextPoints = 22.0F;
+  constexpr float kPadding = 12.0F;
+  constexpr float kTop = 16.0F;
+  const float s = layer_.pixel_scale();
+  ImFont* font = layer_.font_for(kTextPoints * s);
+  const ImVec2 size = font->CalcTextSizeA(kTextPoints, FLT_MAX, 0.0F, text.c_str());
+  const float left = (screen_width / s - size.x) * 0.5F;
+  ImDrawList& list = *ImGui::GetForegroundDrawList();
+  list.AddRectFilled(ImVec2(left - kPadding, kTop), ImVec2(left + size.x + kPadding, kTop + size.y + 2.0F * kPadding),
+                     IM_COL32(20, 20, 24, 220), 6.0F);
+  list.AddText(font, kTextPoints, ImVec2(left, kTop + kPadding), IM_COL32(255, 255, 255, 255), text.c_str());
+}
+
 }  // namespace engine::backend

@@ -4,6 +4,7 @@
 // the canvas's scale, wrapped inside their rectangle and aligned). Graphics on an object with a
 // button or hold button take its tint for the normal, hover, pressed and disabled states.
 
+#include <string>
 #include <vector>
 
 #include "engine/ui/ui.h"
@@ -19,6 +20,8 @@ class UiPainter {
 
   /// `screen_height` in pixels: the UI's y grows upwards from the bottom, ImGui's downwards.
   void draw(const std::vector<UiElement>& elements, float screen_height);
+  /// The engine's notice for the player: one line in a dark box at the top centre, over the UI.
+  void draw_notice(const std::string& text, float screen_width);
 
  private:
   void draw_element(const UiElement& element);

@@ -105,6 +105,7 @@ void WindowedRuntime::frame(float dt) {
   p.world.step_frame(dt);
   p.renderer->bind_screen();
   p.painter->draw(p.world.ui().layout(), static_cast<float>(screen.height));
+  if (const std::string* notice = p.world.ui().notice()) p.painter->draw_notice(*notice, static_cast<float>(screen.width));
   p.renderer->count_ui_draw_calls(p.imgui->render());
   p.audio->update(p.world.audio());
   p.last = p.renderer->stats();

@@ -1,19 +1,74 @@
 #include "engine/core/state_dump.h"
 
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
 #include "engine/core/scenes.h"
 #include "engine/io/store.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_widgets.h"
 
 namespace engine {
 namespace {
 
+// Length of the well-formed UTF-8 sequence at the start of `text`, or 0 (overlong forms,
+// surrogates and code points past U+10FFFF are not well-formed).
+std::size_t utf8_sequence(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// Store keys come from a file and may be any bytes; JSON text must be UTF-8. Bytes that are not
+// are written as "\xNN", so the dump still shows which key it was.
+std::string json_safe_key(std::string_view key) {
+  std::string out;
+  while (!key.empty()) {
+    const std::size_t n = utf8_sequence(key);
+    if (n == 0) {
+      out += fmt::format("\\x{:02x}", static_cast<unsigned char>(key.front()));
+      key.remove_prefix(1);
+      continue;
+    }
+    out += key.substr(0, n);
+    key.remove_prefix(n);
+  }
+  return out;
+}
+
 void dump_object(const GameObject& o, const std::string& prefix, nlohmann::json& out) {
   const std::string path = prefix.empty() ? o.name() : prefix + "/" + o.name();
   const Vec3 p = o.transform().position();
-  out.push_back({{"path", path},
-                 {"active", o.active_in_hierarchy()},
-                 {"active_self", o.active_self()},
-                 {"position", {p.x, p.y, p.z}}});
+  nlohmann::json entry{{"path", path},
+                       {"active", o.active_in_hierarchy()},
+                       {"active_self", o.active_self()},
+                       {"position", {p.x, p.y, p.z}}};
+  // What a label says is what a bug report about the screens needs.
+  if (const auto* label = o.get_component<Text>()) entry["text"] = label->text;
+  out.push_back(std::move(entry));
   for (const Transform* c : o.transform().children()) dump_object(c->game_object(), path, out);
 }
 
@@ -21,7 +76,7 @@ void dump_object(const GameObject& o, const std::string& prefix, nlohmann::json&
 
 nlohmann::json dump_state(const World& world) {
   nlohmann::json store = nlohmann::json::object();
-  for (const auto& [key, value] : world.store().all()) store[key] = value;
+  for (const auto& [key, value] : world.store().all()) store[json_safe_key(key)] = value;
   nlohmann::json objects = nlohmann::json::array();
   for (const auto& o : world.objects()) {
     if (!o || o->destroy_requested() || o->transform().parent() != nullptr) continue;

@@ -9,7 +9,7 @@ namespace engine {
 class World;
 
 /// {"scene", "time", "frames", "store": {key: value}, "objects": [{"path", "active",
-/// "active_self", "position": [x, y, z]}]} with objects in hierarchy order.
+/// "active_self", "position": [x, y, z], "text" (labels only)}]} with objects in hierarchy order.
 nlohmann::json dump_state(const World& world);
 
 }  // namespace engine

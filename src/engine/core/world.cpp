@@ -18,8 +18,18 @@ namespace engine {
 namespace {
 
 constexpr HookMask bit(std::size_t i) { return HookMask{1} << i; }
+// What the player is told when progress has no file to go to (the log says why).
+constexpr const char* kUnsavedNotice = "Progress cannot be saved this time.";
 // Physics steps one frame may take before the simulation falls behind real time.
 constexpr double kMaxFrameSeconds = 1.0 / 3.0;
+
+// Destruction was asked for this object or one above it (it happens at the end of the frame).
+bool doomed(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    if (t->game_object().destroy_requested()) return true;
+  }
+  return false;
+}
 
 std::unique_ptr<Store> open_store(const WorldConfig& config, Log& log) {
   if (!config.data_dir) return Store::open_in_memory(log);
@@ -40,6 +50,7 @@ World::World(WorldConfig config)
   audio_ = std::make_unique<AudioSystem>();
   ui_ = std::make_unique<UiSystem>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
+  if (config_.data_dir && !store_->is_persistent()) ui_->show_notice(kUnsavedNotice);
 }
 
 World::~World() {
@@ -144,12 +155,14 @@ void World::refresh_component(Component& c) {
     return;
   }
   GameObject& obj = *c.object_;
-  const bool object_active = obj.active_in_hierarchy_ && !c.destroy_queued_ && !obj.dying_;
+  const bool object_active = obj.active_in_hierarchy_ && !c.destroy_queued_ && !obj.dying_ && !doomed(obj);
   if (object_active && !c.awoken_) {
     c.awoken_ = true;
     c.awake();
   }
-  const bool run = object_active && c.enabled_ && obj.active_in_hierarchy_;
+  // A component that destroys itself or its object while it wakes never runs: no on_enable,
+  // start or update (a duplicate single instance removing itself, for one).
+  const bool run = object_active && c.enabled_ && obj.active_in_hierarchy_ && !c.destroy_queued_ && !doomed(obj);
   if (run == c.running_) return;
   c.running_ = run;
   if (run) {
@@ -295,6 +308,8 @@ void World::end_frame() {
   flush_destruction();
   scenes_->apply_pending();
   compact();
+  // Last, so that whatever the frame wrote, destruction and scene loads included, lands together.
+  store_->commit();
 }
 
 // ---- Destruction ----

@@ -4,7 +4,7 @@
 //
 // Frame order (step_frame): input -> physics steps (start, fixed_update, physics, contacts) ->
 // start -> update -> timers and routines -> late_update -> rendering hooks -> GUI ->
-// end-of-frame routines -> destruction -> scene loads.
+// end-of-frame routines -> destruction -> scene loads -> store commit.
 
 #include <array>
 #include <filesystem>

@@ -79,8 +79,13 @@ bool ensure_dir(const fs::path& dir, Log& log) {
   if (error == EEXIST && fs::is_directory(dir, ec)) {
     return true;
   }
-  log.error(fmt::format("data folder: cannot create {}: {}", quoted_for_log(dir.native()),
-                        std::strerror(error)));
+  if (error == EEXIST) {
+    log.error(fmt::format("data folder: {} is not a folder; progress will not be saved this run",
+                          quoted_for_log(dir.native())));
+    return false;
+  }
+  log.error(fmt::format("data folder: cannot create {} ({}); progress will not be saved this run",
+                        quoted_for_log(dir.native()), std::strerror(error)));
   return false;
 }
 

@@ -19,7 +19,8 @@ class Log;
     const std::optional<std::filesystem::path>& override_dir);
 
 /// Makes sure `dir` exists as a directory, creating it and any missing parents (mode 0700, since
-/// the folder holds the player's data). Logs one error line and returns false when it cannot.
+/// the folder holds the player's data). Logs one error line (saying progress will not be saved)
+/// and returns false when it cannot.
 bool ensure_dir(const std::filesystem::path& dir, Log& log);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -26,8 +27,11 @@ namespace fs = std::filesystem;
 constexpr std::string_view kCreateTable =
     "CREATE TABLE store (key TEXT NOT NULL PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID";
 
-// A second copy of the game may hold the file for a moment; waiting beats losing a write.
-constexpr int kBusyTimeoutMs = 2000;
+// At start a second copy of the game may hold the file for a moment; waiting that long once is
+// fine. During play nothing waits (a busy file keeps the changes pending), and at exit the last
+// changes are worth a longer wait.
+constexpr int kOpenBusyTimeoutMs = 500;
+constexpr int kExitBusyTimeoutMs = 2000;
 
 // SQLite's journal files belong to the database beside them: left behind when the database is
 // moved aside, they would be replayed into the fresh store.
@@ -132,9 +136,6 @@ Inspection inspect(sqlite3* db) {
       return {Verdict::damaged, "fails the integrity check: " + answer};
     }
   }
-  if (sqlite3_db_readonly(db, "main") == 1) {
-    return {Verdict::unusable, "the file is read-only"};
-  }
   return inspect_schema(db);
 }
 
@@ -143,24 +144,28 @@ struct Attempt {
   Inspection inspection;
 };
 
-// Opens and inspects without writing anything, so a damaged file keeps its bytes.
-Attempt attach(const fs::path& file) {
+// Opens and inspects without writing anything, so a damaged file keeps its bytes. `name` is the
+// file, or a URI for it when `flags` hold SQLITE_OPEN_URI.
+Attempt attach(const std::string& name, int flags) {
   sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
   Db db(raw);
   if (rc != SQLITE_OK) {
     // An unopenable path (a folder, no permission) is never a damaged store.
     std::string reason = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
     return {std::move(db), {Verdict::unusable, std::move(reason)}};
   }
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  // Looked at before reading: reading a file in WAL mode would create its shared-memory files.
+  if ((flags & SQLITE_OPEN_READWRITE) != 0 && sqlite3_db_readonly(raw, "main") == 1) {
+    return {std::move(db), {Verdict::unusable, "the file is read-only"}};
+  }
+  sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
   // The file comes from disk: its schema may not run functions with side effects or rewrite
   // itself through writable_schema.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   // Closing would fold a leftover WAL into a file we may be about to set aside; it goes aside
-  // as found instead. configure() turns this back off for a store we keep.
+  // as found instead, and so does a file we only read. Only a store we write turns it back off.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   Inspection inspection = inspect(raw);
   return {std::move(db), std::move(inspection)};
@@ -222,95 +227,236 @@ bool move_aside(const fs::path& file, std::string_view reason, Log& log) {
   return true;
 }
 
+Attempt attach_for_writing(const fs::path& file) {
+  return attach(file.native(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+// "file:" URI of `file` with every byte that could mean something in a URI escaped.
+std::string file_uri(const fs::path& file, std::string_view parameters) {
+  std::string uri = "file:";
+  for (const char c : file.native()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 || c == '/' || c == '.' || c == '-' || c == '_') {
+      uri += c;
+    } else {
+      uri += fmt::format("%{:02X}", byte);
+    }
+  }
+  uri += '?';
+  uri += parameters;
+  return uri;
+}
+
+// A file we may not write can still be read. With no journal beside it the file holds
+// everything and no one is writing it, so it is read as immutable, which takes no lock and
+// creates nothing next to it; otherwise read-only, which replays the journal.
+Attempt attach_for_reading(const fs::path& file) {
+  const bool journal = path_taken(file.native() + "-wal") || path_taken(file.native() + "-journal");
+  return attach(file_uri(file, journal ? "mode=ro" : "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
 void log_unusable(const fs::path& file, std::string_view reason, Log& log) {
   log.error(fmt::format("store: cannot use {} ({}); progress is kept in memory for this run",
                         quoted_for_log(file.native()), reason));
+}
+
+void log_unwritable(const fs::path& file, std::string_view reason, Log& log) {
+  log.error(fmt::format(
+      "store: cannot write to {} ({}); its progress is loaded and left untouched, and this run's "
+      "progress is kept in memory",
+      quoted_for_log(file.native()), reason));
+}
+
+// The value in `column` of the current row, or nullopt (logged) when a tampered file holds
+// something other than a 32-bit integer there.
+std::optional<int> checked_value(sqlite3_stmt* row, int column, std::string_view key,
+                                 const fs::path& file, Log& log) {
+  // The type first: reading the value may convert it.
+  const bool integer = sqlite3_column_type(row, column) == SQLITE_INTEGER;
+  const sqlite3_int64 value = sqlite3_column_int64(row, column);
+  if (integer && value >= std::numeric_limits<std::int32_t>::min() &&
+      value <= std::numeric_limits<std::int32_t>::max()) {
+    return static_cast<int>(value);
+  }
+  log.warn(fmt::format("store: {} in {} holds no 32-bit integer; reading the default instead",
+                       quoted_for_log(key), quoted_for_log(file.native())));
+  return std::nullopt;
+}
+
+using Values = std::map<std::string, int, std::less<>>;
+
+// Every entry of a store file; nullopt with SQLite's complaint when it cannot be read.
+std::optional<Values> load_values(sqlite3* db, const fs::path& file, Log& log,
+                                  std::string& problem) {
+  const Statement list = prepare(db, "SELECT key, value FROM store");
+  if (!list) {
+    problem = sqlite3_errmsg(db);
+    return std::nullopt;
+  }
+  Use use(list.get());
+  Values values;
+  int rc = SQLITE_OK;
+  while ((rc = use.step()) == SQLITE_ROW) {
+    std::string key = column_string(list.get(), 0);
+    if (const auto value = checked_value(list.get(), 1, key, file, log)) {
+      values.emplace(std::move(key), *value);
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    problem = sqlite3_errmsg(db);
+    return std::nullopt;
+  }
+  return values;
+}
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Tries a write without keeping it: takes the write lock and changes the header page, which in
+// rollback-journal mode creates the journal beside the file. Fails on a read-only file or folder
+// and on a lock someone else holds.
+std::optional<std::string> probe_write(sqlite3* db) {
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    return "the file is read-only";
+  }
+  if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+    return sqlite3_errmsg(db);
+  }
+  std::optional<std::string> problem;
+  if (exec(db, "PRAGMA user_version = 1") != SQLITE_OK) {
+    problem = sqlite3_errmsg(db);
+  }
+  exec(db, "ROLLBACK");
+  return problem;
+}
+
+// WAL rather than the rollback journal: a commit appends to the log and syncs it once, where the
+// rollback journal syncs the journal and then the database. With synchronous=FULL each commit is
+// synced before it returns, so a committed frame survives a kill and a power cut alike. Where the
+// file system cannot share memory SQLite stays on the rollback journal, which is just as durable.
+std::optional<std::string> use_wal(sqlite3* db, const fs::path& file, Log& log) {
+  const Statement pragma = prepare(db, "PRAGMA journal_mode=WAL");
+  if (!pragma) {
+    return sqlite3_errmsg(db);
+  }
+  Use use(pragma.get());
+  if (use.step() != SQLITE_ROW) {
+    return sqlite3_errmsg(db);
+  }
+  const std::string mode = column_string(pragma.get(), 0);
+  if (mode != "wal") {
+    log.warn(fmt::format("store: {} cannot use a write-ahead log; staying in journal mode {}",
+                         quoted_for_log(file.native()), quoted_for_log(mode)));
+  }
+  return std::nullopt;
+}
+
+// Readies an inspected, loaded file for writing; returns why it cannot be written.
+std::optional<std::string> make_writable(sqlite3* db, Verdict verdict, const fs::path& file,
+                                         Log& log) {
+  if (auto problem = probe_write(db)) {
+    return problem;
+  }
+  if (auto problem = use_wal(db, file, log)) {
+    return problem;
+  }
+  if (exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK ||
+      (verdict == Verdict::empty && exec(db, std::string(kCreateTable).c_str()) != SQLITE_OK)) {
+    return sqlite3_errmsg(db);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 struct StoreConnection {
   Db db;
-  Statement get;
   Statement set;
   Statement remove;
   Statement remove_all;
-  Statement list;
 };
 
 namespace {
 
-// Readies an inspected database for use; returns SQLite's complaint on failure.
-std::optional<std::string> configure(StoreConnection& connection, bool create_table) {
-  sqlite3* db = connection.db.get();
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  // WAL rather than the rollback journal: a write appends to the log and syncs it once, where
-  // the rollback journal syncs the journal and then the database on every write. With
-  // synchronous=FULL each WAL commit is synced before it returns, so every write (its own
-  // transaction, as each statement runs in autocommit) survives a kill and a power cut alike.
-  // Where the file system cannot share memory SQLite stays on the rollback journal, which is
-  // just as durable.
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-      (create_table &&
-       sqlite3_exec(db, std::string(kCreateTable).c_str(), nullptr, nullptr, nullptr) !=
-           SQLITE_OK)) {
-    return sqlite3_errmsg(db);
+std::unique_ptr<StoreConnection> connect(Db db) {
+  auto connection = std::make_unique<StoreConnection>();
+  sqlite3* raw = db.get();
+  connection->db = std::move(db);
+  connection->set = prepare(raw,
+                            "INSERT INTO store (key, value) VALUES (?1, ?2) "
+                            "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+  connection->remove = prepare(raw, "DELETE FROM store WHERE key = ?1");
+  connection->remove_all = prepare(raw, "DELETE FROM store");
+  if (!connection->set || !connection->remove || !connection->remove_all) {
+    return nullptr;
   }
-  connection.get = prepare(db, "SELECT value FROM store WHERE key = ?1");
-  connection.set = prepare(db,
-                           "INSERT INTO store (key, value) VALUES (?1, ?2) "
-                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-  connection.remove = prepare(db, "DELETE FROM store WHERE key = ?1");
-  connection.remove_all = prepare(db, "DELETE FROM store");
-  connection.list = prepare(db, "SELECT key, value FROM store ORDER BY key");
-  if (!connection.get || !connection.set || !connection.remove || !connection.remove_all ||
-      !connection.list) {
-    return sqlite3_errmsg(db);
-  }
-  return std::nullopt;
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // A frame never waits for someone else's lock; the changes wait instead.
+  sqlite3_busy_timeout(raw, 0);
+  return connection;
 }
 
-std::unique_ptr<StoreConnection> connect_file(const fs::path& file, Log& log) {
-  Attempt attempt = attach(file);
+struct Opened {
+  // Null when the run keeps its progress in memory.
+  std::unique_ptr<StoreConnection> connection;
+  Values values;
+};
+
+// What a file we may not write holds, or nothing when even reading fails.
+Values read_only_values(const fs::path& file, std::string_view reason, Log& log) {
+  Attempt attempt = attach_for_reading(file);
+  std::string problem = attempt.inspection.reason;
+  if (attempt.inspection.verdict == Verdict::ours) {
+    if (auto values = load_values(attempt.db.get(), file, log, problem)) {
+      log_unwritable(file, reason, log);
+      return std::move(*values);
+    }
+  }
+  if (attempt.inspection.verdict == Verdict::empty) {
+    log_unwritable(file, reason, log);
+    return {};
+  }
+  log_unusable(file, fmt::format("{}; {}", reason, problem), log);
+  return {};
+}
+
+Opened open_file(const fs::path& file, Log& log) {
+  Attempt attempt = attach_for_writing(file);
   if (attempt.inspection.verdict == Verdict::damaged) {
     attempt.db.reset();
     if (!move_aside(file, attempt.inspection.reason, log)) {
-      return nullptr;
+      return {};
     }
-    attempt = attach(file);
+    attempt = attach_for_writing(file);
   }
   const Verdict verdict = attempt.inspection.verdict;
-  if (verdict == Verdict::damaged || verdict == Verdict::unusable) {
+  if (verdict == Verdict::damaged) {
     log_unusable(file, attempt.inspection.reason, log);
-    return nullptr;
+    return {};
   }
-  auto connection = std::make_unique<StoreConnection>();
-  connection->db = std::move(attempt.db);
-  if (const auto problem = configure(*connection, verdict == Verdict::empty)) {
-    log_unusable(file, *problem, log);
-    return nullptr;
+  if (verdict == Verdict::unusable) {
+    attempt.db.reset();
+    return {nullptr, read_only_values(file, attempt.inspection.reason, log)};
   }
-  return connection;
-}
-
-std::unique_ptr<StoreConnection> connect_memory(Log& log) {
-  auto connection = std::make_unique<StoreConnection>();
-  sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  connection->db.reset(raw);
-  std::optional<std::string> problem = sqlite3_errstr(rc);
-  if (rc == SQLITE_OK) {
-    problem = configure(*connection, true);
+  Values values;
+  std::string problem;
+  if (verdict == Verdict::ours) {
+    auto loaded = load_values(attempt.db.get(), file, log, problem);
+    if (!loaded) {
+      attempt.db.reset();
+      return {nullptr, read_only_values(file, problem, log)};
+    }
+    values = std::move(*loaded);
   }
-  // Only when memory itself runs out. SQLite answers every call on a broken connection with an
-  // error, so the store then reads defaults and logs each write instead of crashing.
-  if (problem) {
-    log.error(fmt::format("store: cannot create a store in memory ({}); nothing will be kept",
-                          *problem));
+  if (const auto unwritable = make_writable(attempt.db.get(), verdict, file, log)) {
+    log_unwritable(file, *unwritable, log);
+    return {nullptr, std::move(values)};
   }
-  return connection;
+  auto connection = connect(std::move(attempt.db));
+  if (!connection) {
+    log_unwritable(file, "cannot prepare its statements", log);
+    return {nullptr, std::move(values)};
+  }
+  return {std::move(connection), std::move(values)};
 }
 
 std::string describe(const fs::path& file) {
@@ -320,103 +466,124 @@ std::string describe(const fs::path& file) {
 }  // namespace
 
 std::unique_ptr<Store> Store::open(const fs::path& file, Log& log) {
-  if (auto connection = connect_file(file, log)) {
-    return std::unique_ptr<Store>(new Store(std::move(connection), file, log));
-  }
-  return open_in_memory(log);
+  Opened opened = open_file(file, log);
+  fs::path kept = opened.connection ? file : fs::path();
+  return std::unique_ptr<Store>(
+      new Store(std::move(opened.connection), std::move(kept), std::move(opened.values), log));
 }
 
 std::unique_ptr<Store> Store::open_in_memory(Log& log) {
-  return std::unique_ptr<Store>(new Store(connect_memory(log), fs::path(), log));
+  return std::unique_ptr<Store>(new Store(nullptr, fs::path(), {}, log));
 }
 
-Store::Store(std::unique_ptr<StoreConnection> connection, fs::path file, Log& log)
-    : connection_(std::move(connection)), file_(std::move(file)), log_(log) {}
+Store::Store(std::unique_ptr<StoreConnection> connection, fs::path file, Values values, Log& log)
+    : connection_(std::move(connection)),
+      file_(std::move(file)),
+      log_(log),
+      values_(std::move(values)) {}
 
-Store::~Store() = default;
+Store::~Store() {
+  if (pending_writes() == 0) {
+    return;
+  }
+  sqlite3_busy_timeout(connection_->db.get(), kExitBusyTimeoutMs);
+  if (const auto problem = write_pending()) {
+    log_.error(fmt::format("store: could not save the last {} changes to {} before exit ({})",
+                           pending_writes(), describe(file_), *problem));
+  }
+}
 
 int Store::get_int(std::string_view key, int default_value) const {
-  sqlite3_stmt* row = connection_->get.get();
-  Use use(row, key);
-  const int rc = use.step();
-  if (rc == SQLITE_ROW) {
-    return checked_value(row, key, 0).value_or(default_value);
-  }
-  if (rc != SQLITE_DONE) {
-    report_failure("read " + quoted_for_log(key));
-  }
-  return default_value;
+  const auto it = values_.find(key);
+  return it == values_.end() ? default_value : it->second;
 }
 
 void Store::set_int(std::string_view key, int value) {
-  sqlite3_stmt* statement = connection_->set.get();
-  Use use(statement, key);
-  sqlite3_bind_int(statement, 2, value);
-  if (use.step() != SQLITE_DONE) {
-    report_failure("write " + quoted_for_log(key));
-  }
+  values_.insert_or_assign(std::string(key), value);
+  note_change(key, value);
 }
 
-bool Store::has_key(std::string_view key) const {
-  Use use(connection_->get.get(), key);
-  const int rc = use.step();
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    report_failure("look up " + quoted_for_log(key));
-  }
-  return rc == SQLITE_ROW;
-}
+bool Store::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void Store::delete_key(std::string_view key) {
-  Use use(connection_->remove.get(), key);
-  if (use.step() != SQLITE_DONE) {
-    report_failure("delete " + quoted_for_log(key));
+  if (const auto it = values_.find(key); it != values_.end()) {
+    values_.erase(it);
   }
+  note_change(key, std::nullopt);
 }
 
 void Store::delete_all() {
-  Use use(connection_->remove_all.get());
-  if (use.step() != SQLITE_DONE) {
-    report_failure("delete every key");
+  values_.clear();
+  if (connection_) {
+    pending_.clear();
+    pending_clear_ = true;
   }
 }
 
-std::map<std::string, int> Store::all() const {
-  sqlite3_stmt* row = connection_->list.get();
-  Use use(row);
-  std::map<std::string, int> entries;
-  int rc = SQLITE_OK;
-  while ((rc = use.step()) == SQLITE_ROW) {
-    std::string key = column_string(row, 0);
-    if (const auto value = checked_value(row, key, 1)) {
-      entries.emplace(std::move(key), *value);
+std::map<std::string, int> Store::all() const { return {values_.begin(), values_.end()}; }
+
+void Store::commit() {
+  if (pending_writes() == 0) {
+    return;
+  }
+  const std::size_t changes = pending_writes();
+  if (const auto problem = write_pending()) {
+    if (!commit_failing_) {
+      log_.warn(fmt::format("store: cannot write to {} now ({}); keeping {} changes until it can",
+                            describe(file_), *problem, changes));
+    }
+    commit_failing_ = true;
+    return;
+  }
+  if (commit_failing_) {
+    log_.info(fmt::format("store: {} can be written again; saved {} waiting changes",
+                          describe(file_), changes));
+  }
+  commit_failing_ = false;
+}
+
+std::size_t Store::pending_writes() const {
+  return pending_.size() + (pending_clear_ ? 1U : 0U);
+}
+
+std::optional<std::string> Store::write_pending() {
+  sqlite3* db = connection_->db.get();
+  if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+    return sqlite3_errmsg(db);
+  }
+  const auto failed = [db] {
+    std::string problem = sqlite3_errmsg(db);
+    exec(db, "ROLLBACK");
+    return problem;
+  };
+  if (pending_clear_) {
+    Use use(connection_->remove_all.get());
+    if (use.step() != SQLITE_DONE) {
+      return failed();
     }
   }
-  if (rc != SQLITE_DONE) {
-    report_failure("list the keys");
+  for (const auto& [key, value] : pending_) {
+    sqlite3_stmt* statement = value ? connection_->set.get() : connection_->remove.get();
+    Use use(statement, key);
+    if (value) {
+      sqlite3_bind_int(statement, 2, *value);
+    }
+    if (use.step() != SQLITE_DONE) {
+      return failed();
+    }
   }
-  return entries;
-}
-
-void Store::report_failure(std::string_view what) const {
-  log_.error(fmt::format("store: could not {} in {}: {}", what, describe(file_),
-                         sqlite3_errmsg(connection_->db.get())));
-}
-
-std::optional<int> Store::checked_value(sqlite3_stmt* row, std::string_view key,
-                                        int column) const {
-  // The type first: reading the value may convert it.
-  const bool integer = sqlite3_column_type(row, column) == SQLITE_INTEGER;
-  const sqlite3_int64 value = sqlite3_column_int64(row, column);
-  if (integer &&
-      value >= std::numeric_limits<std::int32_t>::min() &&
-      value <= std::numeric_limits<std::int32_t>::max()) {
-    return static_cast<int>(value);
+  if (exec(db, "COMMIT") != SQLITE_OK) {
+    return failed();
   }
-  if (reported_bad_keys_.insert(std::string(key)).second) {
-    log_.warn(fmt::format("store: {} in {} holds no 32-bit integer; reading the default instead",
-                          quoted_for_log(key), describe(file_)));
-  }
+  pending_.clear();
+  pending_clear_ = false;
   return std::nullopt;
+}
+
+void Store::note_change(std::string_view key, std::optional<int> value) {
+  if (connection_) {
+    pending_.insert_or_assign(std::string(key), value);
+  }
 }
 
 }  // namespace engine

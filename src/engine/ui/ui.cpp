@@ -211,7 +211,17 @@ Selectable* UiSystem::named_target(std::string_view what, std::string_view name)
 }
 
 void UiSystem::ignore(std::string_view what, std::string_view name, std::string_view why) const {
-  world_.log().info("UI: " + std::string(what) + " on \"" + std::string(name) + "\" ignored: " + std::string(why));
+  world_.log().info("UI: " + std::string(what) + " on " + quoted_for_log(name) + " ignored: " + std::string(why));
+}
+
+void UiSystem::show_notice(std::string text, float seconds) {
+  notice_ = std::move(text);
+  notice_until_ = world_.time().unscaled_time() + seconds;
+}
+
+const std::string* UiSystem::notice() const {
+  if (notice_.empty() || world_.time().unscaled_time() >= notice_until_) return nullptr;
+  return &notice_;
 }
 
 }  // namespace engine

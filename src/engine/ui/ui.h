@@ -65,6 +65,13 @@ class UiSystem {
   /// Routes one event as `begin_frame` does (the windowed runtime may call it directly).
   void handle(const PointerEvent& event);
 
+  /// A line from the engine itself for the player (progress that cannot be saved), drawn over
+  /// everything for `seconds` of real time. A later notice replaces it.
+  void show_notice(std::string text, float seconds = kNoticeSeconds);
+  /// The notice on screen now, or null.
+  [[nodiscard]] const std::string* notice() const;
+  static constexpr float kNoticeSeconds = 8.0F;
+
  private:
   struct Press {
     int pointer_id = 0;
@@ -91,6 +98,8 @@ class UiSystem {
 
   World& world_;
   Vec2 screen_size_{1280.0F, 720.0F};
+  std::string notice_;
+  double notice_until_ = 0.0;
   std::vector<Press> presses_;
   Ref<Selectable> hovered_;
 };

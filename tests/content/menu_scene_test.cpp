@@ -1,0 +1,119 @@
+// The real menu scene from assets/, driven by clicks on its screens as a player would, and the
+// checks on faulty menu content.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/menu_scene.h"
+#include "engine/core/scenes.h"
+#include "menu/main_menu_handler.h"
+#include "support/paths.h"
+#include "support/real_city.h"
+
+namespace {
+
+using support::RealCity;
+
+class MenuSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { game.load_game(); }
+  void past_splash() { game.seconds(8.7F); }
+  void click_times(const std::string& name, int times) {
+    for (int i = 0; i < times; ++i) game.click(name);
+  }
+  RealCity game;
+};
+
+TEST_F(MenuSceneTest, OpensWithTheSplashThenTheShopAtFullScore) {
+  EXPECT_EQ(game.world.scenes().active_name(), "Menu");
+  EXPECT_EQ(game.world.scenes().active_index(), 0);
+  game.frame();
+  EXPECT_TRUE(game.shown("startpanel"));
+  EXPECT_FALSE(game.shown("PlayButton"));
+  past_splash();
+  EXPECT_FALSE(game.shown("startpanel"));
+  EXPECT_TRUE(game.shown("PlayButton"));
+  EXPECT_EQ(game.text("Cash_text"), "100000 $");
+  EXPECT_EQ(game.text("Price_text"), "free");
+  EXPECT_TRUE(game.shown("SelectButton"));
+  EXPECT_TRUE(game.shown("Sparrow Display"));
+}
+
+TEST_F(MenuSceneTest, BuyingTheLastVehicleWithExactlyItsPriceLeavesNothing) {
+  past_splash();
+  click_times("PreviousButton", 1);
+  EXPECT_EQ(game.text("Price_text"), "Price: 4500");
+  EXPECT_TRUE(game.shown("Atlas Gold Display"));
+
+  game.world.store().set_int("GameScore", 4499);
+  game.click("BuyButton");
+  EXPECT_TRUE(game.shown("not_enough_cash"));
+  EXPECT_EQ(game.stored("buyCar8", 0), 0);
+  EXPECT_EQ(game.text("Cash_text"), "4499 $");
+
+  game.world.store().set_int("GameScore", 4500);
+  game.click("BuyButton");
+  EXPECT_EQ(game.stored("GameScore"), 0);
+  EXPECT_EQ(game.stored("buyCar8", 0), 1);
+  EXPECT_EQ(game.text("Cash_text"), "0 $");
+  EXPECT_TRUE(game.shown("SelectButton"));
+  EXPECT_FALSE(game.shown("BuyButton"));
+}
+
+TEST_F(MenuSceneTest, PlayGoesToTheCityAndHomeComesBackWithOneMenu) {
+  past_splash();
+  game.click("PlayButton");
+  EXPECT_EQ(game.world.scenes().active_name(), "TheCity 2");
+  ASSERT_NE(canvas_handler::instance(game.world), nullptr);
+  canvas_handler::instance(game.world)->Home();
+  game.frame();
+  EXPECT_EQ(game.world.scenes().active_name(), "Menu");
+  EXPECT_NE(MainMenu_handler::instance(game.world), nullptr);
+  EXPECT_EQ(canvas_handler::instance(game.world), nullptr);
+  game.frame();
+  EXPECT_EQ(game.text("Cash_text"), "100000 $");
+}
+
+TEST_F(MenuSceneTest, FaultsInMenuJsonNameTheFileAndTheField) {
+  const content::Loaded<content::HelicopterSet> designs = content::load_helicopters(support::assets_dir());
+  ASSERT_TRUE(designs.ok()) << designs.error();
+  const auto vehicle = [](const std::string& design) {
+    return nlohmann::json{{"name", "V"}, {"design", design},
+                          {"colors", {{"body", "#ffffff"}, {"trim", "#000000"}, {"glass", "#808080"}}}};
+  };
+  nlohmann::json good = nlohmann::json::parse(R"({"stage": {"floor": "#000000", "podium": "#000000",
+      "ring": "#000000", "camera": {"distance": 10, "height": 3, "pitch": 5},
+      "sun": {"rotation": [50, 30], "color": "#ffffff", "intensity": 1},
+      "sky": {"top": "#000000", "horizon": "#000000", "bottom": "#000000"}}, "vehicles": []})");
+  good["vehicles"].push_back(vehicle("Sparrow"));
+  ASSERT_TRUE(content::read_menu(good, "assets/menu.json", designs.value()).ok());
+
+  struct Case {
+    const char* what;
+    nlohmann::json document;
+    const char* message;
+  };
+  nlohmann::json unknown = good;
+  unknown["vehicles"][0]["design"] = "Zeppelin";
+  nlohmann::json none = good;
+  none["vehicles"] = nlohmann::json::array();
+  nlohmann::json nine = good;
+  for (int i = 0; i < 8; ++i) nine["vehicles"].push_back(vehicle("Sparrow"));
+  nlohmann::json misspelt = good;
+  misspelt["stage"]["camera"]["heigth"] = 3;
+  const Case cases[] = {
+      {"unknown design", unknown, "assets/menu.json: vehicles[0].design: no helicopter named \"Zeppelin\""},
+      {"no vehicle", none, "assets/menu.json: vehicles:"},
+      {"nine vehicles", nine, "assets/menu.json: vehicles:"},
+      {"misspelt key", misspelt, "assets/menu.json: stage.camera"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const content::Loaded<content::MenuContent> read = content::read_menu(c.document, "assets/menu.json", designs.value());
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().rfind(c.message, 0), 0U) << read.error();
+  }
+}
+
+}  // namespace
