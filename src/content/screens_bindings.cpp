@@ -90,16 +90,18 @@ void bind_click_with(engine::Component& controller, GameObject& o) {
   canvas_handler& c = gameplay(controller);
   o.get_component<engine::Button>()->on_click.add(c, [&c] { (c.*Operation)(Value); });
 }
-// The hold buttons work the player's control collector.
 template <int Mission>
-void bind_go_to_mission(canvas_handler& c, GameObject& o) {
+void bind_go_to_mission(engine::Component& controller, GameObject& o) {
+  canvas_handler& c = gameplay(controller);
   o.get_component<engine::Button>()->on_click.add(c, [&c] { c.GoToMission(Mission); });
 }
-void bind_spray(canvas_handler& c, GameObject& o) {
+void bind_spray(engine::Component& controller, GameObject& o) {
+  canvas_handler& c = gameplay(controller);
   auto* hold = o.get_component<engine::HoldButton>();
   hold->on_pressed.add(c, [&c] { c.StartSprayWater(); });
   hold->on_released.add(c, [&c] { c.StopSprayWater(); });
 }
+// The hold buttons work the player's control collector.
 template <void (ControlInput::*Operation)(bool)>
 void bind_hold(engine::Component& controller, GameObject& o) {
   ControlInput* controls = gameplay(controller).Controls.get();

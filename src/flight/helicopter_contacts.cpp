@@ -72,8 +72,11 @@ void HelicopterController::ground_left() {
   if (HeliRotorController* rotor = MainRotorController.get()) rotor->BlurBladesShow();
 }
 
+// A volume switched off by its own handler before this one heard of the entry has had its exit
+// already, so it is not counted as overlapped.
 void HelicopterController::on_trigger_enter(engine::Collider& other) {
-  if (first_entry(&other)) trigger_entered(other);
+  if (other.is_active_and_enabled() && !first_entry(&other)) return;
+  trigger_entered(other);
 }
 
 void HelicopterController::on_trigger_exit(engine::Collider& other) {

@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/audio.h"
 #include "engine/core/scenes.h"
+#include "engine/ui/ui_widgets.h"
 #include "engine/io/store.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_widgets.h"
@@ -78,13 +80,19 @@ nlohmann::json dump_state(const World& world) {
   nlohmann::json store = nlohmann::json::object();
   for (const auto& [key, value] : world.store().all()) store[json_safe_key(key)] = value;
   nlohmann::json objects = nlohmann::json::array();
+  nlohmann::json texts = nlohmann::json::array();
   for (const auto& o : world.objects()) {
-    if (!o || o->destroy_requested() || o->transform().parent() != nullptr) continue;
-    dump_object(*o, "", objects);
+    if (!o || o->destroy_requested()) continue;
+    const auto* text = o->get_component<Text>();
+    if (text != nullptr && o->active_in_hierarchy()) texts.push_back({{"name", o->name()}, {"text", text->text}});
+    if (o->transform().parent() == nullptr) dump_object(*o, "", objects);
   }
   return {{"scene", world.scenes().active_name()},
           {"time", world.time().time()},
           {"frames", world.time().frame_count()},
+          {"time_scale", world.time().time_scale()},
+          {"volume", world.audio().volume()},
+          {"texts", texts},
           {"store", store},
           {"objects", objects}};
 }

@@ -16,6 +16,18 @@
 //                        Horizontal / Vertical, a pointer movement per frame in pixels for
 //                        Mouse X / Mouse Y (see input.h)
 //
+// Test-pilot commands fly the player's helicopter by holding player keys, and take as long as
+// the flight does: the script's time stands still while one flies, and the commands after it
+// follow from the moment it is done. The game supplies the pilot (`ScriptPilot`); without one they
+// end at once. NAME is one word here, the name of a scene object:
+//
+//   fly_to NAME [ALTITUDE]        climb to ALTITUDE (default 75), turn and fly to NAME until
+//                                 inside its volume, until it is switched off, or 120 s
+//   follow NAME S                 keep close behind NAME for S seconds
+//   hover S                       hold the height for S seconds
+//   face NAME                     turn on the spot towards NAME (at most 20 s)
+//   wait_until NAME active|inactive S   wait until NAME is shown (hidden), at most S seconds
+//
 // NAME is the rest of the line and may hold spaces or a path "Panel/Button"; an axis NAME may
 // hold a space ("Mouse X"). A command is due in the first frame whose time has reached it. Two
 // presses of one key always have a frame with the key up between them: a press that would follow
@@ -40,7 +52,9 @@
 
 namespace engine {
 
-enum class ScriptAction : std::uint8_t { key_down, key_up, key_press, pointer_down, pointer_up, click, axis };
+enum class ScriptAction : std::uint8_t { key_down, key_up, key_press, pointer_down, pointer_up, click, axis, pilot };
+
+enum class PilotCommand : std::uint8_t { fly_to, follow, hover, face, wait_until };
 
 /// One command of a parsed script, at its time in seconds from the script's start.
 struct ScriptEvent {
@@ -49,8 +63,12 @@ struct ScriptEvent {
   Key key = Key::space;
   Axis axis = Axis::horizontal;
   float value = 0.0F;
-  /// The UI object's name for the pointer commands.
+  /// The UI object's name for the pointer commands; the scene object's for the pilot's.
   std::string target;
+  /// Pilot commands: which one, its seconds or altitude (`value`), and for wait_until whether
+  /// it waits for the object to be shown.
+  PilotCommand pilot = PilotCommand::hover;
+  bool shown = true;
   /// The source line, for messages.
   int line = 0;
 };
@@ -81,25 +99,53 @@ struct ScriptParseResult {
 /// Reads and parses a script file; a file that cannot be read is an error at line 0.
 [[nodiscard]] ScriptParseResult load_input_script(const std::filesystem::path& file);
 
+/// Flies a script's test-pilot commands; the game provides it, since only the game knows its
+/// helicopter.
+class ScriptPilot {
+ public:
+  ScriptPilot() = default;
+  virtual ~ScriptPilot() = default;
+  ScriptPilot(const ScriptPilot&) = delete;
+  ScriptPilot& operator=(const ScriptPilot&) = delete;
+
+  /// One frame of `command`, `seconds` after it began (0 on its first frame): sets in `keys` the
+  /// keys held in this frame. Returns true once the command is done; its keys then go up.
+  virtual bool fly(const ScriptEvent& command, double seconds, std::bitset<kKeyCount>& keys) = 0;
+};
+
 /// Replays a parsed script by the unscaled clock.
 class ScriptInputBackend final : public InputBackend {
  public:
   explicit ScriptInputBackend(InputScript script) : script_(std::move(script)) {}
 
+  /// Who flies the pilot commands; must outlive the replay. Without one they end at once.
+  void set_pilot(ScriptPilot* pilot) { pilot_ = pilot; }
+
   void poll(InputFrame& frame, double unscaled_time) override;
 
   /// Every command has run and no press is still down.
-  [[nodiscard]] bool finished() const { return next_ == script_.events.size() && pressed_.none(); }
+  [[nodiscard]] bool finished() const {
+    return next_ == script_.events.size() && pressed_.none() && !flying_;
+  }
   /// Seconds of script time played so far (0 before the first poll).
   [[nodiscard]] double elapsed() const { return elapsed_; }
 
  private:
   void apply(const ScriptEvent& e, InputFrame& frame);
 
+  /// Flies the due pilot command; true once it is done.
+  bool fly(std::bitset<kKeyCount>& keys);
+
   InputScript script_;
+  ScriptPilot* pilot_ = nullptr;
   std::size_t next_ = 0;
   std::optional<double> start_;
   double elapsed_ = 0.0;
+  /// Seconds the pilot commands took, by which the script's time lags the clock.
+  double piloted_ = 0.0;
+  /// A pilot command (events[next_]) is flying, since `pilot_began_`.
+  bool flying_ = false;
+  double pilot_began_ = 0.0;
   std::bitset<kKeyCount> held_;
   std::bitset<kKeyCount> pressed_;
   std::array<float, kAxisCount> axes_{};
