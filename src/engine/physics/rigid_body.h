@@ -77,6 +77,10 @@ class RigidBody final : public Component {
   /// The object's position and rotation as the simulation holds them.
   [[nodiscard]] Vec3 position() const;
   [[nodiscard]] Quat rotation() const;
+  /// Where the next step places the body: the pending `move_position` / `move_rotation` target,
+  /// else where it is. Moves made several frames between two steps build on each other this way.
+  [[nodiscard]] Vec3 next_position() const { return target_position_.value_or(position()); }
+  [[nodiscard]] Quat next_rotation() const { return target_rotation_.value_or(rotation()); }
   [[nodiscard]] Vec3 world_center_of_mass() const;
 
   [[nodiscard]] bool is_sleeping() const;
