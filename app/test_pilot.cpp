@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
 
 namespace app {
@@ -29,6 +30,9 @@ constexpr float kTurnDeadBand = 3.0F;
 constexpr float kHardTurn = 12.0F;
 constexpr float kFaced = 5.0F;
 constexpr float kClearHeightMargin = 15.0F;
+// Never lower on the way than this, and down to the asked height this close to the target.
+constexpr float kTransitFloor = 20.0F;
+constexpr float kDescentDistance = 40.0F;
 // A follower keeps this far behind what it follows.
 constexpr float kFollowGap = 35.0F;
 constexpr float kFollowFloor = 30.0F;
@@ -88,10 +92,15 @@ bool TestPilot::fly_to(const engine::ScriptEvent& command, double seconds, Keys&
   if (!target->active_in_hierarchy()) return done(command, "arrived (it is gone)", seconds);
   const Vec3 at = heli->transform().position();
   if (inside(*target, at)) return done(command, "arrived", seconds);
+  // Water, a crash, a start or end point: nothing more to fly.
+  if (!controls_on()) return done(command, "stopped with the controls off", seconds);
   if (seconds >= kFlyToTimeout) return done(command, "timed out", seconds);
-  hold_altitude(*heli, command.value, keys);
+  // Low targets are flown to high and reached from above.
+  const bool near = flat_distance(at, target->transform().position()) < kDescentDistance;
+  const float altitude = near ? command.value : std::max(command.value, kTransitFloor);
+  hold_altitude(*heli, altitude, keys);
   const float error = steer(*heli, target->transform().position(), keys);
-  if (std::fabs(error) < kForwardWithin && at.y > command.value - kClearHeightMargin) hold(keys, Key::w);
+  if (std::fabs(error) < kForwardWithin && at.y > altitude - kClearHeightMargin) hold(keys, Key::w);
   return false;
 }
 
@@ -164,6 +173,12 @@ bool TestPilot::done(const engine::ScriptEvent& command, const char* how, double
   if (!command.target.empty()) line += " " + command.target;
   world_.log().info(line + ": " + how + " after " + took + " s");
   return true;
+}
+
+bool TestPilot::controls_on() const {
+  const canvas_handler* game = canvas_handler::instance(world_);
+  const HelicopterController* heli = game != nullptr ? game->helicopterController.get() : nullptr;
+  return heli != nullptr && heli->EnableControls && heli->is_active_and_enabled();
 }
 
 engine::GameObject* TestPilot::player() const {

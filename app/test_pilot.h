@@ -39,6 +39,7 @@ class TestPilot final : public engine::ScriptPilot {
   /// Logs how the command ended and returns true.
   bool done(const engine::ScriptEvent& command, const char* how, double seconds) const;
   [[nodiscard]] engine::GameObject* player() const;
+  [[nodiscard]] bool controls_on() const;
   /// The object named `name`, shown or not; the first in creation order.
   [[nodiscard]] engine::GameObject* object(const std::string& name) const;
 

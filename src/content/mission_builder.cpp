@@ -9,6 +9,7 @@
 #include "engine/render/particles.h"
 #include "flight/tags.h"
 #include "gameplay/checkpoints.h"
+#include "gameplay/mission_mover.h"
 #include "platform/path_follower.h"
 #include "platform/waypoints.h"
 
@@ -180,6 +181,7 @@ GameObject& add_helicopter(Build& b, const MissionPiece& p, bool enemy) {
   follower.move_speed = p.speed;
   follower.start_on_creation = p.starts_at_once;
   follower.loop_mode = platform::LoopMode::none;
+  o.add_component<MissionMover>();
   return o;
 }
 

@@ -71,7 +71,8 @@ class Parser {
 
   ScriptParseResult finish() {
     std::ranges::stable_sort(events_, {}, &ScriptEvent::time);
-    return {InputScript{std::move(events_)}, std::move(errors_)};
+    const double length = std::max(time_, events_.empty() ? 0.0 : events_.back().time);
+    return {InputScript{std::move(events_), length}, std::move(errors_)};
   }
 
  private:

@@ -22,7 +22,9 @@
 // end at once. NAME is one word here, the name of a scene object:
 //
 //   fly_to NAME [ALTITUDE]        climb to ALTITUDE (default 75), turn and fly to NAME until
-//                                 inside its volume, until it is switched off, or 120 s
+//                                 inside its volume, until it is switched off, until the
+//                                 helicopter's controls go off (water, a crash, a start or end
+//                                 point), or 120 s
 //   follow NAME S                 keep close behind NAME for S seconds
 //   hover S                       hold the height for S seconds
 //   face NAME                     turn on the spot towards NAME (at most 20 s)
@@ -76,6 +78,8 @@ struct ScriptEvent {
 struct InputScript {
   /// Ordered by time; commands due at the same time keep the order of the text.
   std::vector<ScriptEvent> events;
+  /// The script's time at its end, trailing waits included; pilot commands count as no time.
+  double length = 0.0;
   /// Time of the last command (a hold counts until its release).
   [[nodiscard]] double duration() const { return events.empty() ? 0.0 : events.back().time; }
 };
@@ -116,6 +120,9 @@ class ScriptPilot {
 /// Replays a parsed script by the unscaled clock.
 class ScriptInputBackend final : public InputBackend {
  public:
+  /// Frame times add up float steps: a script of 1 s has finished in the frame at 0.99999998.
+  static constexpr double kFinishTolerance = 1e-4;
+
   explicit ScriptInputBackend(InputScript script) : script_(std::move(script)) {}
 
   /// Who flies the pilot commands; must outlive the replay. Without one they end at once.
@@ -123,9 +130,10 @@ class ScriptInputBackend final : public InputBackend {
 
   void poll(InputFrame& frame, double unscaled_time) override;
 
-  /// Every command has run and no press is still down.
+  /// Every command has run, the last wait included, and no press is still down.
   [[nodiscard]] bool finished() const {
-    return next_ == script_.events.size() && pressed_.none() && !flying_;
+    return next_ == script_.events.size() && pressed_.none() && !flying_ &&
+           elapsed_ - piloted_ + kFinishTolerance >= script_.length;
   }
   /// Seconds of script time played so far (0 before the first poll).
   [[nodiscard]] double elapsed() const { return elapsed_; }
