@@ -17,14 +17,16 @@
 //                      camera "GarageCamera" (hidden until the garage opens)
 //   UI                 the screens (see screens.h and assets/screens.json)
 //   WaypointManager    the mission movers' paths (see mission_builder.h and assets/missions.json)
+//   TuvikManager       the promotion manager behind the menu's banner slots (assets/promo.json)
 
 #include <filesystem>
 #include <string_view>
 
 #include "content/city_data.h"
-#include "content/helicopters.h"
+#include "content/helicopter_builder.h"
 #include "content/loaded.h"
 #include "content/mission_data.h"
+#include "content/promo_settings.h"
 #include "content/screens.h"
 
 namespace engine {
@@ -41,10 +43,11 @@ struct CityContent {
   CityData city;
   HelicopterSet helicopters;
   ScreenLayout screens;
+  PromoSettings promo;
   MissionSet missions;
 };
 
-/// Reads and checks the city's four content files; the first fault found is the message.
+/// Reads and checks the city's content files; the first fault found is the message.
 [[nodiscard]] Loaded<CityContent> load_city_content(const std::filesystem::path& assets_dir);
 
 /// Builds the scene from checked content into `world`, in one build scope: the controller wakes
