@@ -12,6 +12,7 @@
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
 #include "test_pilot.h"
+#include "platform/desktop_ad_sdk.h"
 
 namespace app {
 namespace {
@@ -34,7 +35,9 @@ nlohmann::json game_state(const engine::World& world) {
 std::unique_ptr<engine::ScriptInputBackend> load_script(const Options& options, bool& ok) {
   ok = true;
   if (!options.script) return nullptr;
-  engine::ScriptParseResult parsed = engine::load_input_script(*options.script);
+  // Scripts may also drive the desktop ad SDK ("ad fill banner", "ad watch", ...).
+  engine::ScriptParseResult parsed =
+      engine::load_input_script(*options.script, {platform::DesktopAdSdk::script_command()});
   if (!parsed.ok()) {
     for (const auto& e : parsed.errors) std::cerr << options.script->string() << ": " << e.to_string() << "\n";
     ok = false;

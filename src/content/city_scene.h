@@ -15,6 +15,8 @@
 //                      garage displays ("<name> Display")
 //   GarageObj          the garage camera rig: a path follower circling the podium, with the
 //                      camera "GarageCamera" (hidden until the garage opens)
+//   AdmobManager       the scene's ad controller (the run's, or a duplicate; see ads_content.h)
+//   AdmobManager       the scene's ad controller (the run's, or a duplicate; see ads_content.h)
 //   UI                 the screens (see screens.h and assets/screens.json)
 //   WaypointManager    the mission movers' paths (see mission_builder.h and assets/missions.json)
 //   TuvikManager       the promotion manager behind the menu's banner slots (assets/promo.json)
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "content/ads_content.h"
 #include "content/city_data.h"
 #include "content/helicopter_builder.h"
 #include "content/loaded.h"
@@ -43,6 +46,7 @@ struct CityContent {
   CityData city;
   HelicopterSet helicopters;
   ScreenLayout screens;
+  AdsConfig ads;
   PromoSettings promo;
   MissionSet missions;
 };

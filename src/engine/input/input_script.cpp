@@ -59,6 +59,8 @@ PointerEvent named(PointerAction action, const ScriptEvent& e) {
 
 class Parser {
  public:
+  explicit Parser(const std::vector<ScriptCommand>& extra) : extra_(extra) {}
+
   void line(std::string_view text, int number) {
     line_ = number;
     text = trim(text.substr(0, text.find('#')));
@@ -91,6 +93,9 @@ class Parser {
     if (command == "hover") return timed_pilot(PilotCommand::hover, command, split(rest), false);
     if (command == "face") return face(split(rest));
     if (command == "wait_until") return wait_until(split(rest));
+    for (const ScriptCommand& c : extra_) {
+      if (c.name == command) return extra(c, rest);
+    }
     error("unknown command " + in_quotes(command));
   }
 
@@ -173,6 +178,11 @@ class Parser {
     e.value = static_cast<float>(*s);
   }
 
+  void extra(const ScriptCommand& c, std::string_view rest) {
+    if (const auto problem = c.check(rest)) return error(in_quotes(c.name) + ": " + *problem);
+    add(ScriptAction::command, time_).target = c.name + (rest.empty() ? "" : " " + std::string(rest));
+  }
+
   std::optional<double> parse_seconds(std::string_view command, std::string_view token, bool zero_allowed) {
     const auto s = parse_number(token);
     if (s && (*s > 0.0 || (zero_allowed && *s == 0.0))) return s;
@@ -197,6 +207,7 @@ class Parser {
 
   void error(std::string message) { errors_.push_back({line_, std::move(message)}); }
 
+  const std::vector<ScriptCommand>& extra_;
   double time_ = 0.0;
   int line_ = 0;
   std::vector<ScriptEvent> events_;
@@ -210,8 +221,8 @@ std::string ScriptError::to_string() const {
   return "line " + std::to_string(line) + ": " + message;
 }
 
-ScriptParseResult parse_input_script(std::string_view text) {
-  Parser parser;
+ScriptParseResult parse_input_script(std::string_view text, const std::vector<ScriptCommand>& extra) {
+  Parser parser(extra);
   int number = 0;
   while (!text.empty()) {
     const auto end = text.find('\n');
@@ -221,7 +232,7 @@ ScriptParseResult parse_input_script(std::string_view text) {
   return parser.finish();
 }
 
-ScriptParseResult load_input_script(const std::filesystem::path& file) {
+ScriptParseResult load_input_script(const std::filesystem::path& file, const std::vector<ScriptCommand>& extra) {
   std::error_code ec;
   const bool regular = std::filesystem::is_regular_file(file, ec);
   const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
@@ -237,7 +248,7 @@ ScriptParseResult load_input_script(const std::filesystem::path& file) {
     failed.errors.push_back({0, "cannot read input script " + file.string()});
     return failed;
   }
-  return parse_input_script(text);
+  return parse_input_script(text, extra);
 }
 
 void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
@@ -296,6 +307,7 @@ void ScriptInputBackend::apply(const ScriptEvent& e, InputFrame& frame) {
     case ScriptAction::pointer_up: return frame.pointer_events.push_back(named(PointerAction::up, e));
     case ScriptAction::click: return frame.pointer_events.push_back(named(PointerAction::click, e));
     case ScriptAction::pilot: return;
+    case ScriptAction::command: return frame.commands.push_back(e.target);
   }
 }
 

@@ -30,6 +30,11 @@
 //   face NAME                     turn on the spot towards NAME (at most 20 s)
 //   wait_until NAME active|inactive S   wait until NAME is shown (hidden), at most S seconds
 //
+// Layers above the engine may add commands of their own (the desktop ad SDK adds "ad ..."): the
+// caller of the parser passes each extra command's name with a check of its arguments, and when
+// such a command is due its line (command in lower case, then the arguments as written) reaches
+// Input::commands() in that frame.
+//
 // NAME is the rest of the line and may hold spaces or a path "Panel/Button"; an axis NAME may
 // hold a space ("Mouse X"). A command is due in the first frame whose time has reached it. Two
 // presses of one key always have a frame with the key up between them: a press that would follow
@@ -45,6 +50,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +60,17 @@
 
 namespace engine {
 
-enum class ScriptAction : std::uint8_t { key_down, key_up, key_press, pointer_down, pointer_up, click, axis, pilot };
+enum class ScriptAction : std::uint8_t {
+  key_down,
+  key_up,
+  key_press,
+  pointer_down,
+  pointer_up,
+  click,
+  axis,
+  command,
+  pilot
+};
 
 enum class PilotCommand : std::uint8_t { fly_to, follow, hover, face, wait_until };
 
@@ -65,7 +81,8 @@ struct ScriptEvent {
   Key key = Key::space;
   Axis axis = Axis::horizontal;
   float value = 0.0F;
-  /// The UI object's name for the pointer commands; the scene object's for the pilot's.
+  /// The UI object's name for the pointer commands, the scene object's for the pilot's; the whole
+  /// line for an extra command.
   std::string target;
   /// Pilot commands: which one, its seconds or altitude (`value`), and for wait_until whether
   /// it waits for the object to be shown.
@@ -99,9 +116,18 @@ struct ScriptParseResult {
   [[nodiscard]] bool ok() const { return errors.empty(); }
 };
 
-[[nodiscard]] ScriptParseResult parse_input_script(std::string_view text);
+/// A command that a layer above the engine adds to scripts.
+struct ScriptCommand {
+  /// The command's first word, in lower case ("ad").
+  std::string name;
+  /// Checks the arguments (the rest of the line); returns what is wrong, or nothing.
+  std::function<std::optional<std::string>(std::string_view arguments)> check;
+};
+
+[[nodiscard]] ScriptParseResult parse_input_script(std::string_view text, const std::vector<ScriptCommand>& extra = {});
 /// Reads and parses a script file; a file that cannot be read is an error at line 0.
-[[nodiscard]] ScriptParseResult load_input_script(const std::filesystem::path& file);
+[[nodiscard]] ScriptParseResult load_input_script(const std::filesystem::path& file,
+                                                  const std::vector<ScriptCommand>& extra = {});
 
 /// Flies a script's test-pilot commands; the game provides it, since only the game knows its
 /// helicopter.
