@@ -14,7 +14,7 @@
 //   pointer_up NAME      ... and release it
 //   axis NAME VALUE      the device value behind an axis from now on: a stick's deflection for
 //                        Horizontal / Vertical, a pointer movement per frame in pixels for
-//                        Mouse X / Mouse Y (see input.h)
+//                        Mouse X / Mouse Y (see input.h); -1 ... 1 and -10000 ... 10000
 //
 // Test-pilot commands fly the player's helicopter by holding player keys, and take as long as
 // the flight does: the script's time stands still while one flies, and the commands after it
