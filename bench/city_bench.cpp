@@ -1,7 +1,8 @@
 // One simulated minute of free flight in the city, headless: the whole game (gameplay
 // controller, flight model, screens, physics) beside the same city's colliders stepped in bare
-// Bullet with one helicopter-sized body held up by the same hover force. Counters: engine_ms and
-// bare_ms per minute, ratio = engine / bare, and sim_per_wall = simulated seconds per wall second.
+// Bullet with one helicopter-sized body replaying the helicopter's trajectory, step by step, so
+// both worlds test the same contacts along the same path. Counters: engine_ms and bare_ms per
+// minute, ratio = engine / bare, and sim_per_wall = simulated seconds per wall second.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -31,6 +32,16 @@ double seconds_since(Clock::time_point start) {
 
 btVector3 bt(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion bt(const engine::Quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+/// The helicopter's body at the start of a step.
+struct Pose {
+  engine::Vec3 position;
+  engine::Quat rotation;
+  engine::Vec3 velocity;
+  engine::Vec3 angular_velocity;
+};
+
+Pose pose_of(const engine::RigidBody& b) { return {b.position(), b.rotation(), b.velocity(), b.angular_velocity()}; }
 
 // The city's colliders as plain Bullet objects: solid ones collide, triggers only overlap.
 class BareCity {
@@ -68,8 +79,11 @@ class BareCity {
 
   [[nodiscard]] std::size_t object_count() const { return statics_.size() + 1; }
 
-  void step() {
-    body_->applyCentralForce(btVector3(0.0F, kMass * 9.75F, 100.0F));
+  /// One step from where the helicopter was at its start, moving as it moved.
+  void step(const Pose& from) {
+    body_->setWorldTransform(btTransform(bt(from.rotation), bt(from.position)));
+    body_->setLinearVelocity(bt(from.velocity));
+    body_->setAngularVelocity(bt(from.angular_velocity));
     world_.stepSimulation(kDt, 0, kDt);
   }
 
@@ -99,13 +113,18 @@ class BareCity {
   std::unique_ptr<btRigidBody> body_;
 };
 
-// The game itself: garage, fly, climb for 8 s on the throttle button, then forward on W.
-double fly_one_minute(const content::Loaded<int>& index, engine::World& world, engine::ManualInputBackend& input) {
+// The game itself: garage, fly, climb for 8 s on the throttle button, then forward on W. Writes
+// down where the helicopter's body was at the start of every step.
+double fly_one_minute(const content::Loaded<int>& index, engine::World& world, engine::ManualInputBackend& input,
+                      std::vector<Pose>& trajectory) {
   world.scenes().load_now(index.value());
   canvas_handler* ui = canvas_handler::instance(world);
   ui->GoToGarage();
   ui->Play();
   world.run_seconds(3.2F);
+  const engine::RigidBody& body = *ui->Player->get_component<engine::RigidBody>();
+  trajectory.clear();
+  trajectory.reserve(kSteps);
   const auto start = Clock::now();
   ui->Controls->SpeedUpClick(true);
   for (int i = 0; i < kSteps; ++i) {
@@ -113,6 +132,7 @@ double fly_one_minute(const content::Loaded<int>& index, engine::World& world, e
       ui->Controls->SpeedUpClick(false);
       input.state.set_key(engine::Key::w, true);
     }
+    trajectory.push_back(pose_of(body));
     world.step_frame(kDt);
   }
   return seconds_since(start);
@@ -122,6 +142,7 @@ void BM_CityMinuteOfFlightVsBareBullet(benchmark::State& state) {
   double engine_total = 0.0;
   double bare_total = 0.0;
   std::size_t objects = 0;
+  std::vector<Pose> trajectory;
   for (auto _ : state) {
     engine::World world;
     auto owned = std::make_unique<engine::ManualInputBackend>();
@@ -132,12 +153,12 @@ void BM_CityMinuteOfFlightVsBareBullet(benchmark::State& state) {
       state.SkipWithError(index.error().c_str());
       return;
     }
-    engine_total += fly_one_minute(index, world, input);
+    engine_total += fly_one_minute(index, world, input, trajectory);
 
     BareCity bare(world);
     objects = bare.object_count();
     const auto start = Clock::now();
-    for (int i = 0; i < kSteps; ++i) bare.step();
+    for (const Pose& from : trajectory) bare.step(from);
     bare_total += seconds_since(start);
   }
   const auto n = static_cast<double>(state.iterations());
