@@ -1,7 +1,13 @@
 #include "headless.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iostream>
+
+#include <fmt/format.h>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -13,6 +19,25 @@
 #include "platform/desktop_ad_sdk.h"
 
 namespace app {
+namespace {
+
+// Resident memory of this process in MiB, 0 where /proc cannot tell.
+long resident_mib() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * ::sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+void log_stats(engine::World& world) {
+  const auto objects = std::ranges::count_if(world.objects(), [](const auto& o) { return o != nullptr; });
+  world.log().info(fmt::format("stats: {:.0f} s, {} objects, {} MiB resident", world.time().unscaled_time(), objects,
+                               resident_mib()));
+}
+
+}  // namespace
+
 std::unique_ptr<engine::InputBackend> load_script(const Options& options, bool& ok) {
   ok = true;
   if (!options.script) return nullptr;
@@ -38,7 +63,11 @@ int run_headless(engine::World& world, int scene, const Options& options) {
   world.scenes().load_now(scene);
   const float step = world.time().fixed_delta_time();
   const auto frames = static_cast<long>(std::lround(options.seconds / step));
-  for (long i = 0; i < frames && !world.app().quit_requested(); ++i) world.step_frame(step);
+  const long stats_frames = options.stats_every ? std::max(1L, std::lround(*options.stats_every / step)) : 0;
+  for (long i = 0; i < frames && !world.app().quit_requested(); ++i) {
+    world.step_frame(step);
+    if (stats_frames > 0 && (i + 1) % stats_frames == 0) log_stats(world);
+  }
   if (options.dump_state) std::cout << engine::dump_state(world).dump() << std::endl;
   return 0;
 }
