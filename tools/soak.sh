@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Random play under the sanitizers for a given simulated time: menu and shop, the city's garage,
-# free flights with random controls, engine-off crashes and respawns, pause, home and back, the
-# quit question, sound and reward videos. Prints the object count and resident memory at
+# free flights with random controls, missions declined, completed, failed and left halfway,
+# engine-off crashes and respawns, pause, home and back, the quit question, sound and reward
+# videos. Prints the object count and resident memory at
 # intervals and fails on any sanitizer report or a non-zero exit.
 #
 #   tools/soak.sh [SIMULATED_SECONDS=3600] [SEED=1] [REPORT_EVERY=300]
@@ -49,8 +50,28 @@ garage_and_fly() {
   echo "click SelectButton"; echo "wait 0.5"
   echo "click PlayButton"; echo "wait 4"
 }
+# A mission: offered and declined, completed (mission 1, whose course the pilot knows), failed by
+# a fall with the engine off, or left for the menu halfway.
+mission() {
+  local way=$(( RANDOM % 4 )) marker=$(( 1 + RANDOM % 15 ))
+  (( way == 1 )) && marker=1
+  echo "fly_to $marker 20"
+  echo "wait_until MissionGoButton active 12"
+  case $way in
+    0) echo "click MissionAbortButton"; echo "wait 2" ;;
+    1) echo "click MissionGoButton"; echo "wait 1.5"
+       for c in 1 2 3 4; do echo "fly_to M1-Checkpoint-$c"; done
+       echo "fly_to M1-End"; echo "wait_until M_complete_Panel active 10"
+       echo "click CompleteContinueButton"; echo "wait 2" ;;
+    2) echo "click MissionGoButton"; echo "wait 2"; echo "hold C 6"; echo "wait 10"
+       echo "click FailedContinueButton"; echo "wait 1"; echo "click RespawnButton"; echo "wait 4" ;;
+    3) echo "click MissionGoButton"; echo "wait 3"; echo "click PauseButton"; echo "wait 1"; echo "click HomeButton"
+       echo "wait 10"; echo "click PlayButton"; echo "wait 3"; garage_and_fly ;;
+  esac
+}
 block() {
-  case $(( RANDOM % 10 )) in
+  case $(( RANDOM % 12 )) in
+    10 | 11) mission ;;
     0 | 1 | 2 | 3) flight ;;
     4) echo "hold C 6"; echo "wait 9"; echo "click RespawnButton"; echo "wait 4" ;;
     5) echo "click PauseButton"; echo "wait $(span 1 5)"; echo "click ResumeButton"; echo "wait 1" ;;
