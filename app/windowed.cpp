@@ -14,7 +14,7 @@ int run_windowed(engine::World& world, int scene, const Options& options) {
   bool ok = true;
   std::unique_ptr<engine::ScriptInputBackend> script = load_script(options, ok);
   if (!ok) return 2;
-  // Screenshots replay scripts with the same test pilot as headless runs.
+  // A screenshot's script may fly by the test pilot, as a headless run's does.
   TestPilot pilot(world);
   if (script) script->set_pilot(&pilot);
   world.scenes().load_now(scene);
@@ -24,10 +24,11 @@ int run_windowed(engine::World& world, int scene, const Options& options) {
   window.height = options.height;
   window.fullscreen = options.fullscreen;
   if (options.screenshot) {
-    const int code = engine::backend::take_screenshot(world, *options.screenshot, options.frames, window, std::move(script));
-    // The backend that knows the pilot must not outlive it.
+    const int result =
+        engine::backend::take_screenshot(world, *options.screenshot, options.frames, window, std::move(script));
+    // The pilot lives on this stack; the backend that knows it must not outlive it.
     world.input().set_backend(nullptr);
-    return code;
+    return result;
   }
   return engine::backend::run_windowed(world, window);
 }
