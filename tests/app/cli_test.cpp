@@ -102,6 +102,7 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
       {"seconds beyond any run", "--headless --seconds 1e30", "", "--seconds needs a number of seconds from 0 to 604800"},
       {"an option twice", "--headless --seconds 1 --seconds 2", "", "--seconds is given more than once"},
       {"a flag twice", "--headless --dump-state --dump-state", "", "--dump-state is given more than once"},
+      {"stats without a headless run", "--stats-every 10", "", "--stats-every needs --headless"},
       {"a screenshot without a window", "--headless --screenshot " + (data / "x.png").string(), "",
        "--screenshot needs a window and cannot be used with --headless"},
       {"unknown scene", "--headless --scene Nowhere" + dir, "", "no scene named \"Nowhere\""},
@@ -152,9 +153,10 @@ TEST(CliTest, TheTestCounterStopsAtTheLargestValue) {
   }
   const RunResult run = rotorcity("--headless --scene Test --seconds 3 --script " +
                                   (support::scripts_dir() / "test_scene.txt").string() + " --data-dir " +
-                                  data.path().string() + " --dump-state");
+                                  data.path().string() + " --stats-every 1.5 --dump-state");
   ASSERT_EQ(run.exit_code, 0) << run.out;
   EXPECT_EQ(nlohmann::json::parse(last_line(run.out))["store"]["SpacePresses"], std::numeric_limits<int>::max());
+  EXPECT_NE(run.out.find("[info] stats: 3 s, 22 objects, "), std::string::npos) << run.out;
 }
 
 TEST(CliTest, FirstFlightScriptRunsInTheCity) {
@@ -328,6 +330,44 @@ TEST(CliTest, MissionOneFlownByScriptPaysAndTheProgressStays) {
   EXPECT_EQ(shown(second, "CompleteReward"), "You won 600");
   EXPECT_EQ(second["store"]["Cash"], 1300);
   EXPECT_EQ(second["store"]["LastMissionplayed"], 1);
+}
+
+// Runs `script_text` headless for `seconds` from `scene` and returns the dump.
+nlohmann::json run_script(const std::string& script_text, float seconds, const std::string& scene = "") {
+  const support::TempDir data{"rotorcity-cli"};
+  const fs::path script = data.path() / "script.txt";
+  std::ofstream(script) << script_text;
+  const std::string from = scene.empty() ? "" : " --scene '" + scene + "'";
+  const RunResult run = rotorcity("--headless" + from + " --seconds " + std::to_string(seconds) + " --script " +
+                                  script.string() + " --data-dir " + data.path().string() + " --dump-state");
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  return nlohmann::json::parse(last_line(run.out));
+}
+
+TEST(CliTest, WatchVideosCountsAVideoWatchedToTheEndOnly) {
+  const std::string to_the_video =
+      "wait 1\nclick GarageButton\nwait 0.5\nclick NextButton\nclick VideoAdButton\nclick WatchVideoButton\n"
+      "wait 2\n";
+  const nlohmann::json watched = run_script(to_the_video + "ad watch\nwait 1\n", 6.0F, "TheCity 2");
+  EXPECT_EQ(watched["store"]["AdForCar"], 1);
+  EXPECT_EQ(watched["store"]["VideosWatched"], 1);
+  const nlohmann::json closed = run_script(to_the_video + "ad close\nwait 1\n", 6.0F, "TheCity 2");
+  EXPECT_EQ(closed["store"]["AdForCar"], 1);
+  EXPECT_FALSE(closed["store"].contains("VideosWatched")) << closed["store"].dump();
+}
+
+TEST(CliTest, TheBannerShowsWithTheMissionOfferAndHidesOnGo) {
+  std::ifstream in(support::scripts_dir() / "city_shot_offer_banner.txt");
+  const std::string to_the_offer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const nlohmann::json offered = run_script(to_the_offer, 28.0F);
+  const nlohmann::json* banner = object_at(offered, "AdSdk/AdBanners/AdBanner");
+  ASSERT_NE(banner, nullptr) << offered.dump();
+  EXPECT_TRUE((*banner)["active"]);
+  EXPECT_TRUE((*object_at(offered, "UI/MissionOffer/MissionGoButton"))["active"]);
+  const nlohmann::json gone = run_script(to_the_offer + "click MissionGoButton\nwait 0.5\n", 29.0F);
+  banner = object_at(gone, "AdSdk/AdBanners/AdBanner");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE((*banner)["active"]);
 }
 
 }  // namespace
