@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace app {
 
 struct Options {
@@ -15,6 +17,8 @@ struct Options {
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> data_dir;
   bool dump_state = false;
+  /// Headless: a line with the object count and memory every so many simulated seconds.
+  std::optional<float> stats_every;
   std::optional<std::filesystem::path> screenshot;
   int frames = 60;
   bool fullscreen = false;
@@ -23,12 +27,8 @@ struct Options {
   bool help = false;
 };
 
-struct ParseResult {
-  Options options;
-  std::string error;  // empty on success
-};
-
-ParseResult parse_options(const std::vector<std::string>& args);
+/// The options, or what is wrong with the command line.
+[[nodiscard]] engine::Result<Options> parse_options(const std::vector<std::string>& args);
 std::string usage();
 
 }  // namespace app
