@@ -41,7 +41,7 @@ constexpr float kReachedWithout = 6.0F;
 // Hovering over something: this high above it, approached no faster than this (m/s, slowing
 // down on the way in), turning towards it only until this close.
 constexpr float kHoverOverHeight = 14.0F;
-constexpr float kHoverOverTransit = 40.0F;
+constexpr float kHoverOverTransit = 75.0F;
 constexpr float kApproachSpeed = 8.0F;
 constexpr float kApproachSlowing = 0.35F;
 constexpr float kSpeedBand = 0.6F;
