@@ -16,6 +16,7 @@
 #include "engine/core/scenes.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/world.h"
+#include "engine/io/downloads.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
 #include "test_pilot.h"
@@ -80,6 +81,8 @@ int run_headless(engine::World& world, int scene, const Options& options) {
   }
   // Headless runs open nothing on the desktop; the address is only logged.
   world.app().set_url_opener([](const std::string&) { return true; });
+  // A replay must not depend on the machine's speed: downloads finish in the frame that polls them.
+  world.downloads().set_wait_for_transfers(true);
   world.scenes().load_now(scene);
   const float step = world.time().fixed_delta_time();
   const auto frames = static_cast<long>(std::lround(options.seconds / step));
