@@ -111,15 +111,15 @@ constexpr bool in_enum_order() {
 }
 static_assert(in_enum_order(), "the table lists every sound once, in enumeration order");
 
-const SoundSpec& spec(Sound sound) { return kSounds[static_cast<std::size_t>(sound)]; }
+const SoundSpec& entry(Sound sound) { return kSounds[static_cast<std::size_t>(sound)]; }
 
 }  // namespace
 
 engine::AudioClipRef sound_clip(Sound sound) {
-  const SoundSpec& s = spec(sound);
+  const SoundSpec& s = entry(sound);
   return engine::make_synthesized_clip(std::string(s.name), s.seconds, s.recipe);
 }
 
-std::string_view sound_name(Sound sound) { return spec(sound).name; }
+std::string_view sound_name(Sound sound) { return entry(sound).name; }
 
 }  // namespace content
