@@ -6,6 +6,7 @@
 #include "content/assets.h"
 #include "content/city_scene.h"
 #include "content/menu_scene.h"
+#include "content/rig_scene.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
@@ -25,6 +26,8 @@ std::string register_scenes(engine::World& world) {
   if (!city) return city.error();
   world.scenes().add("Test", build_test_scene);
   world.scenes().add(std::string(engine::backend::render_test::kSceneName), engine::backend::render_test::build_scene);
+  const content::Loaded<int> rig = content::register_rig_scene(world.scenes(), assets.value());
+  if (!rig) return rig.error();
   return {};
 }
 
