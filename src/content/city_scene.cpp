@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/city_builder.h"
+#include "content/sounds.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
@@ -34,30 +35,14 @@ using engine::World;
 
 // ---- Sounds ----
 
-// Clips by the names of the game's generated sounds; the audio backend supplies their samples.
-struct ClipName {
-  std::string_view name;
-  float seconds;
-};
-constexpr ClipName kClick{"click", 0.03F};
-constexpr ClipName kBeep{"beep", 0.18F};
-constexpr ClipName kSmallHit{"small_hit", 0.15F};
-constexpr ClipName kCrash{"crash", 1.3F};
-constexpr ClipName kOffered{"mission_offered", 0.7F};
-constexpr ClipName kCompleted{"mission_completed", 0.9F};
-constexpr ClipName kFailed{"mission_failed", 1.0F};
-constexpr ClipName kEngineLoop{"engine_loop", 1.0F};
-
-engine::AudioClipRef clip(const ClipName& c) { return engine::make_clip(std::string(c.name), c.seconds); }
-
 void wire_sounds(canvas_handler& c) {
-  c.btn_click = clip(kClick);
-  c.Beep = clip(kBeep);
-  c.SmallHit = clip(kSmallHit);
-  c.HeliCrash = clip(kCrash);
-  c.Massign = clip(kOffered);
-  c.Mcom = clip(kCompleted);
-  c.Mfail = clip(kFailed);
+  c.btn_click = sound_clip(Sound::click);
+  c.Beep = sound_clip(Sound::beep);
+  c.SmallHit = sound_clip(Sound::small_hit);
+  c.HeliCrash = sound_clip(Sound::crash);
+  c.Massign = sound_clip(Sound::mission_offered);
+  c.Mcom = sound_clip(Sound::mission_completed);
+  c.Mfail = sound_clip(Sound::mission_failed);
 }
 
 // ---- Cameras ----
@@ -206,7 +191,7 @@ void build_city_scene(World& world, const CityContent& content) {
   controller.M_Assign_Parent = city.marker_parent;
 
   HelicopterKit kit;
-  kit.engine_sound = clip(kEngineLoop);
+  kit.engine_sound = sound_clip(Sound::engine_loop);
   for (const HelicopterSpec& design : content.helicopters.helicopters) {
     controller.Player_to_creat.push_back(make_flyable_helicopter(design, kit));
   }

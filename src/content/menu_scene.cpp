@@ -9,6 +9,7 @@
 #include "content/assets.h"
 #include "content/city_builder.h"
 #include "content/json_reader.h"
+#include "content/sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
@@ -29,9 +30,6 @@ constexpr float kPodiumRadius = 7.0F;
 constexpr float kPodiumHeight = 0.6F;
 constexpr float kFieldOfView = 60.0F;
 constexpr float kFarClip = 600.0F;
-// The menu's click, one of the game's generated sounds.
-constexpr std::string_view kClickClip = "click";
-constexpr float kClickSeconds = 0.03F;
 // The displays' rotors idle slowly: degrees per frame about their own axes.
 constexpr std::array<int, 3> kRotorSpin{0, 6, 0};
 
@@ -108,7 +106,7 @@ MainMenu_handler& build_camera(World& world, const MenuStage& stage) {
   apply_sky(rig, stage.sky);
   rig.add_component<engine::AudioSource>();
   auto& menu = rig.add_component<MainMenu_handler>();
-  menu.button_sound = engine::make_clip(std::string(kClickClip), kClickSeconds);
+  menu.button_sound = sound_clip(Sound::click);
   return menu;
 }
 

@@ -113,6 +113,21 @@ TEST(CliTest, FirstFlightScriptRunsInTheCity) {
   EXPECT_TRUE(flying);
 }
 
+TEST(CliTest, TheSameScriptEndsInTheSameStateHash) {
+  auto final_hash = [](const std::string& script) {
+    const support::TempDir data{"rotorcity-cli"};
+    const RunResult run = rotorcity("--headless --scene \"TheCity 2\" --seconds 20 --script " + (support::scripts_dir() / script).string() +
+                                    " --data-dir " + data.path().string() + " --dump-state");
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return nlohmann::json::parse(last_line(run.out)).value("hash", std::string());
+  };
+  const std::string first = final_hash("city_first_flight.txt");
+  EXPECT_EQ(first.size(), 16U) << first;
+  EXPECT_EQ(final_hash("city_first_flight.txt"), first);
+  // Another flight of the same length ends elsewhere.
+  EXPECT_NE(final_hash("city_shot_flight.txt"), first);
+}
+
 // The object at `path` in a dump, or null.
 const nlohmann::json* object_at(const nlohmann::json& state, const std::string& path) {
   for (const auto& o : state["objects"]) {

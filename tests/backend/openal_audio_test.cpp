@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "support/test_display.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
-#include "engine/backend/clip_synthesis.h"
+#include "engine/audio/synthesis.h"
 #include "engine/backend/openal_audio.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -18,37 +17,9 @@
 namespace engine::backend {
 namespace {
 
-constexpr std::array kAllSounds{GeneratedSound::click,           GeneratedSound::beep,
-                                GeneratedSound::small_hit,       GeneratedSound::crash,
-                                GeneratedSound::mission_offered, GeneratedSound::mission_completed,
-                                GeneratedSound::mission_failed,  GeneratedSound::engine_loop,
-                                GeneratedSound::missile,         GeneratedSound::gun};
-
-TEST(OpenalAudioGeneratedClips, EverySoundIsNamedAudibleAndRepeatable) {
-  for (GeneratedSound sound : kAllSounds) {
-    const AudioClipRef clip = generated_clip(sound);
-    ASSERT_NE(clip, nullptr);
-    const std::string_view name = generated_sound_name(sound);
-    EXPECT_EQ(clip->name, name);
-    EXPECT_EQ(generated_sound_named(name), sound);
-    EXPECT_EQ(clip->sample_rate, kClipSampleRate);
-    EXPECT_GT(clip->duration, 0.02F) << name;
-    float peak = 0.0F;
-    for (float s : clip->samples) peak = std::max(peak, std::abs(s));
-    EXPECT_GT(peak, 0.05F) << name << " is silent";
-    EXPECT_LE(peak, 1.0F) << name;
-    EXPECT_EQ(generated_clip(sound)->samples, clip->samples) << name << " differs between runs";
-  }
-  EXPECT_FALSE(generated_sound_named("applause").has_value());
-}
-
-TEST(OpenalAudioGeneratedClips, EngineLoopMeetsItsStart) {
-  const AudioClipRef clip = generated_clip(GeneratedSound::engine_loop);
-  const std::vector<float>& s = clip->samples;
-  // Looping jumps from the last sample to the first: that step is no larger than a usual one.
-  float largest_step = 0.0F;
-  for (std::size_t i = 1; i < s.size(); ++i) largest_step = std::max(largest_step, std::abs(s[i] - s[i - 1]));
-  EXPECT_LE(std::abs(s.front() - s.back()), largest_step);
+// A short tone made on demand, as the game's sounds are.
+AudioClipRef tone_clip(const char* name, float seconds, float hz) {
+  return make_synthesized_clip(name, seconds, [seconds, hz](Signal& s) { s.tone(hz, 0.0F, seconds, 0.5F, 3.0F); });
 }
 
 class OpenalAudioTest : public testing::Test {
@@ -69,12 +40,12 @@ TEST_F(OpenalAudioTest, PlaysLoopsAndOneShotsWithoutErrors) {
   world_.audio().set_backend(std::move(audio));
   ASSERT_TRUE(al.has_device());
 
-  AudioSource& engine_sound = source(generated_clip(GeneratedSound::engine_loop));
+  AudioSource& engine_sound = source(tone_clip("engine_loop", 1.0F, 54.0F));
   engine_sound.set_loop(true);
   engine_sound.set_pitch(1.4F);
   engine_sound.set_volume(0.6F);
   engine_sound.play();
-  for (GeneratedSound sound : kAllSounds) engine_sound.play_one_shot(generated_clip(sound), 0.5F);
+  for (const float hz : {440.0F, 660.0F, 880.0F}) engine_sound.play_one_shot(tone_clip("chime", 0.3F, hz), 0.5F);
   world_.audio().set_volume(0.3F);
   al.update(world_.audio());
   EXPECT_GE(al.playing_voices(), 2);
@@ -87,14 +58,14 @@ TEST_F(OpenalAudioTest, PlaysLoopsAndOneShotsWithoutErrors) {
   EXPECT_FALSE(world_.log().contains_part("Audio:"));
 }
 
-TEST_F(OpenalAudioTest, ClipsWithOnlyANamePlayTheGeneratedSound) {
+TEST_F(OpenalAudioTest, ClipsMadeOnDemandPlayAndClipsWithOnlyANameDoNot) {
   auto audio = std::make_unique<OpenAlAudio>(world_.log());
   OpenAlAudio& al = *audio;
   world_.audio().set_backend(std::move(audio));
-  AudioSource& s = source(make_clip("beep", 0.18F));
+  AudioSource& s = source(tone_clip("beep", 0.18F, 880.0F));
   s.play();
   EXPECT_EQ(al.playing_voices(), 1);
-  // A name no sound answers to plays nothing, quietly.
+  // A clip with neither samples nor a recipe plays nothing, quietly.
   s.play_one_shot(make_clip("applause", 1.0F));
   EXPECT_EQ(al.playing_voices(), 1);
   EXPECT_EQ(al.error_count(), 0);
@@ -105,7 +76,7 @@ TEST_F(OpenalAudioTest, ManyOneShotsShareAFixedPoolOfVoices) {
   OpenAlAudio& al = *audio;
   world_.audio().set_backend(std::move(audio));
   AudioSource& s = source(nullptr);
-  const AudioClipRef gun = generated_clip(GeneratedSound::crash);
+  const AudioClipRef gun = tone_clip("gun", 1.0F, 110.0F);
   for (int i = 0; i < 100; ++i) s.play_one_shot(gun);
   EXPECT_EQ(al.playing_voices(), static_cast<int>(OpenAlAudio::kOneShotVoices));
   EXPECT_EQ(al.error_count(), 0);

@@ -11,6 +11,7 @@
 
 #include "content/screens_minimap.h"
 #include "engine/core/application.h"
+#include "engine/core/state_dump.h"
 #include "engine/physics/rigid_body.h"
 #include "flight/helicopter_controller.h"
 
@@ -238,6 +239,20 @@ TEST(CityE2eHelicopters, EachFliesOnTheKeys) {
     EXPECT_LT(turned, 180.0F);
     city.seconds(2.0F);
   }
+}
+
+TEST(CityE2eReplay, TwoWorldsPlayingTheSameScriptEndInTheSameState) {
+  // Both worlds live at once, so nothing of theirs shares an address.
+  RealCity first;
+  RealCity second;
+  for (RealCity* city : {&first, &second}) {
+    city->load();
+    city->use_script("city_first_flight.txt");
+    city->seconds(20.0F);
+  }
+  EXPECT_EQ(engine::state_hash(first.world), engine::state_hash(second.world));
+  EXPECT_EQ(engine::dump_state(first.world), engine::dump_state(second.world));
+  EXPECT_TRUE(first.ui->Player);
 }
 
 }  // namespace

@@ -361,6 +361,42 @@ INSTANTIATE_TEST_SUITE_P(Bodies, PhysicsTriggerPass,
                                            PassCase{"kinematic_riding_trigger", true, true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Writes the trigger events it hears, with its own object's name, into a list that others share.
+struct SharedLog final : Component {
+  std::vector<std::string>* out = nullptr;
+  void on_trigger_enter(Collider& o) override { out->push_back(game_object().name() + " enter " + o.game_object().name()); }
+  void on_trigger_exit(Collider& o) override { out->push_back(game_object().name() + " exit " + o.game_object().name()); }
+};
+
+TEST_F(Physics, PairsReportInTheOrderTheirCollidersWereMadeWhateverTheirAddresses) {
+  std::vector<std::string> log;
+  auto visitor = [&](const std::string& name, float z) -> GameObject& {
+    GameObject& o = ball(name, Vec3{0.0F, 0.0F, z});
+    body(o, false).set_velocity(Vec3{10.0F, 0.0F, 0.0F});
+    o.add_component<SharedLog>().out = &log;
+    return o;
+  };
+  GameObject& zone = box("zone", Vec3{0.0F}, Vec3{4.0F, 4.0F, 8.0F});
+  zone.get_component<BoxCollider>()->set_is_trigger(true);
+  zone.add_component<SharedLog>().out = &log;
+  // Freed memory is handed out again newest first, so the visitors made after these scraps sit
+  // at falling addresses: an order by address comes out backwards.
+  for (int i = 0; i < 3; ++i) world.destroy(visitor("scrap", 20.0F + 2.0F * static_cast<float>(i)));
+  world.run_physics_steps(1);
+  log.clear();
+  visitor("a", -2.0F);
+  visitor("b", 0.0F);
+  visitor("c", 2.0F);
+
+  world.run_physics_steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"zone enter a", "a enter zone", "zone enter b", "b enter zone",
+                                           "zone enter c", "c enter zone"}));
+  log.clear();
+  world.run_physics_steps(20);
+  EXPECT_EQ(log, (std::vector<std::string>{"zone exit a", "a exit zone", "zone exit b", "b exit zone",
+                                           "zone exit c", "c exit zone"}));
+}
+
 TEST_F(Physics, SwitchingATriggerOffEndsItsContactsAtOnce) {
   GameObject& zone = box("zone", Vec3{0.0F}, Vec3{4.0F});
   auto& zone_collider = *zone.get_component<BoxCollider>();

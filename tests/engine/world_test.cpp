@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,44 @@ TEST(World, ObjectDestroyedWhileWakingNeverRuns) {
   EXPECT_EQ(log, (std::vector<std::string>{"dup:awake", "dup:awake", "dup:destroy", "dup:destroy"}));
   EXPECT_EQ(w.find("o"), nullptr);
   EXPECT_EQ(w.find("alone"), nullptr);
+}
+
+// In its first update, makes an object with a recorder and destroys it again.
+struct MakeAndDrop final : Component {
+  std::vector<std::string>* out = nullptr;
+  explicit MakeAndDrop(std::vector<std::string>& o) : out(&o) {}
+  void update() override {
+    if (done) return;
+    done = true;
+    GameObject& o = world().create_object("brief");
+    o.add_component<Recorder>(*out, "brief");
+    world().destroy(o);
+  }
+  bool done = false;
+};
+
+TEST(World, ObjectDestroyedWhileBeingMadeNeverStartsOrSteps) {
+  std::vector<std::string> log;
+  World w;
+  // By the code that made it, before any frame.
+  GameObject& made = w.create_object("made");
+  made.add_component<Recorder>(log, "made");
+  w.destroy(made);
+  // By a component added after its child's.
+  GameObject& parent = w.create_object("parent");
+  w.create_object("kid", &parent.transform()).add_component<Recorder>(log, "kid");
+  parent.add_component<SelfRemoving>(log);
+  // In the middle of a frame, before its late update.
+  w.create_object("maker").add_component<MakeAndDrop>(log);
+  w.step_frame(0.02F);
+  w.step_frame(0.02F);
+  for (const std::string who : {"made", "kid", "brief"}) {
+    for (const char* hook : {":start", ":fixed", ":update", ":late"}) {
+      EXPECT_EQ(std::count(log.begin(), log.end(), who + hook), 0) << who << hook;
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), who + ":destroy"), 1) << who;
+  }
+  EXPECT_EQ(w.find("kid"), nullptr);
 }
 
 TEST(World, FrameLengthDecidesPhysicsSteps) {

@@ -6,6 +6,7 @@
 // Playback runs on the unscaled clock, as sound does: pausing the game (time scale 0) does not
 // stop a sound; the game mutes through the global volume instead.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace engine {
 
 class AudioSource;
+class Signal;
 
 /// A sound. Sample data is optional: a clip with only a name and a duration plays silently
 /// headless and is enough for the state to run.
@@ -24,6 +26,9 @@ struct AudioClip {
   int channels = 1;
   /// Interleaved samples in -1 ... 1.
   std::vector<float> samples;
+  /// Makes the samples of a clip that carries none, when a backend first plays it
+  /// (`make_synthesized_clip`, `clip_samples`).
+  std::function<void(Signal&)> recipe;
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/audio/audio_source.h"
-#include "engine/backend/clip_synthesis.h"
+#include "engine/audio/synthesis.h"
 #include "engine/core/log.h"
 
 namespace engine::backend {
@@ -21,11 +21,11 @@ std::vector<std::int16_t> to_pcm16(const std::vector<float>& samples) {
   return out;
 }
 
-/// The clip itself when it carries samples, else the generated sound of its name (or null).
+/// The clip itself when it carries samples, else the samples its recipe makes (or null).
 AudioClipRef playable(const AudioClipRef& clip) {
   if (!clip->samples.empty()) return clip;
-  const std::optional<GeneratedSound> sound = generated_sound_named(clip->name);
-  return sound ? generated_clip(*sound) : nullptr;
+  if (!clip->recipe) return nullptr;
+  return make_clip(clip->name, clip->sample_rate, clip->channels, clip_samples(*clip));
 }
 
 /// The shared handle of `clip` among what `source` holds: its main clip or a recent one-shot.

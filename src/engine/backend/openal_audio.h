@@ -57,7 +57,7 @@ class OpenAlAudio final : public AudioBackend {
   };
 
   bool open_device(const char* name);
-  /// The OpenAL buffer for a clip (its own samples, or the generated sound of its name); 0 if
+  /// The OpenAL buffer for a clip (its own samples, or those its recipe makes); 0 if
   /// the clip has nothing to play.
   ALuint buffer_for(const AudioClipRef& clip);
   ALuint main_voice(const AudioSource& source);

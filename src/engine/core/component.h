@@ -60,6 +60,9 @@ class Component : public Object {
   [[nodiscard]] bool enabled() const { return enabled_; }
   void set_enabled(bool on);
   [[nodiscard]] bool is_active_and_enabled() const { return running_; }
+  /// Order of creation in its world, from 1: the same in every run of the same scene and input,
+  /// unlike addresses, so whatever must not depend on the run sorts by it.
+  [[nodiscard]] std::uint64_t creation_id() const { return creation_id_; }
 
   // Engine timers, by name, in scaled seconds.
   void invoke(std::string name, float delay, std::function<void()> fn,
@@ -120,6 +123,7 @@ class Component : public Object {
 
   GameObject* object_ = nullptr;
   HookMask hooks_ = 0;
+  std::uint64_t creation_id_ = 0;
   int order_ = 0;
   std::array<std::int32_t, kHookCount> hook_slots_{};
   std::vector<RoutineHandle> routines_;

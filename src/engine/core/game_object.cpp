@@ -35,6 +35,7 @@ void GameObject::refresh_active_in_hierarchy() {
 
 void GameObject::attach(std::unique_ptr<Component> c, HookMask hooks, int order) {
   c->object_ = this;
+  c->creation_id_ = ++world_->components_created_;
   c->hooks_ = hooks;
   c->order_ = order;
   c->hook_slots_.fill(-1);

@@ -6,8 +6,9 @@
 #include <fmt/format.h>
 
 #include "engine/core/scenes.h"
-#include "engine/io/store.h"
 #include "engine/core/world.h"
+#include "engine/io/store.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/ui/ui_widgets.h"
 
 namespace engine {
@@ -72,6 +73,50 @@ void dump_object(const GameObject& o, const std::string& prefix, nlohmann::json&
   for (const Transform* c : o.transform().children()) dump_object(c->game_object(), path, out);
 }
 
+/// 64-bit FNV-1a: small, and the same on every machine.
+class Hasher {
+ public:
+  void bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      value_ ^= p[i];
+      value_ *= 0x100000001B3ULL;
+    }
+  }
+  template <class T>
+  void add(const T& v) {
+    bytes(&v, sizeof(v));
+  }
+  void add(std::string_view text) {
+    add(text.size());
+    bytes(text.data(), text.size());
+  }
+  void add(const Vec3& v) { bytes(&v[0], sizeof(float) * 3); }
+  void add(const Quat& q) { bytes(&q[0], sizeof(float) * 4); }
+  [[nodiscard]] std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 0xCBF29CE484222325ULL;
+};
+
+void hash_object(const GameObject& o, Hasher& h) {
+  const Transform& t = o.transform();
+  h.add(std::string_view(o.name()));
+  h.add(o.active_self());
+  h.add(t.position());
+  h.add(t.rotation());
+  h.add(t.local_scale());
+  if (const auto* label = o.get_component<Text>()) h.add(std::string_view(label->text));
+  for (const RigidBody* b : o.get_components<RigidBody>()) {
+    h.add(b->velocity());
+    h.add(b->angular_velocity());
+  }
+  h.add(t.child_count());
+  for (const Transform* c : t.children()) hash_object(c->game_object(), h);
+}
+
+bool dumped(const GameObject& o) { return !o.destroy_requested() && o.transform().parent() == nullptr; }
+
 }  // namespace
 
 nlohmann::json dump_state(const World& world) {
@@ -79,14 +124,30 @@ nlohmann::json dump_state(const World& world) {
   for (const auto& [key, value] : world.store().all()) store[json_safe_key(key)] = value;
   nlohmann::json objects = nlohmann::json::array();
   for (const auto& o : world.objects()) {
-    if (!o || o->destroy_requested() || o->transform().parent() != nullptr) continue;
-    dump_object(*o, "", objects);
+    if (o && dumped(*o)) dump_object(*o, "", objects);
   }
   return {{"scene", world.scenes().active_name()},
           {"time", world.time().time()},
           {"frames", world.time().frame_count()},
+          {"hash", state_hash_text(world)},
           {"store", store},
           {"objects", objects}};
 }
+
+std::uint64_t state_hash(const World& world) {
+  Hasher h;
+  h.add(std::string_view(world.scenes().active_name()));
+  h.add(world.time().frame_count());
+  for (const auto& [key, value] : world.store().all()) {
+    h.add(std::string_view(key));
+    h.add(value);
+  }
+  for (const auto& o : world.objects()) {
+    if (o && dumped(*o)) hash_object(*o, h);
+  }
+  return h.value();
+}
+
+std::string state_hash_text(const World& world) { return fmt::format("{:016x}", state_hash(world)); }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #pragma once
 // A JSON summary of a world for headless runs and bug reports: the persistent store and every
-// object of the loaded scenes with its activation and position.
+// object of the loaded scenes with its activation and position, and a hash of the whole state.
+
+#include <cstdint>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -8,8 +11,16 @@ namespace engine {
 
 class World;
 
-/// {"scene", "time", "frames", "store": {key: value}, "objects": [{"path", "active",
+/// {"scene", "time", "frames", "hash", "store": {key: value}, "objects": [{"path", "active",
 /// "active_self", "position": [x, y, z], "text" (labels only)}]} with objects in hierarchy order.
 nlohmann::json dump_state(const World& world);
+
+/// A hash of what a replay must reproduce exactly: the scene, the frame count, the store, and of
+/// every object of the loaded scenes its path, activation, position, rotation, scale, label text
+/// and its bodies' velocities, bit for bit. Two runs of the same scene with the same input give the same
+/// hash; any drift changes it.
+[[nodiscard]] std::uint64_t state_hash(const World& world);
+/// The hash as 16 hexadecimal digits, as the dump shows it.
+[[nodiscard]] std::string state_hash_text(const World& world);
 
 }  // namespace engine

@@ -222,7 +222,8 @@ void World::run_starts() {
     Component* c = start_queue_[i].get();
     if (c == nullptr) continue;
     c->start_queued_ = false;
-    if (!c->running_ || c->started_) continue;
+    // Destroyed since it was queued, during its own creation: it never starts.
+    if (!c->running_ || c->started_ || c->destroy_queued_ || doomed(*c->object_)) continue;
     c->started_ = true;
     c->start();
   }
@@ -233,8 +234,10 @@ void World::run_hook(Hook hook, void (Component::*fn)()) {
   sort_hook(static_cast<std::size_t>(hook));
   auto& list = hook_lists_[static_cast<std::size_t>(hook)];
   const std::size_t n = list.size();
+  // Only started components step: one made in this frame's update waits for its start, and one
+  // whose object went while it was made never gets one.
   for (std::size_t i = 0; i < n; ++i) {
-    if (Component* c = list[i]) (c->*fn)();
+    if (Component* c = list[i]; c != nullptr && c->started_) (c->*fn)();
   }
 }
 

@@ -228,6 +228,7 @@ class World {
   int active_scene_ = 0;
   bool has_holes_ = false;
   std::uint64_t stamp_ = 0;
+  std::uint64_t components_created_ = 0;
 };
 
 }  // namespace engine

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "engine/physics/collider.h"
 #include "engine/core/game_object.h"
@@ -187,12 +186,6 @@ BulletScene::BulletScene(World& world)
 }
 
 BulletScene::~BulletScene() = default;
-
-std::size_t BulletScene::PairKeyHash::operator()(const PairKey& k) const {
-  const auto a = reinterpret_cast<std::uintptr_t>(k.a);
-  const auto b = reinterpret_cast<std::uintptr_t>(k.b);
-  return std::hash<std::uintptr_t>{}(a * 0x9E3779B97F4A7C15ULL ^ (b + (a << 6U) + (a >> 2U)));
-}
 
 bool BulletScene::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   return pair_reports(*static_cast<const btCollisionObject*>(p0->m_clientObject),
@@ -766,10 +759,10 @@ void BulletScene::report_contacts() {
     if (c0 == nullptr || c1 == nullptr) continue;
     // Bullet leaves pairs of sleeping bodies alone, so nothing about them changed.
     if (!is_awake(*c0) && !is_awake(*c1)) continue;
-    const bool body0_is_a = std::less<const Collider*>{}(c0, c1);
+    const bool body0_is_a = c0->creation_id() < c1->creation_id();
     Collider* a = body0_is_a ? c0 : c1;
     Collider* b = body0_is_a ? c1 : c0;
-    auto [it, inserted] = contacts_.try_emplace(PairKey{a, b});
+    auto [it, inserted] = contacts_.try_emplace(PairKey{a->creation_id(), b->creation_id()});
     Contact& contact = it->second;
     if (inserted) {
       contact.a = a;
@@ -785,6 +778,8 @@ void BulletScene::report_contacts() {
     events_.push_back(make_event(inserted ? EventKind::enter : EventKind::stay, contact));
     if (!contact.trigger) add_points(events_.back(), m, body0_is_a);
   }
+  // Bullet's manifold order follows its own bookkeeping; deliver by pair instead.
+  std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
   for (auto it = contacts_.begin(); it != contacts_.end();) {
     const Contact& contact = it->second;
     if (contact.epoch == epoch_ || sleeps(contact)) {
@@ -821,7 +816,8 @@ BulletScene::Event BulletScene::make_event(EventKind kind, const Contact& c) con
   const Collider& a = *c.a;
   const Collider& b = *c.b;
   auto velocity = [](const Collider& x) { return x.body_ != nullptr ? x.body_->velocity_before_step_ : Vec3{0.0F}; };
-  return Event{.kind = kind,
+  return Event{.key = {a.creation_id(), b.creation_id()},
+               .kind = kind,
                .trigger = c.trigger,
                .a = c.a,
                .b = c.b,
@@ -836,8 +832,8 @@ BulletScene::Event BulletScene::make_event(EventKind kind, const Contact& c) con
 
 void BulletScene::wake_partners(const Collider& c) {
   for (const auto& [key, contact] : contacts_) {
-    if (key.a != &c && key.b != &c) continue;
-    const Collider& other = key.a == &c ? *contact.b : *contact.a;
+    if (contact.a != &c && contact.b != &c) continue;
+    const Collider& other = contact.a == &c ? *contact.b : *contact.a;
     if (other.body_ != nullptr) other.body_->body_->activate(true);
   }
 }
@@ -846,12 +842,12 @@ void BulletScene::end_contacts(Collider& c, RigidBody* body, bool hears) {
   wake_partners(c);
   std::vector<Event> exits;
   for (auto it = contacts_.begin(); it != contacts_.end();) {
-    if (it->first.a != &c && it->first.b != &c) {
+    if (it->second.a != &c && it->second.b != &c) {
       ++it;
       continue;
     }
     Event e = make_event(EventKind::exit, it->second);
-    const bool c_is_a = it->first.a == &c;
+    const bool c_is_a = it->second.a == &c;
     (c_is_a ? e.a_hears : e.b_hears) = hears;
     (c_is_a ? e.body_a : e.body_b) = body;
     exits.push_back(std::move(e));

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -75,13 +75,12 @@ class BulletScene {
 
  private:
   enum class EventKind : std::uint8_t { enter, stay, exit };
+  /// A pair by its colliders' creation ids, the older first. Pairs and their events sort by it,
+  /// so which side hears first and in which order pairs report is the same in every run.
   struct PairKey {
-    const Collider* a;
-    const Collider* b;
-    bool operator==(const PairKey&) const = default;
-  };
-  struct PairKeyHash {
-    std::size_t operator()(const PairKey& k) const;
+    std::uint64_t a;
+    std::uint64_t b;
+    auto operator<=>(const PairKey&) const = default;
   };
   /// A touching pair. A contact is erased as soon as either collider leaves the simulation, which
   /// always happens before the collider is freed, so the pointers stay valid.
@@ -99,6 +98,7 @@ class BulletScene {
     float separation;
   };
   struct Event {
+    PairKey key;
     EventKind kind;
     bool trigger;
     Ref<Collider> a;
@@ -211,7 +211,7 @@ class BulletScene {
   std::vector<HingeJoint*> joints_;
   std::vector<RigidBody*> movers_;
 
-  std::unordered_map<PairKey, Contact, PairKeyHash> contacts_;
+  std::map<PairKey, Contact> contacts_;
   std::vector<Event> events_;
   std::vector<RawPoint> points_;
   /// One collision per nesting level of event delivery, so a handler's collision stays intact

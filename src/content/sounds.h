@@ -1,0 +1,36 @@
+#pragma once
+// The game's sounds, made in code from one table (name, length, recipe): no sound file ships with
+// the game. A clip made here plays its samples in a window and carries only its name and length
+// headless, where nothing is heard.
+
+#include <string_view>
+
+#include "engine/audio/audio.h"
+
+namespace content {
+
+enum class Sound {
+  click,
+  beep,
+  small_hit,
+  crash,
+  mission_offered,
+  mission_completed,
+  mission_failed,
+  engine_loop,
+  missile,
+  gun,
+};
+
+/// Every sound of the table, in table order.
+inline constexpr Sound kAllSounds[] = {Sound::click,           Sound::beep,           Sound::small_hit,
+                                       Sound::crash,           Sound::mission_offered, Sound::mission_completed,
+                                       Sound::mission_failed,  Sound::engine_loop,    Sound::missile,
+                                       Sound::gun};
+
+/// The clip of `sound`, named as the table says ("click", "mission_offered", "engine_loop", ...).
+/// The engine loop starts and ends on the same phase, so it loops without a click.
+[[nodiscard]] engine::AudioClipRef sound_clip(Sound sound);
+[[nodiscard]] std::string_view sound_name(Sound sound);
+
+}  // namespace content
