@@ -15,7 +15,7 @@
 #include "content/city_builder.h"
 #include "content/rig_scripts.h"
 #include "content/shapes.h"
-#include "engine/audio/audio.h"
+#include "content/sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
@@ -44,8 +44,6 @@ using engine::World;
 
 constexpr float kFieldOfView = 60.0F;
 constexpr float kFarClip = 600.0F;
-constexpr std::string_view kRotorClip = "engine_loop";
-constexpr float kRotorClipSeconds = 1.0F;
 
 // ---- Rig layout (rig space: origin at the skids' feet, z forward) ----
 
@@ -225,7 +223,7 @@ HeliController& build_rig(World& world, Kit& kit, const RigContent& content) {
                 HeliPropeller::Type::TailRotor, kTailRotorRadius);
 
   GameObject& sound = group(world, &rig.transform(), "EngineSound");
-  auto& source = sound.add_component<engine::AudioSource>(engine::make_clip(std::string(kRotorClip), kRotorClipSeconds));
+  auto& source = sound.add_component<engine::AudioSource>(sound_clip(Sound::engine_loop));
   source.set_loop(true);
   source.set_volume(0.0F);
   source.play_on_awake = true;
