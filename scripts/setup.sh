@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev
   libimgui-dev fonts-dejavu-core libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri openjdk-17-jdk-headless clang
 )
 
 missing=()

@@ -176,7 +176,10 @@ Loaded<CityContent> load_city_content(const std::filesystem::path& assets_dir) {
   if (!helicopters) return LoadError{helicopters.error()};
   Loaded<ScreenLayout> screens = load_screens(assets_dir);
   if (!screens) return LoadError{screens.error()};
-  return CityContent{std::move(city.value()), std::move(helicopters.value()), std::move(screens.value())};
+  Loaded<PromoSettings> promo = load_promo_settings(assets_dir);
+  if (!promo) return LoadError{promo.error()};
+  return CityContent{std::move(city.value()), std::move(helicopters.value()), std::move(screens.value()),
+                     std::move(promo.value())};
 }
 
 void build_city_scene(World& world, const CityContent& content) {
@@ -202,6 +205,7 @@ void build_city_scene(World& world, const CityContent& content) {
   spawn.transform().set_position({first.x, 0.0F, first.y});
   controller.position_to_creat = spawn;
   build_screens(world, content.screens, controller);
+  build_promotion_manager(world, content.promo);
 }
 
 Loaded<int> register_city_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir) {

@@ -16,13 +16,15 @@
 //   GarageObj          the garage camera rig: a path follower circling the podium, with the
 //                      camera "GarageCamera" (hidden until the garage opens)
 //   UI                 the screens (see screens.h and assets/screens.json)
+//   TuvikManager       the promotion manager behind the menu's banner slots (assets/promo.json)
 
 #include <filesystem>
 #include <string_view>
 
 #include "content/city_data.h"
-#include "content/helicopters.h"
+#include "content/helicopter_builder.h"
 #include "content/loaded.h"
+#include "content/promo_settings.h"
 #include "content/screens.h"
 
 namespace engine {
@@ -39,9 +41,10 @@ struct CityContent {
   CityData city;
   HelicopterSet helicopters;
   ScreenLayout screens;
+  PromoSettings promo;
 };
 
-/// Reads and checks the city's three content files; the first fault found is the message.
+/// Reads and checks the city's content files; the first fault found is the message.
 [[nodiscard]] Loaded<CityContent> load_city_content(const std::filesystem::path& assets_dir);
 
 /// Builds the scene from checked content into `world`, in one build scope: the controller wakes

@@ -120,7 +120,7 @@ Loaded<MenuContent> read_menu(const nlohmann::json& document, const std::string&
   if (!stage) return problems.error();
   const auto entries = root["vehicles"].array(1, MainMenu_handler::kShopSize);
   if (!entries) return problems.error();
-  MenuContent content{*stage, {}, {}};
+  MenuContent content{*stage, {}, {}, {}};
   for (const Field& e : *entries) {
     auto vehicle = read_vehicle(e, designs);
     if (!vehicle) return problems.error();
@@ -140,6 +140,9 @@ Loaded<MenuContent> load_menu_content(const std::filesystem::path& assets_dir) {
   Loaded<ScreenLayout> screens = load_screens(assets_dir, "menu_screens.json", menu_bindings());
   if (!screens) return LoadError{screens.error()};
   menu.value().screens = std::move(screens.value());
+  Loaded<PromoSettings> promo = load_promo_settings(assets_dir);
+  if (!promo) return LoadError{promo.error()};
+  menu.value().promo = std::move(promo.value());
   return menu;
 }
 
@@ -157,6 +160,7 @@ void build_menu_scene(World& world, const MenuContent& content) {
     menu.cars.emplace_back(build_display_helicopter(world, kit, vehicles.transform(), vehicle, kRotorSpin));
   }
   build_screens(world, content.screens, menu);
+  build_promotion_manager(world, content.promo);
 }
 
 Loaded<int> register_menu_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir) {

@@ -9,6 +9,7 @@
 //                  vehicles ("<name> Display"), one shown at a time
 //   MenuCamera     the camera (tagged "MainCamera"), its audio source and MainMenu_handler
 //   UI             the screens (see assets/menu_screens.json)
+//   TuvikManager   the promotion manager behind the banner slots (assets/promo.json)
 
 #include <filesystem>
 #include <string>
@@ -16,8 +17,9 @@
 #include <vector>
 
 #include "content/city_data.h"
-#include "content/helicopters.h"
+#include "content/helicopter_builder.h"
 #include "content/loaded.h"
+#include "content/promo_settings.h"
 #include "content/screens.h"
 
 namespace engine {
@@ -47,6 +49,7 @@ struct MenuContent {
   /// The shop's vehicles in shop order: an airframe of helicopters.json in colours of their own.
   std::vector<HelicopterSpec> vehicles;
   ScreenLayout screens;
+  PromoSettings promo;
 };
 
 /// The menu controller's tables for its screens.

@@ -128,11 +128,14 @@ bool check_keys(const Field& f, ElementKind kind) {
       return f.object({"name", "kind", "field", "start", "rect", "style", "children", "color", "alpha", "knob"});
     case ElementKind::minimap:
       return f.object({"name", "kind", "field", "start", "rect", "style", "children", "color", "alpha", "map"});
+    case ElementKind::banner: return f.object({"name", "kind", "start", "rect", "banner"});
   }
   return false;
 }
 
-bool needs_color(ElementKind kind) { return kind != ElementKind::panel && kind != ElementKind::text; }
+bool needs_color(ElementKind kind) {
+  return kind != ElementKind::panel && kind != ElementKind::text && kind != ElementKind::banner;
+}
 
 /// Which element kinds a field takes.
 bool fits(SlotKind slot, ElementKind kind) {
@@ -293,6 +296,7 @@ class ScreensReader {
       case ElementKind::image: return read_fill(f, e);
       case ElementKind::joystick: return read_knob(f["knob"], e);
       case ElementKind::minimap: return read_map(f, e);
+      case ElementKind::banner: return read_banner(f["banner"], e);
       case ElementKind::panel:
       case ElementKind::button:
       case ElementKind::hold_button: return true;
@@ -324,6 +328,16 @@ class ScreensReader {
     if (!size || !color || !read_optional(f["alpha"], alpha, read_alpha)) return false;
     e.knob_size = *size;
     e.knob_color = Vec4{color->x, color->y, color->z, *alpha};
+    return true;
+  }
+
+  static bool read_banner(const Field& f, Element& e) {
+    if (!f.object({"set", "id"})) return false;
+    const auto set = f["set"].one_of(kBannerSets, "banner set");
+    const auto id = f["id"].integer(1, 9);
+    if (!set || !id) return false;
+    e.backscreen = *set == 1;
+    e.banner_id = *id;
     return true;
   }
 

@@ -18,6 +18,9 @@
 //   joystick     the touch joystick: its base rectangle and a knob ("knob": {size, colour})
 //   minimap      the map: a fixed-size box; child 0 carries the map widget, child 1 the canvas
 //                that draws the start markers around the player ("map": range and colours)
+//   banner       a promotion slot: a picture of one banner of the promotion manager's main or
+//                backscreen set ("banner": set and 1-based id), transparent until the set is ready;
+//                pressing it opens the banner's store page
 
 #include <array>
 #include <cstdint>
@@ -39,9 +42,11 @@ class World;
 
 namespace content {
 
-enum class ElementKind : std::uint8_t { panel, text, image, button, hold_button, joystick, minimap };
-inline constexpr std::array<std::string_view, 7> kElementKinds{"panel",       "text",     "image",  "button",
-                                                               "hold_button", "joystick", "minimap"};
+enum class ElementKind : std::uint8_t { panel, text, image, button, hold_button, joystick, minimap, banner };
+inline constexpr std::array<std::string_view, 8> kElementKinds{"panel",    "text",    "image",  "button", "hold_button",
+                                                               "joystick", "minimap", "banner"};
+/// The sets a banner slot may show.
+inline constexpr std::array<std::string_view, 2> kBannerSets{"main", "backscreen"};
 
 /// An element's rectangle, as engine::RectTransform holds it.
 struct ElementRect {
@@ -86,6 +91,9 @@ struct Element {
   engine::Vec2 knob_size{0.0F};
   engine::Vec4 knob_color{1.0F};
   MapLook map;
+  /// Banner slot: 1-based position in its set, and whether that is the backscreen set.
+  int banner_id = 1;
+  bool backscreen = false;
   std::vector<Element> children;
 };
 

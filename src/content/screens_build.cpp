@@ -9,6 +9,7 @@
 #include "platform/minimap.h"
 #include "platform/text_animation.h"
 #include "platform/touch_joystick.h"
+#include "promo/tuvik_handler.h"
 
 namespace content {
 namespace {
@@ -68,6 +69,15 @@ void add_minimap(World& world, GameObject& o, const Element& e) {
             e.map.player_color, false);
 }
 
+// The picture is transparent until the slot has a banner; the whole slot is its button.
+void add_banner(GameObject& o, const Element& e) {
+  o.add_component<engine::RawImage>();
+  auto& slot = o.add_component<Tuvik_Handler>();
+  slot.bannerID = e.banner_id;
+  slot.backscreen_ad = e.backscreen;
+  o.add_component<engine::Button>().on_click.add(slot, [&slot] { slot.FncBtnPress(); });
+}
+
 void add_components(World& world, GameObject& o, const Element& e) {
   switch (e.kind) {
     case ElementKind::panel:
@@ -92,6 +102,7 @@ void add_components(World& world, GameObject& o, const Element& e) {
       break;
     case ElementKind::joystick: add_joystick(world, o, e); break;
     case ElementKind::minimap: add_minimap(world, o, e); break;
+    case ElementKind::banner: add_banner(o, e); break;
   }
 }
 

@@ -10,7 +10,9 @@
 #include <numbers>
 #include <string>
 
+#include "support/http_server.h"
 #include "support/paths.h"
+#include "support/png.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -213,6 +215,42 @@ TEST(CliTest, RigSceneWalkerWalksAndTurnsOnTheSticks) {
   const double heading = std::atan2(end[0] - turned[0], end[2] - turned[2]) * 180.0 / std::numbers::pi;
   EXPECT_NEAR(heading, 105.0, 2.0);
   EXPECT_NEAR(std::hypot(end[0] - turned[0], end[2] - turned[2]), 4.0, 0.1);
+}
+
+// The promotion feed pointed at a loopback server: the city's menu slots show the served banners
+// and the cache folder holds their files.
+TEST(CliTest, PromotionBannersFromALoopbackServer) {
+  support::HttpServer server;
+  server.serve("/one.png", support::solid_png(32, 16, {255, 0, 0, 255}));
+  server.serve("/two.png", support::solid_png(24, 12, {0, 0, 255, 255}));
+  const nlohmann::json feed{{"slots",
+                             {{{"slotid", "21"}, {"adurl", "market://details?id=com.tolvane.two"}, {"imgurl", server.url("/two.png?4")}},
+                              {{"slotid", "11"}, {"adurl", "market://details?id=com.tolvane.one"}, {"imgurl", server.url("/one.png?3")}}}}};
+  server.serve("/ad/1.json", feed.dump(), "application/json");
+  const support::TempDir data{"rotorcity-cli"};
+  const support::TempDir assets{"rotorcity-assets"};
+  fs::copy(support::assets_dir(), assets.path(), fs::copy_options::recursive);
+  std::ofstream(assets / "promo.json") << nlohmann::json{{"feed", server.url("/ad/1.json")},
+                                                         {"backscreen_feed", ""},
+                                                         {"bundle_id", "com.Tolvane.Wendmoor"},
+                                                         {"rotating_screens", {1, 2}},
+                                                         {"included_screens", nlohmann::json::array()},
+                                                         {"backscreen_banners", 2}}.dump();
+  const RunResult run = rotorcity("--headless --scene 'TheCity 2' --seconds 2 --data-dir " + data.path().string() +
+                                      " --dump-state",
+                                  "ROTORCITY_ASSETS=" + assets.path().string());
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  const nlohmann::json state = nlohmann::json::parse(last_line(run.out));
+  const nlohmann::json* one = object_at(state, "UI/MainMenuPanel/PromoBanner1");
+  const nlohmann::json* two = object_at(state, "UI/MainMenuPanel/PromoBanner2");
+  ASSERT_TRUE(one != nullptr && two != nullptr) << state.dump();
+  EXPECT_EQ((*one)["texture"]["name"], server.url("/one.png?3"));
+  EXPECT_EQ((*one)["texture"]["size"], nlohmann::json({32, 16}));
+  EXPECT_EQ((*two)["texture"]["name"], server.url("/two.png?4"));
+  const auto& files = state["data_files"];
+  EXPECT_NE(std::find(files.begin(), files.end(), "banner_cache/one_3.png"), files.end()) << files.dump();
+  EXPECT_NE(std::find(files.begin(), files.end(), "banner_cache/two_4.png"), files.end()) << files.dump();
+  EXPECT_EQ(server.requests("/ad/1.json"), 2);
 }
 
 }  // namespace

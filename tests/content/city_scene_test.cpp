@@ -195,11 +195,11 @@ TEST(CitySceneHelicopters, TemplatesCarryWhatFlightsAndMissionsNeed) {
   content::HelicopterKit kit;
   kit.engine_sound = engine::make_clip("engine_loop", 1.0F);
   engine::World world;
-  std::set<content::AirframeModel> models;
+  std::set<std::string> models;
   std::set<std::tuple<float, float, float>> colours;
   for (const content::HelicopterSpec& design : designs) {
     SCOPED_TRACE(design.name);
-    models.insert(design.model);
+    models.insert(design.airframe.name);
     colours.insert({design.body_color.x, design.body_color.y, design.body_color.z});
     GameObject& heli = world.instantiate(content::make_flyable_helicopter(design, kit), Vec3{0.0F, 50.0F, 0.0F});
     world.step_frame(0.02F);
@@ -437,8 +437,10 @@ TEST(CitySceneContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField)
       {"a wrong type", "helicopters.json", [](json& d) { at(d, "/helicopters/0/rank") = "free"; },
        "assets/helicopters.json: helicopters[0].rank: expected a whole number"},
       {"an unknown model", "helicopters.json", [](json& d) { at(d, "/helicopters/2/model") = "blimp"; },
-       "assets/helicopters.json: helicopters[2].model: unknown model \"blimp\" (known: scout, utility, gunship, "
+       "assets/helicopters.json: helicopters[2].model: unknown airframe \"blimp\" (known: scout, utility, gunship, "
        "transport)"},
+      {"a faulty airframe", "airframes.json", [](json& d) { at(d, "/airframes/1/parts/0/shape") = "torus"; },
+       "assets/airframes.json: airframes[1].parts[0].shape: unknown shape \"torus\""},
       {"a first helicopter that is not free", "helicopters.json", [](json& d) { at(d, "/helicopters/0/rank") = 1; },
        "assets/helicopters.json: helicopters[0].rank: the first helicopter flies free: expected 0"},
       {"an engine too weak to lift", "helicopters.json",
@@ -463,6 +465,7 @@ TEST(CitySceneContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField)
       {"a faulty city", "city.json", [](json& d) { at(d, "/buildings/0/size") = "big"; },
        "assets/city.json: buildings[0].size:"},
       {"a missing file", "helicopters.json", nullptr, "assets/helicopters.json: not found"},
+      {"a missing airframes file", "airframes.json", nullptr, "assets/airframes.json: not found"},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.what);

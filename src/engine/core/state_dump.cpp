@@ -1,10 +1,14 @@
 #include "engine/core/state_dump.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "engine/core/application.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
 #include "engine/io/store.h"
@@ -69,6 +73,11 @@ void dump_object(const GameObject& o, const std::string& prefix, nlohmann::json&
                        {"position", {p.x, p.y, p.z}}};
   // What a label says is what a bug report about the screens needs.
   if (const auto* label = o.get_component<Text>()) entry["text"] = label->text;
+  // A picture's texture: where it came from and its size (the promotion slots show downloads).
+  if (const auto* picture = o.get_component<RawImage>(); picture != nullptr && picture->texture) {
+    const Texture& t = *picture->texture;
+    entry["texture"] = {{"name", json_safe_key(t.name())}, {"size", {t.width(), t.height()}}};
+  }
   out.push_back(std::move(entry));
   for (const Transform* c : o.transform().children()) dump_object(c->game_object(), path, out);
 }
@@ -115,6 +124,20 @@ void hash_object(const GameObject& o, Hasher& h) {
   for (const Transform* c : t.children()) hash_object(c->game_object(), h);
 }
 
+// Every file under the data folder, relative to it and sorted (the store, the banner cache).
+nlohmann::json data_files(const std::filesystem::path& root) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  if (root.empty()) return nlohmann::json::array();
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code type_ec;
+    if (it->is_regular_file(type_ec)) names.push_back(json_safe_key(it->path().lexically_relative(root).generic_string()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool dumped(const GameObject& o) { return !o.destroy_requested() && o.transform().parent() == nullptr; }
 
 }  // namespace
@@ -131,6 +154,7 @@ nlohmann::json dump_state(const World& world) {
           {"frames", world.time().frame_count()},
           {"hash", state_hash_text(world)},
           {"store", store},
+          {"data_files", data_files(world.app().data_path())},
           {"objects", objects}};
 }
 

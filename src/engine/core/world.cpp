@@ -6,6 +6,7 @@
 #include "engine/core/application.h"
 #include "engine/audio/audio.h"
 #include "engine/io/data_dir.h"
+#include "engine/io/downloads.h"
 #include "engine/input/input.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
@@ -42,6 +43,7 @@ std::unique_ptr<Store> open_store(const WorldConfig& config, Log& log) {
 World::World(WorldConfig config)
     : config_(std::move(config)), log_(std::make_unique<Log>(config_.log_to_stdout)), scheduler_(time_) {
   time_.set_fixed_delta_time(config_.fixed_delta_time);
+  downloads_ = std::make_unique<Downloads>(*log_);
   store_ = open_store(config_, *log_);
   app_ = std::make_unique<Application>(config_.data_dir.value_or(std::filesystem::path{}), *log_);
   input_ = std::make_unique<Input>(log_.get());
@@ -265,6 +267,7 @@ void World::step_frame(float dt) {
   run_fixed_steps();
   run_starts();
   run_hook(Hook::update, &Component::update);
+  downloads_->poll();
   scheduler_.run_phase();
   run_hook(Hook::late_update, &Component::late_update);
   render_->render_frame();

@@ -3,7 +3,7 @@
 // world of their own and step it by hand; the game and headless runs make one in main.
 //
 // Frame order (step_frame): input -> physics steps (start, fixed_update, physics, contacts) ->
-// start -> update -> timers and routines -> late_update -> rendering hooks -> GUI ->
+// start -> update -> downloads -> timers and routines -> late_update -> rendering hooks -> GUI ->
 // end-of-frame routines -> destruction -> scene loads -> store commit.
 
 #include <array>
@@ -32,6 +32,7 @@ namespace engine {
 
 class Application;
 class AudioSystem;
+class Downloads;
 class Input;
 class Log;
 class PhysicsWorld;
@@ -150,6 +151,8 @@ class World {
   [[nodiscard]] AudioSystem& audio() const { return *audio_; }
   [[nodiscard]] UiSystem& ui() const { return *ui_; }
   [[nodiscard]] SceneManager& scenes() const { return *scenes_; }
+  /// Web requests, polled once per frame before timers and routines.
+  [[nodiscard]] Downloads& downloads() const { return *downloads_; }
 
   /// Components registered for a per-frame hook; null slots are components that stopped.
   [[nodiscard]] const std::vector<Component*>& hooked(Hook hook) const {
@@ -194,6 +197,7 @@ class World {
   WorldConfig config_;
   Time time_;
   std::unique_ptr<Log> log_;
+  std::unique_ptr<Downloads> downloads_;
   Scheduler scheduler_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Application> app_;
