@@ -9,12 +9,15 @@
 #include "engine/core/scenes.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/world.h"
+#include "platform/desktop_ad_sdk.h"
 
 namespace app {
 std::unique_ptr<engine::InputBackend> load_script(const Options& options, bool& ok) {
   ok = true;
   if (!options.script) return nullptr;
-  engine::ScriptParseResult parsed = engine::load_input_script(*options.script);
+  // Scripts may also drive the desktop ad SDK ("ad fill banner", "ad watch", ...).
+  engine::ScriptParseResult parsed =
+      engine::load_input_script(*options.script, {platform::DesktopAdSdk::script_command()});
   if (!parsed.ok()) {
     for (const auto& e : parsed.errors) std::cerr << options.script->string() << ": " << e.to_string() << "\n";
     ok = false;

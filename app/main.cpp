@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "headless.h"
 #include "options.h"
+#include "platform/desktop_ad_sdk.h"
 #include "scenes.h"
 #include "windowed.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The advertising SDK belongs to the platform: there for every scene, before any starts.
+  platform::DesktopAdSdk::install(world);
   const int scene = first_scene(world, options);
   if (scene < 0) {
     std::cerr << "rotorcity: no scene named '" << *options.scene << "'\n";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "content/ads_content.h"
 #include "content/assets.h"
 #include "content/city_scene.h"
 #include "content/menu_scene.h"
@@ -24,6 +25,8 @@ std::string register_scenes(engine::World& world) {
   if (!menu) return menu.error();
   const content::Loaded<int> city = content::register_city_scene(world.scenes(), assets.value());
   if (!city) return city.error();
+  const content::Loaded<int> ad_test = content::register_ad_test_scene(world.scenes(), assets.value());
+  if (!ad_test) return ad_test.error();
   world.scenes().add("Test", build_test_scene);
   world.scenes().add(std::string(engine::backend::render_test::kSceneName), engine::backend::render_test::build_scene);
   const content::Loaded<int> rig = content::register_rig_scene(world.scenes(), assets.value());

@@ -176,10 +176,12 @@ Loaded<CityContent> load_city_content(const std::filesystem::path& assets_dir) {
   if (!helicopters) return LoadError{helicopters.error()};
   Loaded<ScreenLayout> screens = load_screens(assets_dir);
   if (!screens) return LoadError{screens.error()};
+  Loaded<AdsConfig> ads = load_ads(assets_dir);
+  if (!ads) return LoadError{ads.error()};
   Loaded<PromoSettings> promo = load_promo_settings(assets_dir);
   if (!promo) return LoadError{promo.error()};
   return CityContent{std::move(city.value()), std::move(helicopters.value()), std::move(screens.value()),
-                     std::move(promo.value())};
+                     std::move(ads.value()), std::move(promo.value())};
 }
 
 void build_city_scene(World& world, const CityContent& content) {
@@ -204,6 +206,7 @@ void build_city_scene(World& world, const CityContent& content) {
   const Vec2 first = content.city.markers.front().spawn_point();
   spawn.transform().set_position({first.x, 0.0F, first.y});
   controller.position_to_creat = spawn;
+  add_ad_controller(world, content.ads);
   build_screens(world, content.screens, controller);
   build_promotion_manager(world, content.promo);
 }

@@ -15,12 +15,15 @@
 //                      garage displays ("<name> Display")
 //   GarageObj          the garage camera rig: a path follower circling the podium, with the
 //                      camera "GarageCamera" (hidden until the garage opens)
+//   AdmobManager       the scene's ad controller (the run's, or a duplicate; see ads_content.h)
+//   AdmobManager       the scene's ad controller (the run's, or a duplicate; see ads_content.h)
 //   UI                 the screens (see screens.h and assets/screens.json)
 //   TuvikManager       the promotion manager behind the menu's banner slots (assets/promo.json)
 
 #include <filesystem>
 #include <string_view>
 
+#include "content/ads_content.h"
 #include "content/city_data.h"
 #include "content/helicopter_builder.h"
 #include "content/loaded.h"
@@ -41,6 +44,7 @@ struct CityContent {
   CityData city;
   HelicopterSet helicopters;
   ScreenLayout screens;
+  AdsConfig ads;
   PromoSettings promo;
 };
 

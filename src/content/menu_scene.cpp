@@ -120,7 +120,7 @@ Loaded<MenuContent> read_menu(const nlohmann::json& document, const std::string&
   if (!stage) return problems.error();
   const auto entries = root["vehicles"].array(1, MainMenu_handler::kShopSize);
   if (!entries) return problems.error();
-  MenuContent content{*stage, {}, {}, {}};
+  MenuContent content{*stage, {}, {}, {}, {}};
   for (const Field& e : *entries) {
     auto vehicle = read_vehicle(e, designs);
     if (!vehicle) return problems.error();
@@ -140,6 +140,9 @@ Loaded<MenuContent> load_menu_content(const std::filesystem::path& assets_dir) {
   Loaded<ScreenLayout> screens = load_screens(assets_dir, "menu_screens.json", menu_bindings());
   if (!screens) return LoadError{screens.error()};
   menu.value().screens = std::move(screens.value());
+  Loaded<AdsConfig> ads = load_ads(assets_dir);
+  if (!ads) return LoadError{ads.error()};
+  menu.value().ads = std::move(ads.value());
   Loaded<PromoSettings> promo = load_promo_settings(assets_dir);
   if (!promo) return LoadError{promo.error()};
   menu.value().promo = std::move(promo.value());
@@ -159,6 +162,7 @@ void build_menu_scene(World& world, const MenuContent& content) {
   for (const HelicopterSpec& vehicle : content.vehicles) {
     menu.cars.emplace_back(build_display_helicopter(world, kit, vehicles.transform(), vehicle, kRotorSpin));
   }
+  add_ad_controller(world, content.ads);
   build_screens(world, content.screens, menu);
   build_promotion_manager(world, content.promo);
 }

@@ -8,6 +8,7 @@
 //   MenuStage      floor, podium and lights; "VehicleRoot" at the podium's centre holds the
 //                  vehicles ("<name> Display"), one shown at a time
 //   MenuCamera     the camera (tagged "MainCamera"), its audio source and MainMenu_handler
+//   AdmobManager   the run's ad controller (see ads_content.h)
 //   UI             the screens (see assets/menu_screens.json)
 //   TuvikManager   the promotion manager behind the banner slots (assets/promo.json)
 
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/ads_content.h"
 #include "content/city_data.h"
 #include "content/helicopter_builder.h"
 #include "content/loaded.h"
@@ -49,6 +51,7 @@ struct MenuContent {
   /// The shop's vehicles in shop order: an airframe of helicopters.json in colours of their own.
   std::vector<HelicopterSpec> vehicles;
   ScreenLayout screens;
+  AdsConfig ads;
   PromoSettings promo;
 };
 
@@ -58,7 +61,8 @@ struct MenuContent {
 /// Checks and reads a parsed menu document; designs are looked up in `designs` by name.
 [[nodiscard]] Loaded<MenuContent> read_menu(const nlohmann::json& document, const std::string& file,
                                             const HelicopterSet& designs);
-/// Reads menu.json, menu_screens.json and helicopters.json; the first fault is the message.
+/// Reads menu.json, menu_screens.json, helicopters.json and ads.json; the first fault is the
+/// message.
 [[nodiscard]] Loaded<MenuContent> load_menu_content(const std::filesystem::path& assets_dir);
 
 /// Builds the scene into `world` in one build scope.

@@ -14,6 +14,7 @@ void canvas_handler::awake() {
   world().time().set_time_scale(1.0F);
   world().app().set_keep_screen_awake(true);
   world().publish<HelicopterEvents>(*this);
+  world().publish<VehicleReward>(*this);
   if (ControlInput* controls = Controls.get()) world().publish(*controls);
 }
 

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/vehicle_reward.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
@@ -37,7 +38,7 @@ class World;
 }
 class HelicopterController;
 
-class canvas_handler final : public engine::Component, public HelicopterEvents {
+class canvas_handler final : public engine::Component, public HelicopterEvents, public VehicleReward {
  public:
   using ObjectRef = engine::Ref<engine::GameObject>;
   using TextRef = engine::Ref<engine::Text>;
@@ -235,7 +236,7 @@ class canvas_handler final : public engine::Component, public HelicopterEvents {
   void CashAfterVideoAd();
   void WatchVideoAdForFreeCar();
   /// A reward video earned the helicopter reward.
-  void RewardForCar();
+  void RewardForCar() override;
   /// Shows `Message` in the garage message line for 3 seconds.
   void ShowMessageInGarage(const std::string& Message);
   void Offtext();

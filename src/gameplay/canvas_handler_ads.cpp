@@ -43,7 +43,7 @@ void canvas_handler::LoadInterstitial() {
   AdmobManager* ads = AdmobManager::instance(world());
   if (ads == nullptr) return;
   ads->RequestInterstitial(false);
-  ads->RequestBanner(AdmobManager::BannerAdSizes::SmartBanner, AdmobManager::AdPosition::Top, true);
+  ads->RequestBanner(platform::AdSize::smart_banner(), AdmobManager::AdPosition::Top, true);
 }
 
 void canvas_handler::show_admob() { start_routine(wait_advert()); }

@@ -14,7 +14,9 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/render/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particles.h"
@@ -28,6 +30,7 @@
 #include "gameplay/mission_mover.h"
 #include "gameplay/wings_rotator.h"
 #include "platform/path_follower.h"
+#include "platform/text_animation.h"
 #include "support/paths.h"
 #include "support/real_city.h"
 #include "support/temp_dir.h"
@@ -133,25 +136,117 @@ TEST(CityScene, WiresEveryFieldOfTheControllerItsScreensAndFlightsUse) {
   }
 }
 
-// Every control on the screens calls its operation, except the two whose operations arrive with
-// the missions: the mission list and the respawn after a crash.
-TEST(CityScene, EveryControlIsConnected) {
+// Every button on the screens, pressed on its screen, does what it says. The two whose operations
+// arrive with the missions (the mission list and the respawn after a crash) do nothing yet.
+bool on(const engine::Ref<GameObject>& o) { return o && o->active_self(); }
+
+TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
   RealCity city;
   city.load();
-  const std::set<std::string> waiting = {"MissionsButton", "RespawnButton"};
-  int buttons = 0;
-  for (const auto& o : city.world.objects()) {
-    if (!o) continue;
-    if (const auto* b = o->get_component<engine::Button>()) {
-      ++buttons;
-      EXPECT_EQ(b->on_click.size(), waiting.contains(o->name()) ? 0U : 1U) << o->name();
+  std::vector<std::string> opened;
+  city.world.app().set_url_opener([&opened](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  city.frame();
+  canvas_handler& ui = *city.ui;
+  const int last_display = static_cast<int>(ui.DummyPlayers.size()) - 1;
+  const auto main_menu = [&] { ui.ResetScene(); };
+  const auto garage = [&] {
+    ui.ResetScene();
+    ui.GoToGarage();
+  };
+  const auto locked = [&] {
+    garage();
+    ui.Next();
+  };
+  const auto flying = [&] {
+    if (!ui.Player || !on(ui.GamePlay)) {
+      garage();
+      ui.Play();
+      city.seconds(3.1F);
     }
-    if (const auto* h = o->get_component<engine::HoldButton>()) {
-      EXPECT_EQ(h->on_pressed.size(), 1U) << o->name();
-      EXPECT_EQ(h->on_released.size(), 1U) << o->name();
+  };
+  const auto time_scale = [&] { return city.world.time().time_scale(); };
+  const auto garage_message = [&] { return ui.GarageText->get_component<platform::TextAnimation>()->text(); };
+  const auto rate_prompt = [&] {
+    flying();
+    ui.Rate_us_popup_panel->set_active(true);
+  };
+  const auto quit_question = [&] {
+    main_menu();
+    if (!on(ui.Quit_Panel)) ui.Quit();
+  };
+  bool light_was_on = false;
+  struct Case {
+    std::string button;
+    std::function<void()> show;
+    std::function<bool()> done;
+  };
+  const std::vector<Case> cases = {
+      {"GarageButton", main_menu, [&] { return on(ui.VehicleSelectionPanel); }},
+      {"SoundButton", main_menu, [&] { return city.world.audio().volume() == 0.0F && !on(ui.SoundOn); }},
+      {"MoreGamesButton", main_menu, [&] { return !opened.empty() && opened.back().find("/store/apps/developer") != std::string::npos; }},
+      {"QuitButton", main_menu, [&] { return on(ui.Quit_Panel) && time_scale() == 0.0F; }},
+      {"QuitNoButton", quit_question, [&] { return !on(ui.Quit_Panel) && time_scale() == 1.0F; }},
+      {"QuitYesButton", quit_question, [&] { return city.world.app().quit_requested(); }},
+      {"NextButton", garage, [&] { return ui.TempForHanger == 1; }},
+      {"PreviousButton", garage, [&] { return ui.TempForHanger == last_display; }},
+      {"SelectButton",
+       [&] {
+         city.world.store().set_int("Cash", 5000);
+         locked();
+       },
+       [&] { return city.stored("CurrentPlayerNo") == 1 && garage_message() == "Helicopter selected. Enjoy Captain!"; }},
+      {"LockButton", [&] { city.world.store().set_int("Cash", 0); locked(); },
+       [&] { return garage_message() == "Need more coins."; }},
+      {"VideoAdButton", locked, [&] { return on(ui.VideoAdPanel); }},
+      {"WatchVideoButton", [&] { locked(); ui.VideoAdStatus(true); }, [&] { return city.stored("AdForCar") == 1; }},
+      {"CloseVideoPanelButton", [&] { locked(); ui.VideoAdStatus(true); }, [&] { return !on(ui.VideoAdPanel); }},
+      {"BackButton", garage, [&] { return on(ui.MainMenuPanel) && !on(ui.VehicleSelectionPanel); }},
+      {"PlayButton", garage, [&] { return ui.Player && on(ui.LoadingPanel); }},
+      {"PauseButton", flying, [&] { return on(ui.Pause_Panel) && time_scale() == 0.0F; }},
+      {"ResumeButton", [&] { flying(); ui.Pause_Resume(); }, [&] { return !on(ui.Pause_Panel) && time_scale() == 1.0F; }},
+      {"LightButton",
+       [&] {
+         flying();
+         light_was_on = ui.helicopterController->Blinker->active_self();
+       },
+       [&] {
+         const bool lit = ui.helicopterController->Blinker->active_self();
+         return lit != light_was_on && on(ui.LightOn) == lit;
+       }},
+      {"RateButton", rate_prompt,
+       [&] { return city.stored("Stop Popup") == 1 && opened.back().find("/store/apps/details") != std::string::npos; }},
+      {"LaterButton", rate_prompt, [&] { return !on(ui.Rate_us_popup_panel); }},
+  };
+  // The promotion banners open what their feed says; the promotion's tests press them.
+  std::set<std::string> pressed = {"MissionsButton", "RespawnButton", "HomeButton", "PromoBanner1", "PromoBanner2"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    pressed.insert(c.button);
+    c.show();
+    city.frame();
+    ASSERT_TRUE(city.shown(c.button)) << "the button is on screen";
+    city.click(c.button);
+    EXPECT_TRUE(c.done());
+    city.world.time().set_time_scale(1.0F);
+  }
+  // Home loads build index 0, which is the city itself here: a new scene with a new controller.
+  flying();
+  ui.Pause_Resume();
+  city.frame();
+  const engine::Ref<canvas_handler> before(&ui);
+  city.click("HomeButton");
+  EXPECT_FALSE(before) << "the scene was loaded again";
+  EXPECT_NE(canvas_handler::instance(city.world), nullptr);
+
+  // A button added to the screens gets a row here.
+  for (const auto& o : city.world.objects()) {
+    if (o && o->get_component<engine::Button>() != nullptr) {
+      EXPECT_TRUE(pressed.contains(o->name())) << o->name();
     }
   }
-  EXPECT_GE(buttons, 20);
 }
 
 TEST(CityScene, HoldButtonsSetTheFlagsTheFlightModelReads) {

@@ -215,3 +215,32 @@ TEST(InputScript, ReplaysHoldPressAndWaitAtFixedFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputScript, ExtraCommandsAreCheckedAndArriveInTheirFrame) {
+  const std::vector<engine::ScriptCommand> extra{
+      {"ad", [](std::string_view args) -> std::optional<std::string> {
+         if (args.empty()) return "needs what to do";
+         return std::nullopt;
+       }}};
+  const auto refused = engine::parse_input_script("ad\nboom now\n", extra);
+  ASSERT_EQ(refused.errors.size(), 2U);
+  EXPECT_EQ(refused.errors[0].to_string(), "line 1: \"ad\": needs what to do");
+  EXPECT_EQ(refused.errors[1].to_string(), "line 2: unknown command \"boom\"");
+  EXPECT_FALSE(engine::parse_input_script("ad fill banner\n").ok()) << "unknown without the extension";
+
+  const auto parsed = engine::parse_input_script("wait 0.1\nAD fail banner No fill\nad watch\n", extra);
+  ASSERT_TRUE(parsed.ok());
+  engine::World world;
+  world.input().set_backend(std::make_unique<engine::ScriptInputBackend>(parsed.script));
+  std::vector<std::pair<int, std::string>> seen;
+  for (int frame = 0; frame < 10; ++frame) {
+    world.run_physics_steps(1);
+    for (const std::string& c : world.input().commands()) seen.emplace_back(frame, c);
+  }
+  const std::vector<std::pair<int, std::string>> expected{{5, "ad fail banner No fill"}, {5, "ad watch"}};
+  EXPECT_EQ(seen, expected);
+}
+
+}  // namespace

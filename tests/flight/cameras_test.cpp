@@ -91,7 +91,7 @@ TEST_F(Cameras, SmoothFollowBehindOrInFrontLooksAtTheTarget) {
   }
 }
 
-struct Orbit : Cameras {
+struct CamerasOrbit : Cameras {
   engine::Camera& camera = rig.add_component<engine::Camera>();
   CamRotator& rotator = rig.add_component<CamRotator>();
 
@@ -105,7 +105,7 @@ struct Orbit : Cameras {
   }
 };
 
-TEST_F(Orbit, DragIsClampedToTwoPixelsAndNarrowsTheView) {
+TEST_F(CamerasOrbit, DragIsClampedToTwoPixelsAndNarrowsTheView) {
   struct Case {
     float drag;
     float want_x;
@@ -127,7 +127,7 @@ TEST_F(Orbit, DragIsClampedToTwoPixelsAndNarrowsTheView) {
   }
 }
 
-TEST_F(Orbit, RestingFingerHoldsTwoFingersIdle) {
+TEST_F(CamerasOrbit, RestingFingerHoldsTwoFingersIdle) {
   fingers({Vec2{100, 100}});
   world.step_frame(0.02F);
   rotator.x = 1.0F;
@@ -142,7 +142,7 @@ TEST_F(Orbit, RestingFingerHoldsTwoFingersIdle) {
   EXPECT_NEAR(camera.field_of_view(), 55.1F, 1e-4F);
 }
 
-TEST_F(Orbit, OrbitsTheVehicleAboutWorldUp) {
+TEST_F(CamerasOrbit, OrbitsTheVehicleAboutWorldUp) {
   world.step_frame(0.02F);
   const float step = rotator.x;
   EXPECT_NEAR(step, 0.1F * 0.06F, 1e-6F);

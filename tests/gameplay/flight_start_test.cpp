@@ -6,18 +6,13 @@
 #include "engine/physics/collider.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "gameplay/city.h"
+#include "support/city.h"
+#include "support/compare.h"
 
 namespace {
 
-using city::City;
+using support::City;
 using engine::Vec3;
-
-void expect_vec(const Vec3& got, const Vec3& want, float tolerance = 1e-4F) {
-  EXPECT_NEAR(got.x, want.x, tolerance);
-  EXPECT_NEAR(got.y, want.y, tolerance);
-  EXPECT_NEAR(got.z, want.z, tolerance);
-}
 
 TEST(FlightStart, SpawnsTheChosenHelicopter25BehindTheLastMissionsMarker) {
   struct Case {
@@ -44,8 +39,8 @@ TEST(FlightStart, SpawnsTheChosenHelicopter25BehindTheLastMissionsMarker) {
     EXPECT_EQ(city.ui->Player->name(), c.helicopter);
     EXPECT_EQ(city.ui->helicopterController.get(), city.ui->Player->get_component<HelicopterController>());
     const Vec3 marker = city.markers[static_cast<std::size_t>(c.marker)]->transform().position();
-    expect_vec(city.ui->Player->transform().position(), marker + Vec3{0, 0, -25});
-    expect_vec(city.ui->lookatastart, marker);
+    EXPECT_TRUE(support::near(city.ui->Player->transform().position(), marker + Vec3{0, 0, -25}));
+    EXPECT_TRUE(support::near(city.ui->lookatastart, marker));
     const engine::Log& log = city.world.log();
     EXPECT_EQ(log.contains_part("starting at marker 0") && log.contains_part("flying helicopter 0"), c.warns);
   }
@@ -76,7 +71,7 @@ TEST(FlightStart, LoadingPauseOfThreeSecondsThenTheFlightDisplay) {
   EXPECT_TRUE(city.minimap_canvas->enabled());
   EXPECT_EQ(city.follow->Target.get(), ui.Player.get());
   // Turned to face its marker, straight ahead along +z.
-  expect_vec(ui.Player->transform().forward(), Vec3{0, 0, 1}, 1e-3F);
+  EXPECT_TRUE(support::near(ui.Player->transform().forward(), Vec3{0, 0, 1}, 1e-3F));
   // The light indicator is shown, then the light toggled on with it.
   EXPECT_TRUE(City::shown(ui.LightOn));
   EXPECT_TRUE(city.heli().Blinker->active_self());
@@ -153,7 +148,7 @@ TEST(FlightStart, AltitudeReadOutAndGauge) {
       ground.transform().set_position(Vec3{0, -5, 0});
       ground.add_component<engine::BoxCollider>().set_size(Vec3{1000, 10, 1000});
     }
-    engine::GameObject& player = city.world.instantiate(city::helicopter("Heli", false), Vec3{30, c.height, 40});
+    engine::GameObject& player = city.world.instantiate(support::helicopter("Heli", false), Vec3{30, c.height, 40});
     city.ui->Player = player;
     city.frame();
     EXPECT_NEAR(city.ui->Altitude, c.height, 1e-3F);

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "gameplay/city.h"
+#include "support/city.h"
 #include "gameplay/wings_rotator.h"
 #include "platform/text_animation.h"
 
 namespace {
 
-using city::City;
+using support::City;
 
 std::string garage_message(const City& c) { return c.ui->GarageText->get_component<platform::TextAnimation>()->text(); }
 

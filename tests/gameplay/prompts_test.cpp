@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "gameplay/city.h"
+#include "support/city.h"
 
 namespace {
 
-using city::City;
+using support::City;
 
 // What the tutorial shows: the message and which of the four highlights are on.
 struct TutorialView {

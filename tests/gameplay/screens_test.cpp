@@ -11,12 +11,12 @@
 #include "engine/core/world.h"
 #include "flight/control_input.h"
 #include "flight/helicopter_events.h"
-#include "gameplay/city.h"
+#include "support/city.h"
 
 namespace {
 
 using engine::Key;
-using city::City;
+using support::City;
 
 float time_scale(const City& c) { return c.world.time().time_scale(); }
 float volume(const City& c) { return c.world.audio().volume(); }

@@ -21,11 +21,13 @@ class CaptureSink final : public spdlog::sinks::base_sink<spdlog::details::null_
   void flush_() override {}
 };
 
-std::string quoted_for_log(std::string_view text) {
-  std::string out = "\"";
+namespace {
+
+std::string escaped(std::string_view text, bool quotes) {
+  std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    if (c == '\\' || (quotes && c == '"')) {
       out += '\\';
       out += c;
     } else if (byte < 0x20 || byte == 0x7F) {
@@ -34,9 +36,14 @@ std::string quoted_for_log(std::string_view text) {
       out += c;
     }
   }
-  out += '"';
   return out;
 }
+
+}  // namespace
+
+std::string quoted_for_log(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
+
+std::string escaped_for_log(std::string_view text) { return escaped(text, false); }
 
 Log::Log(bool to_stdout) : capture_(std::make_shared<CaptureSink>()) {
   std::vector<spdlog::sink_ptr> sinks{capture_};

@@ -18,6 +18,9 @@ class CaptureSink;
 /// `text` in double quotes with quotes, backslashes and control bytes escaped, so that text from
 /// outside can neither break nor forge a log line.
 [[nodiscard]] std::string quoted_for_log(std::string_view text);
+/// `text` with backslashes and control bytes escaped but no quotes added: for outside text at the
+/// end of a fixed line, which must stay one line.
+[[nodiscard]] std::string escaped_for_log(std::string_view text);
 
 class Log {
  public:

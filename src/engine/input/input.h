@@ -111,6 +111,8 @@ struct InputFrame {
   std::optional<Vec2> pointer_position;
   /// A gamepad's left stick, x right and y up, inside the unit circle; zero without a pad.
   Vec2 stick{0.0F};
+  /// Script lines of commands that layers above the engine added (see input_script.h), due now.
+  std::vector<std::string> commands;
 
   void set_key(Key key, bool down) { keys.set(static_cast<std::size_t>(key), down); }
   [[nodiscard]] bool key(Key key) const { return keys.test(static_cast<std::size_t>(key)); }
@@ -135,6 +137,7 @@ class ManualInputBackend final : public InputBackend {
   void poll(InputFrame& frame, double /*unscaled_time*/) override {
     frame = state;
     state.pointer_events.clear();
+    state.commands.clear();
   }
 };
 
@@ -172,6 +175,8 @@ class Input {
   [[nodiscard]] const std::optional<Vec2>& pointer_position() const { return frame_.pointer_position; }
   /// The gamepad's left stick this frame (it also feeds "Horizontal" and "Vertical").
   [[nodiscard]] Vec2 stick() const { return frame_.stick; }
+  /// Extra script commands due this frame, in script order ("ad fill banner").
+  [[nodiscard]] const std::vector<std::string>& commands() const { return frame_.commands; }
 
  private:
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }

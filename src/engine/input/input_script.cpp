@@ -57,6 +57,8 @@ PointerEvent named(PointerAction action, const ScriptEvent& e) {
 
 class Parser {
  public:
+  explicit Parser(const std::vector<ScriptCommand>& extra) : extra_(extra) {}
+
   void line(std::string_view text, int number) {
     line_ = number;
     text = trim(text.substr(0, text.find('#')));
@@ -83,6 +85,9 @@ class Parser {
     if (command == "pointer_down") return pointer(ScriptAction::pointer_down, command, rest);
     if (command == "pointer_up") return pointer(ScriptAction::pointer_up, command, rest);
     if (command == "axis") return axis(split(rest));
+    for (const ScriptCommand& c : extra_) {
+      if (c.name == command) return extra(c, rest);
+    }
     error("unknown command " + in_quotes(command));
   }
 
@@ -124,6 +129,11 @@ class Parser {
     e.value = static_cast<float>(*v);
   }
 
+  void extra(const ScriptCommand& c, std::string_view rest) {
+    if (const auto problem = c.check(rest)) return error(in_quotes(c.name) + ": " + *problem);
+    add(ScriptAction::command, time_).target = c.name + (rest.empty() ? "" : " " + std::string(rest));
+  }
+
   std::optional<double> parse_seconds(std::string_view command, std::string_view token, bool zero_allowed) {
     const auto s = parse_number(token);
     if (s && (*s > 0.0 || (zero_allowed && *s == 0.0))) return s;
@@ -148,6 +158,7 @@ class Parser {
 
   void error(std::string message) { errors_.push_back({line_, std::move(message)}); }
 
+  const std::vector<ScriptCommand>& extra_;
   double time_ = 0.0;
   int line_ = 0;
   std::vector<ScriptEvent> events_;
@@ -161,8 +172,8 @@ std::string ScriptError::to_string() const {
   return "line " + std::to_string(line) + ": " + message;
 }
 
-ScriptParseResult parse_input_script(std::string_view text) {
-  Parser parser;
+ScriptParseResult parse_input_script(std::string_view text, const std::vector<ScriptCommand>& extra) {
+  Parser parser(extra);
   int number = 0;
   while (!text.empty()) {
     const auto end = text.find('\n');
@@ -172,7 +183,7 @@ ScriptParseResult parse_input_script(std::string_view text) {
   return parser.finish();
 }
 
-ScriptParseResult load_input_script(const std::filesystem::path& file) {
+ScriptParseResult load_input_script(const std::filesystem::path& file, const std::vector<ScriptCommand>& extra) {
   std::error_code ec;
   const bool regular = std::filesystem::is_regular_file(file, ec);
   const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
@@ -188,7 +199,7 @@ ScriptParseResult load_input_script(const std::filesystem::path& file) {
     failed.errors.push_back({0, "cannot read input script " + file.string()});
     return failed;
   }
-  return parse_input_script(text);
+  return parse_input_script(text, extra);
 }
 
 void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
@@ -221,6 +232,7 @@ void ScriptInputBackend::apply(const ScriptEvent& e, InputFrame& frame) {
     case ScriptAction::pointer_down: return frame.pointer_events.push_back(named(PointerAction::down, e));
     case ScriptAction::pointer_up: return frame.pointer_events.push_back(named(PointerAction::up, e));
     case ScriptAction::click: return frame.pointer_events.push_back(named(PointerAction::click, e));
+    case ScriptAction::command: return frame.commands.push_back(e.target);
   }
 }
 

@@ -16,6 +16,11 @@
 //                        Horizontal / Vertical, a pointer movement per frame in pixels for
 //                        Mouse X / Mouse Y (see input.h)
 //
+// Layers above the engine may add commands of their own (the desktop ad SDK adds "ad ..."): the
+// caller of the parser passes each extra command's name with a check of its arguments, and when
+// such a command is due its line (command in lower case, then the arguments as written) reaches
+// Input::commands() in that frame.
+//
 // NAME is the rest of the line and may hold spaces or a path "Panel/Button"; an axis NAME may
 // hold a space ("Mouse X"). A command is due in the first frame whose time has reached it. Two
 // presses of one key always have a frame with the key up between them: a press that would follow
@@ -31,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +46,7 @@
 
 namespace engine {
 
-enum class ScriptAction : std::uint8_t { key_down, key_up, key_press, pointer_down, pointer_up, click, axis };
+enum class ScriptAction : std::uint8_t { key_down, key_up, key_press, pointer_down, pointer_up, click, axis, command };
 
 /// One command of a parsed script, at its time in seconds from the script's start.
 struct ScriptEvent {
@@ -49,7 +55,7 @@ struct ScriptEvent {
   Key key = Key::space;
   Axis axis = Axis::horizontal;
   float value = 0.0F;
-  /// The UI object's name for the pointer commands.
+  /// The UI object's name for the pointer commands; the whole line for an extra command.
   std::string target;
   /// The source line, for messages.
   int line = 0;
@@ -77,9 +83,18 @@ struct ScriptParseResult {
   [[nodiscard]] bool ok() const { return errors.empty(); }
 };
 
-[[nodiscard]] ScriptParseResult parse_input_script(std::string_view text);
+/// A command that a layer above the engine adds to scripts.
+struct ScriptCommand {
+  /// The command's first word, in lower case ("ad").
+  std::string name;
+  /// Checks the arguments (the rest of the line); returns what is wrong, or nothing.
+  std::function<std::optional<std::string>(std::string_view arguments)> check;
+};
+
+[[nodiscard]] ScriptParseResult parse_input_script(std::string_view text, const std::vector<ScriptCommand>& extra = {});
 /// Reads and parses a script file; a file that cannot be read is an error at line 0.
-[[nodiscard]] ScriptParseResult load_input_script(const std::filesystem::path& file);
+[[nodiscard]] ScriptParseResult load_input_script(const std::filesystem::path& file,
+                                                  const std::vector<ScriptCommand>& extra = {});
 
 /// Replays a parsed script by the unscaled clock.
 class ScriptInputBackend final : public InputBackend {
