@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "engine/core/application.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/core/scenes.h"
@@ -19,7 +20,8 @@ std::unique_ptr<engine::InputBackend> load_script(const Options& options, bool& 
   engine::ScriptParseResult parsed =
       engine::load_input_script(*options.script, {platform::DesktopAdSdk::script_command()});
   if (!parsed.ok()) {
-    for (const auto& e : parsed.errors) std::cerr << options.script->string() << ": " << e.to_string() << "\n";
+    const std::string file = engine::quoted_for_log(options.script->native());
+    for (const auto& e : parsed.errors) std::cerr << file << ": " << e.to_string() << "\n";
     ok = false;
     return nullptr;
   }

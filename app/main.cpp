@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/io/data_dir.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   platform::DesktopAdSdk::install(world);
   const int scene = first_scene(world, options);
   if (scene < 0) {
-    std::cerr << "rotorcity: no scene named '" << *options.scene << "'\n";
+    std::cerr << "rotorcity: no scene named " << engine::quoted_for_log(*options.scene) << "\n";
     return 2;
   }
   if (options.headless) return app::run_headless(world, scene, options);

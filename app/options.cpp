@@ -1,10 +1,23 @@
 #include "options.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <set>
+#include <string_view>
+
+#include "engine/core/log.h"
 
 namespace app {
 namespace {
+
+constexpr std::array<std::string_view, 12> kOptionNames = {
+    "--headless", "--dump-state", "--fullscreen", "--help",   "-h",     "--scene",
+    "--script",   "--data-dir",   "--screenshot", "--seconds", "--frames", "--size"};
+
+// A week of play; beyond it a run is a typo, and the frame count would stop being exact.
+constexpr float kMaxSeconds = 7.0F * 24.0F * 3600.0F;
 
 bool to_float(const std::string& s, float& out) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -28,6 +41,7 @@ std::string usage() {
 ParseResult parse_options(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
+  std::set<std::string, std::less<>> seen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -38,6 +52,12 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       out = args[++i];
       return true;
     };
+    // A second value would silently win over the first; say so instead.
+    const bool known = std::ranges::find(kOptionNames, a) != kOptionNames.end();
+    if (known && !seen.insert(a == "-h" ? "--help" : a).second) {
+      r.error = a + " is given more than once";
+      return r;
+    }
     std::string v;
     if (a == "--headless") {
       o.headless = true;
@@ -61,7 +81,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       o.screenshot = v;
     } else if (a == "--seconds") {
       if (!value(v)) return r;
-      if (!to_float(v, o.seconds) || o.seconds < 0.0F) r.error = "--seconds needs a number of seconds >= 0";
+      if (!to_float(v, o.seconds) || o.seconds < 0.0F || o.seconds > kMaxSeconds) {
+        r.error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds));
+      }
     } else if (a == "--frames") {
       if (!value(v)) return r;
       if (!to_int(v, o.frames) || o.frames < 1) r.error = "--frames needs a whole number >= 1";
@@ -73,11 +95,12 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         r.error = "--size needs WIDTHxHEIGHT, each at least 64";
       }
     } else {
-      r.error = "unknown option " + a;
+      r.error = "unknown option " + engine::quoted_for_log(a);
     }
     if (!r.error.empty()) return r;
   }
   if (o.script && !o.headless && !o.screenshot) r.error = "--script needs --headless or --screenshot";
+  if (o.headless && o.screenshot) r.error = "--screenshot needs a window and cannot be used with --headless";
   return r;
 }
 

@@ -1,5 +1,6 @@
 #include "test_scene.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/physics/collider.h"
@@ -30,7 +31,9 @@ class TestCounter final : public engine::Component {
   }
   void bump(const std::string& key) {
     engine::Store& store = world().store();
-    store.set_int(key, store.get_int(key, 0) + 1);
+    // A count stops at the largest value rather than wrapping round (the store is outside input).
+    const int count = store.get_int(key, 0);
+    store.set_int(key, count == std::numeric_limits<int>::max() ? count : count + 1);
     world().log().info(key + " " + std::to_string(store.get_int(key, 0)));
   }
 };

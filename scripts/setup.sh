@@ -9,6 +9,11 @@ packages=(
   libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri openjdk-17-jdk-headless clang
 )
+# `setup.sh fuzz` adds what scripts/fuzz.sh needs: a clang whose C++20 library support
+# (source_location) builds the game, and its libFuzzer runtime.
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang-16 libclang-rt-16-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -59,6 +61,68 @@ std::string parse_error_text(const std::string& what) {
   const auto end = what.find("] ");
   return end == std::string::npos ? what : what.substr(end + 2);
 }
+
+// Watches the parser for a key given twice in one object, which JSON readers resolve silently (the
+// last one wins) and which is always a slip in a hand-written file. Keeps the path of the first,
+// written as field paths are ("buildings[3].size").
+class DuplicateKeys {
+ public:
+  std::optional<std::string> first;
+
+  void see(nlohmann::json::parse_event_t event, const nlohmann::json& parsed) {
+    using Event = nlohmann::json::parse_event_t;
+    switch (event) {
+      case Event::object_start: return open(true);
+      case Event::array_start: return open(false);
+      case Event::key: return key(parsed.get<std::string>());
+      case Event::object_end:
+      case Event::array_end: return close();
+      case Event::value: return next_element();
+    }
+  }
+
+ private:
+  struct Level {
+    bool object = false;
+    std::set<std::string, std::less<>> keys;
+    std::string key;
+    std::size_t index = 0;
+  };
+
+  void open(bool object) {
+    const std::string here = path();
+    levels_.push_back({object, {}, {}, 0});
+    paths_.push_back(here);
+  }
+  void key(std::string name) {
+    Level& level = levels_.back();
+    if (!level.keys.insert(name).second && !first) {
+      level.key = std::move(name);
+      first = path();
+      return;
+    }
+    level.key = std::move(name);
+  }
+  void close() {
+    levels_.pop_back();
+    paths_.pop_back();
+    next_element();
+  }
+  void next_element() {
+    if (!levels_.empty() && !levels_.back().object) ++levels_.back().index;
+  }
+  /// Where the next value goes.
+  [[nodiscard]] std::string path() const {
+    if (levels_.empty()) return {};
+    const Level& level = levels_.back();
+    const std::string& parent = paths_.back();
+    if (!level.object) return parent + "[" + std::to_string(level.index) + "]";
+    return parent.empty() ? key_text(level.key) : parent + "." + key_text(level.key);
+  }
+
+  std::vector<Level> levels_;
+  std::vector<std::string> paths_;
+};
 
 }  // namespace
 
@@ -222,8 +286,15 @@ std::optional<engine::Vec4> Field::color() const {
 }
 
 Loaded<nlohmann::json> parse_json(std::string_view text, const std::string& file) {
+  DuplicateKeys duplicates;
   try {
-    return nlohmann::json::parse(text);
+    nlohmann::json document = nlohmann::json::parse(
+        text, [&duplicates](int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+          duplicates.see(event, parsed);
+          return true;
+        });
+    if (duplicates.first) return LoadError{file + ": " + *duplicates.first + ": given twice in one object"};
+    return document;
   } catch (const nlohmann::json::exception& e) {
     return LoadError{file + ": not valid JSON: " + parse_error_text(e.what())};
   }
@@ -231,7 +302,11 @@ Loaded<nlohmann::json> parse_json(std::string_view text, const std::string& file
 
 Loaded<nlohmann::json> read_json_file(const std::filesystem::path& path, const std::string& file) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return LoadError{file + ": not found"};
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return LoadError{file + ": not found"};
+  // A folder or a device where the file should be: reading it would fail or never end.
+  if (std::filesystem::is_directory(status)) return LoadError{file + ": is a folder, not a file"};
+  if (!std::filesystem::is_regular_file(status)) return LoadError{file + ": is not a regular file"};
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) return LoadError{file + ": cannot be read (" + ec.message() + ")"};
   if (size > kMaxFileBytes) return LoadError{file + ": too large (" + std::to_string(size) + " bytes)"};

@@ -115,12 +115,17 @@ MainMenu_handler& build_camera(World& world, const MenuStage& stage) {
 Loaded<MenuContent> read_menu(const nlohmann::json& document, const std::string& file, const HelicopterSet& designs) {
   Problems problems(file);
   const Field root(document, problems);
-  if (!root.object({"stage", "vehicles"})) return problems.error();
+  if (!root.object({"stage", "vehicles", "rate_url"})) return problems.error();
   const auto stage = read_stage(root["stage"]);
-  if (!stage) return problems.error();
+  const auto rate_url = root["rate_url"].string();
+  if (!stage || !rate_url) return problems.error();
+  if (!rate_url->starts_with("https://") && !rate_url->starts_with("http://")) {
+    root["rate_url"].fail("must be an http or https address");
+    return problems.error();
+  }
   const auto entries = root["vehicles"].array(1, MainMenu_handler::kShopSize);
   if (!entries) return problems.error();
-  MenuContent content{*stage, {}, {}, {}, {}};
+  MenuContent content{*stage, *rate_url, {}, {}, {}, {}};
   for (const Field& e : *entries) {
     auto vehicle = read_vehicle(e, designs);
     if (!vehicle) return problems.error();
@@ -159,6 +164,7 @@ void build_menu_scene(World& world, const MenuContent& content) {
 
   MainMenu_handler& menu = build_camera(world, content.stage);
   menu.vehicleRoot = vehicles;
+  menu.RateUrl = content.rate_url;
   for (const HelicopterSpec& vehicle : content.vehicles) {
     menu.cars.emplace_back(build_display_helicopter(world, kit, vehicles.transform(), vehicle, kRotorSpin));
   }

@@ -48,6 +48,8 @@ struct MenuStage {
 
 struct MenuContent {
   MenuStage stage;
+  /// The store page of the sibling game that the rate buttons open.
+  std::string rate_url;
   /// The shop's vehicles in shop order: an airframe of helicopters.json in colours of their own.
   std::vector<HelicopterSpec> vehicles;
   ScreenLayout screens;

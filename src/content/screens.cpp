@@ -177,7 +177,7 @@ class ScreensReader {
     for (const Field& e : *entries) {
       std::optional<Style> s = read_style(e);
       if (!s) return false;
-      if (std::ranges::find(style_names_, std::string_view(s->name)) != style_names_.end()) {
+      if (std::ranges::find(styles_, s->name, &Style::name) != styles_.end()) {
         e["name"].fail("used by an earlier style");
         return false;
       }

@@ -75,8 +75,8 @@ class MainMenu_handler final : public engine::Component {
   float x = 0.0F;
   /// Index in `cars` of the vehicle on display.
   int Player_no = 0;
-  /// The sibling product's store page that the rate buttons open.
-  std::string RateUrl = "https://play.google.com/store/apps/details?id=com.pallomar.marrowdale";
+  /// The sibling product's store page that the rate buttons open (a setting of the scene).
+  std::string RateUrl;
 
   /// The live menu controller of this world, or null.
   [[nodiscard]] static MainMenu_handler* instance(const engine::World& world);

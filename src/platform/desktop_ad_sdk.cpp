@@ -182,6 +182,12 @@ struct DesktopAdSdk::State {
     }
     wake.notify_all();
     if (worker.joinable()) worker.join();
+    // Answers the worker had not carried over yet are not lost: the main thread delivers them.
+    const std::scoped_lock guard(lock);
+    for (AdEvent& e : inbox) queue.push_back(std::move(e));
+    for (AdEvent& e : jobs) queue.push_back(std::move(e));
+    inbox.clear();
+    jobs.clear();
   }
 
   // The worker only carries answers across; the ad objects are touched on the main thread alone.

@@ -22,7 +22,7 @@ void PathFollower::start() {
 void PathFollower::start_move() {
   const WaypointPath* p = path_.get();
   if (p == nullptr || p->empty()) {
-    world().log().warn("PathFollower on " + game_object().name() + ": no path to follow");
+    world().log().warn("PathFollower on " + engine::quoted_for_log(game_object().name()) + ": no path to follow");
     moving_ = false;
     return;
   }

@@ -201,6 +201,30 @@ engine::Operation Tuvik_Manager::load_image(std::string address, ImageSet set,
   return engine::Operation{done};
 }
 
+void Tuvik_Manager::log_cache_file(const std::string& name, const std::filesystem::path& LocalName) const {
+  engine::Log& log = world().log();
+  // The name passed the cache-name checks, so it has a stem, a time stamp and an extension.
+  const std::size_t dot = name.rfind('.');
+  log.info("Filename: " + name.substr(0, name.rfind('_', dot)));
+  log.info("Filetype: " + name.substr(dot));
+  log.info("FullFilename: " + name);
+  log.info("LocalName: " + LocalName.string());
+}
+
+// Only an image that decoded gets here, so a cache file always holds a loadable one. A file read
+// from the cache has its time renewed, so the clean-up keeps what runs still use.
+void Tuvik_Manager::keep_file(const engine::Download& request, const std::filesystem::path& LocalName,
+                              bool NeedToRewrite) {
+  if (LocalName.empty()) return;
+  if (!NeedToRewrite) {
+    engine::set_last_write_time_utc(LocalName, Clock());
+    return;
+  }
+  if (engine::ensure_dir(LocalName.parent_path(), world().log())) {
+    engine::write_file_atomic(LocalName, request.bytes(), world().log());
+  }
+}
+
 engine::Routine Tuvik_Manager::image_step(std::string address, ImageSet set,
                                           std::function<void(engine::TextureRef)> place,
                                           std::shared_ptr<engine::OperationState> done) {
@@ -230,15 +254,7 @@ engine::Routine Tuvik_Manager::image_step(std::string address, ImageSet set,
     const std::filesystem::path LocalName = folder.empty() ? std::filesystem::path() : folder / *name.name;
     std::error_code ec;
     const bool FileExists = !LocalName.empty() && std::filesystem::is_regular_file(LocalName, ec);
-    if (set == ImageSet::backscreen) {
-      // The name passed the checks above, so it has a stem and an extension.
-      const std::size_t dot = name.name->rfind('.');
-      const std::size_t stamp = name.name->rfind('_', dot);
-      log.info("Filename: " + name.name->substr(0, stamp));
-      log.info("Filetype: " + name.name->substr(dot));
-      log.info("FullFilename: " + *name.name);
-      log.info("LocalName: " + LocalName.string());
-    }
+    if (set == ImageSet::backscreen) log_cache_file(*name.name, LocalName);
     const bool NeedToRewrite = !(FileExists && UseCaching);
     const engine::DownloadRef request = NeedToRewrite ? world().downloads().get(address, ImageLimits)
                                                       : engine::Downloads::read_file(LocalName, ImageLimits.max_bytes);
@@ -253,12 +269,7 @@ engine::Routine Tuvik_Manager::image_step(std::string address, ImageSet set,
       log.warn(fmt::format("Tuvik image request failed: {}: {}", engine::quoted_for_log(address), why));
       break;
     }
-    // Only an image that decoded is ever written, so a cache file always holds a loadable one.
-    if (NeedToRewrite && !LocalName.empty() && engine::ensure_dir(folder, log)) {
-      engine::write_file_atomic(LocalName, request->bytes(), log);
-    } else if (FileExists) {
-      engine::set_last_write_time_utc(LocalName, Clock());
-    }
+    keep_file(*request, LocalName, NeedToRewrite);
     SetCachedTexture(parts.base, parts.time_stamp, texture);
     break;
   }

@@ -149,6 +149,8 @@ class Tuvik_Manager final : public engine::Component {
   engine::Operation load_image(std::string address, ImageSet set, std::function<void(engine::TextureRef)> place);
   engine::Routine image_step(std::string address, ImageSet set, std::function<void(engine::TextureRef)> place,
                              std::shared_ptr<engine::OperationState> done);
+  void log_cache_file(const std::string& name, const std::filesystem::path& LocalName) const;
+  void keep_file(const engine::Download& request, const std::filesystem::path& LocalName, bool NeedToRewrite);
   std::optional<Tuvik_Feed> take_feed(const engine::Download& request, std::string_view set_name, bool main);
   void add_packages(std::string answer);
 

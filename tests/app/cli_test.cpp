@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <string>
 
+#include "engine/core/log.h"
+#include "engine/io/store.h"
 #include "support/http_server.h"
 #include "support/paths.h"
 #include "support/png.h"
@@ -77,8 +81,17 @@ TEST(CliTest, ProgressSurvivesBetweenRuns) {
 
 TEST(CliTest, RefusesBadInputBeforeRunning) {
   const support::TempDir data{"rotorcity-cli"};
-  const fs::path script = data.path() / "bad.txt";
-  std::ofstream(script) << "wait 1\nhold NoSuchKey 2\n";
+  const auto script = [&data](const std::string& name, const std::string& text) {
+    std::ofstream(data / name) << text;
+    return (data / name).string();
+  };
+  const std::string bad = script("bad.txt", "wait 1\nhold NoSuchKey 2\n");
+  const std::string wild_axis = script("axis.txt", "axis Horizontal 1e300\naxis Mouse X -20000\naxis Vertical -1\n");
+  const std::string escape = script("escape.txt", "press \x1b[2J\n");
+  const fs::path huge = data / "huge.txt";
+  std::ofstream(huge).close();
+  fs::resize_file(huge, (16U << 20U) + 1U);
+  const std::string dir = " --data-dir " + data.path().string();
   struct Case {
     const char* name;
     std::string args;
@@ -86,20 +99,64 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
     std::string message;
   };
   const Case cases[] = {
-      {"unknown option", "--fly-faster", "", "unknown option --fly-faster"},
+      {"unknown option", "--fly-faster", "", "unknown option \"--fly-faster\""},
       {"bad number", "--headless --seconds soon", "", "--seconds needs a number"},
-      {"unknown scene", "--headless --scene Nowhere --data-dir " + data.path().string(), "", "no scene named 'Nowhere'"},
-      {"bad script", "--headless --scene Test --script " + script.string() + " --data-dir " + data.path().string(), "",
-       "line 2"},
-      {"missing assets", "--headless --data-dir " + data.path().string(), "ROTORCITY_ASSETS=" + (data.path() / "none").string(),
-       "none"},
+      {"seconds beyond any run", "--headless --seconds 1e30", "", "--seconds needs a number of seconds from 0 to 604800"},
+      {"an option twice", "--headless --seconds 1 --seconds 2", "", "--seconds is given more than once"},
+      {"a flag twice", "--headless --dump-state --dump-state", "", "--dump-state is given more than once"},
+      {"a screenshot without a window", "--headless --screenshot " + (data / "x.png").string(), "",
+       "--screenshot needs a window and cannot be used with --headless"},
+      {"unknown scene", "--headless --scene Nowhere" + dir, "", "no scene named \"Nowhere\""},
+      {"bad script", "--headless --scene Test --script " + bad + dir, "", "line 2"},
+      {"an axis beyond any device", "--headless --scene Test --script " + wild_axis + dir, "",
+       "line 1: \"axis\" \"Horizontal\" needs a value from -1 to 1, got \"1e300\""},
+      {"a pointer beyond any device", "--headless --scene Test --script " + wild_axis + dir, "",
+       "line 2: \"axis\" \"Mouse X\" needs a value from -10000 to 10000"},
+      {"an oversized script", "--headless --scene Test --script " + huge.string() + dir, "",
+       "larger than 16 MiB (16777217 bytes)"},
+      {"a folder for a script", "--headless --scene Test --script " + data.path().string() + dir, "",
+       ": not a regular file"},
+      {"missing assets", "--headless" + dir, "ROTORCITY_ASSETS=" + (data / "none").string(), "none"},
+      // Control bytes from outside reach the terminal escaped.
+      {"control bytes in an option", "\"$(printf '%b' '--\\033[31mred')\"", "", "unknown option \"--\\x1b[31mred\""},
+      {"control bytes in a script", "--headless --scene Test --script " + escape + dir, "",
+       "unknown key \"\\x1b[2J\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RunResult run = rotorcity(c.args, c.env);
     EXPECT_EQ(run.exit_code, 2) << run.out;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
   }
+  EXPECT_FALSE(fs::exists(data / "x.png"));
+}
+
+TEST(CliTest, ADataFolderThatIsAFileRunsAndSaysProgressWillNotBeSaved) {
+  const support::TempDir data{"rotorcity-cli"};
+  const fs::path file = data / "not-a-folder";
+  std::ofstream(file) << "mine";
+  const RunResult run = rotorcity("--headless --scene Test --seconds 1 --script " +
+                                  (support::scripts_dir() / "test_scene.txt").string() + " --data-dir " + file.string() +
+                                  " --dump-state");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("is not a folder; progress will not be saved this run"), std::string::npos) << run.out;
+  EXPECT_EQ(nlohmann::json::parse(last_line(run.out))["store"]["SpacePresses"], 1);
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
+}
+
+TEST(CliTest, TheTestCounterStopsAtTheLargestValue) {
+  const support::TempDir data{"rotorcity-cli"};
+  {
+    engine::Log log;
+    engine::Store::open(data / "progress.sqlite", log)->set_int("SpacePresses", std::numeric_limits<int>::max() - 1);
+  }
+  const RunResult run = rotorcity("--headless --scene Test --seconds 3 --script " +
+                                  (support::scripts_dir() / "test_scene.txt").string() + " --data-dir " +
+                                  data.path().string() + " --dump-state");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(nlohmann::json::parse(last_line(run.out))["store"]["SpacePresses"], std::numeric_limits<int>::max());
 }
 
 TEST(CliTest, FirstFlightScriptRunsInTheCity) {
@@ -251,6 +308,39 @@ TEST(CliTest, PromotionBannersFromALoopbackServer) {
   EXPECT_NE(std::find(files.begin(), files.end(), "banner_cache/one_3.png"), files.end()) << files.dump();
   EXPECT_NE(std::find(files.begin(), files.end(), "banner_cache/two_4.png"), files.end()) << files.dump();
   EXPECT_EQ(server.requests("/ad/1.json"), 2);
+}
+
+TEST(CliTest, TheAdTestSceneDrivesEveryKindOfAdFromAScript) {
+  const support::TempDir data{"rotorcity-cli"};
+  const RunResult run = rotorcity("--headless --scene AdTest --seconds 6 --script " +
+                                  (support::scripts_dir() / "ad_test_scene.txt").string() + " --data-dir " +
+                                  data.path().string() + " --dump-state");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  const char* in_order[] = {
+      "[info] HandleInterstitialLoaded event received",
+      "[info] HandleFailedToReceiveAd event received with message: Network error",
+      "[info] HandleInterstitialOpened event received",
+      "[info] HandleInterstitialClosed event received",
+      "[info] HandleAdLoaded event received",
+      "[info] HandleRewardBasedVideoOpened event received",
+      "[info] HandleRewardBasedVideoStarted event received",
+      "[info] HandleRewardBasedVideoClosed event received",
+  };
+  std::size_t at = 0;
+  for (const char* line : in_order) {
+    at = run.out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << run.out;
+  }
+  EXPECT_EQ(nlohmann::json::parse(last_line(run.out))["scene"], "Menu");
+}
+
+TEST(CliTest, ABadAdCommandIsRefusedWithItsLine) {
+  const support::TempDir data{"rotorcity-cli"};
+  const fs::path script = data.path() / "bad.txt";
+  std::ofstream(script) << "wait 1\nad fill boat\n";
+  const RunResult run = rotorcity("--headless --script " + script.string() + " --data-dir " + data.path().string());
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.out.find("line 2: \"ad\": fill needs banner, interstitial, video or all"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -553,6 +553,8 @@ TEST(CitySceneContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField)
       {"a text field on a panel", "screens.json",
        [](json& d) { at(d, "/screens/0/children/0/field") = "AltitudeText"; },
        "assets/screens.json: screens[0].children[0].field: AltitudeText needs a text element"},
+      {"a style name used twice", "screens.json", [](json& d) { at(d, "/styles/1/name") = "title"; },
+       "assets/screens.json: styles[1].name: used by an earlier style"},
       {"an unknown style", "screens.json", [&](json& d) { at(d, menu + "/1/style") = "shiny"; },
        "assets/screens.json: screens[0].children[3].children[1].style: unknown style \"shiny\""},
       {"a misspelt key", "screens.json", [&](json& d) { at(d, menu + "/2/colour") = "#ffffff"; },
@@ -580,12 +582,48 @@ TEST(CitySceneContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField)
   }
 }
 
-TEST(CitySceneContentErrors, TextThatIsNotJsonNamesTheFile) {
-  const BrokenAssets assets;
-  assets.write("screens.json", "{\"canvas\": ");
-  const auto loaded = content::load_city_content(assets.dir());
-  ASSERT_FALSE(loaded.ok());
-  EXPECT_EQ(loaded.error().rfind("assets/screens.json: not valid JSON: ", 0), 0U) << loaded.error();
+namespace fs = std::filesystem;
+
+// Faults in the text or in the file itself, which a parsed document cannot show.
+TEST(CitySceneContentErrors, FaultyTextOrNoFileAtAllNamesTheFile) {
+  struct Case {
+    std::string what;
+    std::function<void(const BrokenAssets&)> damage;
+    std::string message;
+  };
+  const fs::path city = "city.json";
+  const auto with_text = [](std::string text) {
+    return [text](const BrokenAssets& a) { a.write("screens.json", text); };
+  };
+  const std::vector<Case> cases = {
+      {"text that is not JSON", with_text("{\"canvas\": "), "assets/screens.json: not valid JSON: "},
+      {"a key given twice", with_text(R"({"canvas": {}, "styles": [], "canvas": {}})"),
+       "assets/screens.json: canvas: given twice in one object"},
+      {"a key given twice deep down", with_text(R"({"screens": [{"a": 1}, {"name": "x", "b": [], "name": "y"}]})"),
+       "assets/screens.json: screens[1].name: given twice in one object"},
+      {"a key given twice, oddly named", with_text("{\"s\": {\"k\\u001b\": 1, \"k\\u001b\": 2}}"),
+       "assets/screens.json: s.\"k\\x1b\": given twice in one object"},
+      {"a folder in place of the file",
+       [&](const BrokenAssets& a) {
+         fs::remove(a.dir() / city);
+         fs::create_directory(a.dir() / city);
+       },
+       "assets/city.json: is a folder, not a file"},
+      {"a device in place of the file",
+       [&](const BrokenAssets& a) {
+         fs::remove(a.dir() / city);
+         fs::create_symlink("/dev/zero", a.dir() / city);
+       },
+       "assets/city.json: is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BrokenAssets assets;
+    c.damage(assets);
+    const auto loaded = content::load_city_content(assets.dir());
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().substr(0, c.message.size()), c.message) << loaded.error();
+  }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(MenuSceneTest, FaultsInMenuJsonNameTheFileAndTheField) {
     return nlohmann::json{{"name", "V"}, {"design", design},
                           {"colors", {{"body", "#ffffff"}, {"trim", "#000000"}, {"glass", "#808080"}}}};
   };
-  nlohmann::json good = nlohmann::json::parse(R"({"stage": {"floor": "#000000", "podium": "#000000",
+  nlohmann::json good = nlohmann::json::parse(R"({"rate_url": "https://example.com/app", "stage": {"floor": "#000000", "podium": "#000000",
       "ring": "#000000", "camera": {"distance": 10, "height": 3, "pitch": 5},
       "sun": {"rotation": [50, 30], "color": "#ffffff", "intensity": 1},
       "sky": {"top": "#000000", "horizon": "#000000", "bottom": "#000000"}}, "vehicles": []})");
@@ -100,6 +100,8 @@ TEST_F(MenuSceneTest, FaultsInMenuJsonNameTheFileAndTheField) {
   none["vehicles"] = nlohmann::json::array();
   nlohmann::json nine = good;
   for (int i = 0; i < 8; ++i) nine["vehicles"].push_back(vehicle("Sparrow"));
+  nlohmann::json not_web = good;
+  not_web["rate_url"] = "file:///etc/passwd";
   nlohmann::json misspelt = good;
   misspelt["stage"]["camera"]["heigth"] = 3;
   const Case cases[] = {
@@ -107,6 +109,7 @@ TEST_F(MenuSceneTest, FaultsInMenuJsonNameTheFileAndTheField) {
       {"no vehicle", none, "assets/menu.json: vehicles:"},
       {"nine vehicles", nine, "assets/menu.json: vehicles:"},
       {"misspelt key", misspelt, "assets/menu.json: stage.camera"},
+      {"rate link not on the web", not_web, "assets/menu.json: rate_url: must be an http or https address"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -55,7 +55,7 @@ TEST_F(ScenesTest, UnknownSceneIsLoggedAndIgnored) {
   EXPECT_EQ(w.scenes().load_async(7), nullptr);
   w.step_frame(0.02F);
   EXPECT_NE(w.find("menu-root"), nullptr);
-  EXPECT_TRUE(w.log().contains("Scene 'Nowhere' is not in the build list"));
+  EXPECT_TRUE(w.log().contains("Scene \"Nowhere\" is not in the build list"));
 }
 
 }  // namespace

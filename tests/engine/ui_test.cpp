@@ -104,6 +104,7 @@ TEST(Ui, NamedPressesThatCannotLandAreLoggedAndIgnored) {
   const std::vector<Case> cases{
       {PointerAction::click, "Hidden", "UI: click on \"Hidden\" ignored: the object is inactive"},
       {PointerAction::click, "Nowhere", "UI: click on \"Nowhere\" ignored: no such object"},
+      {PointerAction::click, "No\x1b[2Jwhere\n", "UI: click on \"No\\x1b[2Jwhere\\x0a\" ignored: no such object"},
       {PointerAction::down, "OnHiddenCanvas",
        "UI: pointer_down on \"OnHiddenCanvas\" ignored: it is not on an enabled canvas"},
       {PointerAction::click, "Locked", "UI: click on \"Locked\" ignored: it is not interactable"},

@@ -53,6 +53,7 @@ struct Menu {
     rig.add_component<engine::AudioSource>();
     menu = &rig.add_component<MainMenu_handler>();
     menu->button_sound = engine::make_clip("click", 0.03F);
+    menu->RateUrl = "https://play.google.com/store/apps/details?id=com.pallomar.marrowdale";
     MainMenu_handler& m = *menu;
     m.startpanel = panel("startpanel", true);
     m.MainMenu_Panel = panel("MainMenu_Panel", true);

@@ -148,7 +148,7 @@ TEST_F(PathFollowerTest, WithoutAPathItLogsAndStaysPut) {
   auto& f = mover.add_component<PathFollower>();
   w.run_physics_steps(5);
   EXPECT_FALSE(f.is_moving());
-  EXPECT_TRUE(w.log().contains("PathFollower on mover: no path to follow"));
+  EXPECT_TRUE(w.log().contains("PathFollower on \"mover\": no path to follow"));
 
   // A path destroyed under a running move stops it instead of reading freed memory.
   f.set_path(&line);

@@ -1,6 +1,5 @@
 #include "support/test_display.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -102,16 +101,6 @@ class XvfbServer {
   std::string error_;
 };
 
-/// Mesa's software driver is loaded and unloaded again with each window; what it keeps in its
-/// globals then shows up under the leak checker as leaks from an unknown module. Held loaded, it
-/// stays reachable.
-void keep_gl_driver_loaded() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
-                           "/usr/lib64/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"}) {
-    if (dlopen(path, RTLD_NOW | RTLD_NODELETE) != nullptr) return;
-  }
-}
-
 }  // namespace
 
 void use_null_audio() { setenv("ALSOFT_DRIVERS", "null", 1); }
@@ -124,12 +113,8 @@ std::string ensure_test_display(bool& xvfb_missing) {
   // SDL would try Wayland first where a desktop runs one; the test display is X11.
   setenv("SDL_VIDEODRIVER", "x11", 1);
   use_null_audio();
-  keep_gl_driver_loaded();
   static const XvfbServer server(binary);
   return server.error();
 }
 
 }  // namespace support
-
-// SDL keeps one D-Bus connection for the whole process and never closes it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -87,7 +87,8 @@ void AudioSource::fold_position(double position) {
 
 bool AudioSource::can_play(const char* what) const {
   if (is_active_and_enabled()) return true;
-  world().log().warn("AudioSource on \"" + game_object().name() + "\": " + what + " refused, the source is disabled");
+  world().log().warn("AudioSource on " + quoted_for_log(game_object().name()) + ": " + what +
+                     " refused, the source is disabled");
   return false;
 }
 

@@ -35,7 +35,7 @@ bool Component::is_invoking() const { return world().scheduler().has_any_timer(*
 
 RoutineHandle Component::start_routine(Routine routine) {
   if (!object_->active_in_hierarchy() || destroy_queued_) {
-    world().log().warn("Routine not started: object '" + object_->name() + "' is inactive");
+    world().log().warn("Routine not started: object " + quoted_for_log(object_->name()) + " is inactive");
     return {};
   }
   return world().scheduler().start(*this, std::move(routine));

@@ -35,7 +35,7 @@ void SceneManager::load(int index) {
 void SceneManager::load(std::string_view name) {
   const int index = index_of(name);
   if (index < 0) {
-    world_.log().error("Scene '" + std::string(name) + "' is not in the build list");
+    world_.log().error("Scene " + quoted_for_log(name) + " is not in the build list");
     return;
   }
   pending_ = index;
@@ -44,7 +44,7 @@ void SceneManager::load(std::string_view name) {
 std::shared_ptr<SceneLoad> SceneManager::load_async(std::string_view name) {
   const int index = index_of(name);
   if (index < 0) {
-    world_.log().error("Scene '" + std::string(name) + "' is not in the build list");
+    world_.log().error("Scene " + quoted_for_log(name) + " is not in the build list");
     return nullptr;
   }
   return load_async(index);

@@ -153,7 +153,7 @@ float Input::axis(Axis axis) const {
 float Input::axis(std::string_view name) const {
   if (const auto a = axis_from_name(name)) return axis(*a);
   if (log_ != nullptr && unknown_axes_logged_.emplace(name).second) {
-    log_->warn("Input: unknown axis \"" + std::string(name) + "\" reads 0");
+    log_->warn("Input: unknown axis " + quoted_for_log(name) + " reads 0");
   }
   return 0.0F;
 }

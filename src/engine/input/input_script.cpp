@@ -6,6 +6,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/core/log.h"
+
 namespace engine {
 namespace {
 
@@ -39,7 +41,17 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Script text may hold any bytes; messages show it escaped.
+std::string in_quotes(std::string_view s) { return quoted_for_log(s); }
+
+// What a device can report behind each axis: a stick's full deflection, or a pointer movement
+// per frame far beyond any real mouse.
+constexpr float kMaxStick = 1.0F;
+constexpr float kMaxPointerPixels = 10000.0F;
+
+float axis_limit(Axis axis) {
+  return axis == Axis::horizontal || axis == Axis::vertical ? kMaxStick : kMaxPointerPixels;
+}
 
 std::optional<double> parse_number(std::string_view token) {
   double value = 0.0;
@@ -47,6 +59,8 @@ std::optional<double> parse_number(std::string_view token) {
   if (ec != std::errc{} || end != token.data() + token.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
+
+std::string format_limit(float limit) { return std::to_string(static_cast<int>(limit)); }
 
 PointerEvent named(PointerAction action, const ScriptEvent& e) {
   PointerEvent p;
@@ -124,6 +138,11 @@ class Parser {
     if (!a) error("unknown axis " + in_quotes(name));
     if (!v) error("bad number " + in_quotes(args.back()));
     if (!a || !v) return;
+    const float limit = axis_limit(*a);
+    if (std::abs(*v) > limit) {
+      return error("\"axis\" " + in_quotes(name) + " needs a value from " + format_limit(-limit) + " to " +
+                   format_limit(limit) + ", got " + in_quotes(args.back()));
+    }
     ScriptEvent& e = add(ScriptAction::axis, time_);
     e.axis = *a;
     e.value = static_cast<float>(*v);
@@ -195,8 +214,13 @@ ScriptParseResult load_input_script(const std::filesystem::path& file, const std
     in.read(text.data(), static_cast<std::streamsize>(size));
   }
   if (!in.is_open() || !in) {
+    std::string why = ec ? ec.message() : "cannot be opened";
+    if (!regular) why = std::filesystem::exists(file, ec) ? "not a regular file" : "no such file";
+    if (regular && size > kMaxScriptBytes) {
+      why = "larger than " + std::to_string(kMaxScriptBytes >> 20U) + " MiB (" + std::to_string(size) + " bytes)";
+    }
     ScriptParseResult failed;
-    failed.errors.push_back({0, "cannot read input script " + file.string()});
+    failed.errors.push_back({0, "cannot read input script " + quoted_for_log(file.native()) + ": " + why});
     return failed;
   }
   return parse_input_script(text, extra);

@@ -14,7 +14,7 @@
 //   pointer_up NAME      ... and release it
 //   axis NAME VALUE      the device value behind an axis from now on: a stick's deflection for
 //                        Horizontal / Vertical, a pointer movement per frame in pixels for
-//                        Mouse X / Mouse Y (see input.h)
+//                        Mouse X / Mouse Y (see input.h); -1 ... 1 and -10000 ... 10000
 //
 // Layers above the engine may add commands of their own (the desktop ad SDK adds "ad ..."): the
 // caller of the parser passes each extra command's name with a check of its arguments, and when

@@ -30,7 +30,7 @@ void HingeJoint::set_axis(const Vec3& axis) {
 
 void HingeJoint::on_enable() {
   if (game_object().get_component<RigidBody>() == nullptr) {
-    world().log().warn("HingeJoint on '" + game_object().name() + "' has no rigid body to hold");
+    world().log().warn("HingeJoint on " + quoted_for_log(game_object().name()) + " has no rigid body to hold");
   }
   world().physics().scene().add_joint(*this);
 }
