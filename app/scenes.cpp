@@ -7,6 +7,7 @@
 #include "content/assets.h"
 #include "content/city_scene.h"
 #include "content/menu_scene.h"
+#include "content/mirror_test_scene.h"
 #include "content/rig_scene.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/core/scenes.h"
@@ -29,6 +30,7 @@ std::string register_scenes(engine::World& world) {
   if (!ad_test) return ad_test.error();
   world.scenes().add("Test", build_test_scene);
   world.scenes().add(std::string(engine::backend::render_test::kSceneName), engine::backend::render_test::build_scene);
+  world.scenes().add(std::string(content::mirror_test::kSceneName), content::mirror_test::build_scene);
   const content::Loaded<int> rig = content::register_rig_scene(world.scenes(), assets.value());
   if (!rig) return rig.error();
   return {};

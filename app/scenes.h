@@ -10,7 +10,7 @@ class World;
 namespace app {
 
 /// Fills the build list: the menu (index 0), "TheCity 2", the ad test scene, then the engine's test
-/// scenes. Every scene of the game is listed here and nowhere else. Content that cannot be read
+/// scenes and the mirror testbed. Every scene of the game is listed here and nowhere else. Content that cannot be read
 /// gives its one message; empty on success.
 [[nodiscard]] std::string register_scenes(engine::World& world);
 

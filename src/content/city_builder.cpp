@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "content/city_pieces.h"
+#include "content/layers.h"
 #include "content/shapes.h"
 #include "engine/render/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/render/light.h"
 #include "engine/render/skybox.h"
 #include "engine/core/world.h"
+#include "render/mirror_reflection.h"
+#include "render/moving_water_singleton.h"
 
 namespace content {
 namespace {
@@ -42,6 +45,11 @@ constexpr float kPillarSpacing = 10.0F;
 constexpr Vec4 kTimber{0.45F, 0.36F, 0.27F, 1.0F};
 constexpr Vec4 kSeabed{0.36F, 0.34F, 0.28F, 1.0F};
 constexpr Vec4 kLaneLine{0.9F, 0.88F, 0.78F, 1.0F};
+constexpr Vec4 kLampPost{0.28F, 0.3F, 0.32F, 1.0F};
+constexpr Vec4 kLampGlobe{1.0F, 0.95F, 0.78F, 1.0F};
+constexpr float kLampHeight = 7.0F;
+// Lamps stand on the street just off each block's corners.
+constexpr float kLampKerbOffset = 1.2F;
 constexpr float kGroundTile = 8.0F;
 constexpr float kWaterTile = 90.0F;
 
@@ -147,6 +155,31 @@ void add_streets(Build& b) {
   }
 }
 
+void add_street_lamp(Build& b, Transform& parent, const Vec2& at) {
+  GameObject& lamp = group(b.world, parent, "Street Lamp", at);
+  Transform& t = lamp.transform();
+  b.kit.add_shape(b.world, t, "Post", MeshKind::cylinder, kLampPost, {0.0F, kLampHeight * 0.5F, 0.0F},
+                  {0.25F, kLampHeight * 0.5F, 0.25F});
+  b.kit.add_shape(b.world, t, "Globe", MeshKind::sphere, kLampGlobe, {0.0F, kLampHeight + 0.3F, 0.0F}, Vec3{0.8F});
+  set_mesh_layer(lamp, kStreetFurnitureLayer);
+}
+
+/// A lamp at every corner of every block, lighting the crossings.
+void add_street_lamps(Build& b) {
+  const StreetGrid& s = b.city.streets;
+  const Area area = s.area();
+  GameObject& lamps = group(b.world, b.root, "Street Lamps", area.center);
+  for (int row = 0; row < s.rows; ++row) {
+    for (int column = 0; column < s.columns; ++column) {
+      const Area block = s.block(column, row);
+      const Vec2 half = block.size * 0.5F + Vec2{kLampKerbOffset};
+      for (const Vec2 corner : {Vec2{-1.0F, -1.0F}, Vec2{1.0F, -1.0F}, Vec2{-1.0F, 1.0F}, Vec2{1.0F, 1.0F}}) {
+        add_street_lamp(b, lamps.transform(), block.center + corner * half - area.center);
+      }
+    }
+  }
+}
+
 void add_buildings(Build& b) {
   GameObject& group_root = b.world.create_object("Buildings", &b.root);
   for (std::size_t i = 0; i < b.city.buildings.size(); ++i) {
@@ -169,7 +202,9 @@ void add_parks(Build& b) {
          kParkPathTop, path);
     for (std::size_t j = 0; j < p.trees.size(); ++j) {
       const Tree& tree = p.trees[j];
-      build_tree(b.world, b.kit, t, "Tree " + std::to_string(j), {tree.offset.x, kParkTop, tree.offset.y}, tree);
+      GameObject& built =
+          build_tree(b.world, b.kit, t, "Tree " + std::to_string(j), {tree.offset.x, kParkTop, tree.offset.y}, tree);
+      set_mesh_layer(built, kTreesLayer);
     }
   }
 }
@@ -204,8 +239,10 @@ void add_pier(Build& b, Transform& harbour, std::string name, const Area& pier) 
     for (float side : {-0.4F, 0.4F}) {
       const Vec2 at =
           pier.center - h.area.center + (along_z ? Vec2{side * pier.size.x, run} : Vec2{run, side * pier.size.y});
-      b.kit.add_shape(b.world, harbour, "Pillar", MeshKind::cylinder, shade(kTimber, 0.7F),
-                      {at.x, bottom + length * 0.5F, at.y}, {0.8F, length * 0.5F, 0.8F});
+      b.kit
+          .add_shape(b.world, harbour, "Pillar", MeshKind::cylinder, shade(kTimber, 0.7F),
+                     {at.x, bottom + length * 0.5F, at.y}, {0.8F, length * 0.5F, 0.8F})
+          .set_layer(kPropsLayer);
     }
   }
 }
@@ -219,7 +256,14 @@ void add_harbour(Build& b) {
   water.transform().set_local_position({0.0F, h.surface, 0.0F});
   water.transform().set_local_scale({h.area.size.x / 10.0F, 1.0F, h.area.size.y / 10.0F});
   water.add_component<engine::MeshFilter>(b.kit.mesh(MeshKind::plane));
-  water.add_component<engine::MeshRenderer>(water_material(h));
+  auto& surface = water.add_component<engine::MeshRenderer>(water_material(h));
+  // The mirror's own layer, so the surface never shows in its reflection.
+  water.set_layer(engine::LayerNames::kWater);
+  auto& mirror = water.add_component<MirrorReflection>();
+  // Lamps and props are too small to read in rippled water; leaving them out saves their draws.
+  mirror.m_ReflectLayers =
+      engine::kAllLayers & ~(engine::LayerMask{1} << kStreetFurnitureLayer) & ~(engine::LayerMask{1} << kPropsLayer);
+  water.add_component<MovingWaterSingleton>().m_SelfMaterial = surface.shared_material();
   b.out.water_surface = water;
 
   GameObject& volume = b.world.create_object("Water Volume", &t);
@@ -283,11 +327,13 @@ void add_sun(Build& b) {
 
 CityWorld build_city_world(World& world, const CityData& city) {
   const World::BuildScope scope(world);
+  name_layers(world);
   GameObject& root = world.create_object("City");
   Build b{world, city, ShapeKit{}, root.transform(), CityWorld{}};
   b.out.root = root;
   add_ground(b);
   add_streets(b);
+  add_street_lamps(b);
   add_buildings(b);
   add_parks(b);
   add_harbour(b);
@@ -309,6 +355,12 @@ void apply_sky(GameObject& camera_object, const Sky& sky) {
   skybox->set_top_color(sky.top);
   skybox->set_horizon_color(sky.horizon);
   skybox->set_bottom_color(sky.bottom);
+  // The colours also as a material, so cameras that copy this sky (a mirror's) show the same.
+  auto material = std::make_shared<engine::Material>("Skybox/Gradient");
+  material->set_color("_TopColor", sky.top);
+  material->set_color("_HorizonColor", sky.horizon);
+  material->set_color("_BottomColor", sky.bottom);
+  skybox->set_material(std::move(material));
   if (auto* camera = camera_object.get_component<engine::Camera>()) camera->set_clear_mode(engine::CameraClear::skybox);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "content/layers.h"
 #include "engine/physics/collider.h"
 #include "engine/core/world.h"
 
@@ -59,7 +60,8 @@ void build_block(World& world, ShapeKit& kit, GameObject& root, const Building& 
   add_section(world, kit, root, "Body", b.size, 0.0F, b.color, kOfficeWindows);
   if (b.size.x < 14.0F || b.size.z < 14.0F) return;
   kit.add_shape(world, root.transform(), "Roof Unit", MeshKind::box, kRoofMachinery,
-                {b.size.x * 0.15F, b.size.y + 1.5F, -b.size.z * 0.1F}, {b.size.x * 0.25F, 2.0F, b.size.z * 0.2F});
+                {b.size.x * 0.15F, b.size.y + 1.5F, -b.size.z * 0.1F}, {b.size.x * 0.25F, 2.0F, b.size.z * 0.2F})
+      .set_layer(kPropsLayer);
 }
 
 void build_stepped(World& world, ShapeKit& kit, GameObject& root, const Building& b) {

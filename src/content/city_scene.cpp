@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "content/city_builder.h"
+#include "content/layers.h"
 #include "content/sounds.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
 #include "flight/control_input.h"
@@ -22,6 +25,9 @@
 #include "gameplay/mission_mover.h"
 #include "platform/path_follower.h"
 #include "platform/waypoints.h"
+#include "render/frame_count.h"
+#include "render/limit_render_distance.h"
+#include "render/mirror_reflection.h"
 
 namespace content {
 namespace {
@@ -56,6 +62,13 @@ constexpr float kGarageFieldOfView = 45.0F;
 // Before the first flight the rig hovers over the spawn point, so the main menu shows the city.
 constexpr float kMenuViewHeight = 28.0F;
 
+// Past these distances small things are a few pixels, mostly lost in the haze (fog ends at 900).
+const std::vector<LayerRenderLimitData> kFlightViewLimits{
+    {std::string(kTreesLayerName), 550.0F},
+    {std::string(kStreetFurnitureLayerName), 300.0F},
+    {std::string(kPropsLayerName), 400.0F},
+};
+
 void add_camera(GameObject& object, const Sky& sky, float field_of_view) {
   object.set_tag("MainCamera");
   auto& camera = object.add_component<engine::Camera>();
@@ -76,6 +89,7 @@ GameObject& build_camera_rig(World& world, const CityData& city) {
   view.transform().set_local_position(kFlightViewOffset);
   view.transform().set_local_euler_angles({kFlightViewPitch, 0.0F, 0.0F});
   add_camera(view, city.sky, kFieldOfView);
+  view.add_component<LimitRenderDistance>(kFlightViewLimits);
   return rig;
 }
 
@@ -167,6 +181,21 @@ void build_garage(World& world, const HelicopterKit& kit, const CityContent& con
   controller.GarageObj = rig;
 }
 
+// ---- Water ----
+
+/// The harbour mirrors the flight view; the tuning overlay (hidden, F3 shows it) tunes the
+/// water and the sun.
+void wire_water(World& world, const CityWorld& city, GameObject& flight_view) {
+  auto* mirror = city.water_surface->get_component<MirrorReflection>();
+  mirror->cam = flight_view.get_component<engine::Camera>();
+  GameObject& tuning = world.create_object("Tuning Overlay");
+  auto& overlay = tuning.add_component<FrameCount>();
+  overlay.directLight = city.sun->get_component<engine::Light>();
+  overlay.oceanMat = city.water_surface->get_component<engine::MeshRenderer>()->shared_material();
+  overlay.set_enabled(false);
+  tuning.add_component<TuningOverlayKey>().overlay = overlay;
+}
+
 }  // namespace
 
 Loaded<CityContent> load_city_content(const std::filesystem::path& assets_dir) {
@@ -201,7 +230,9 @@ void build_city_scene(World& world, const CityContent& content) {
     controller.Player_to_creat.push_back(make_flyable_helicopter(design, kit));
   }
   build_garage(world, kit, content, controller);
-  controller.MainCamera = build_camera_rig(world, content.city);
+  GameObject& rig = build_camera_rig(world, content.city);
+  controller.MainCamera = rig;
+  wire_water(world, city, rig.transform().child(0).game_object());
   GameObject& spawn = world.create_object("position_to_creat");
   const Vec2 first = content.city.markers.front().spawn_point();
   spawn.transform().set_position({first.x, 0.0F, first.y});

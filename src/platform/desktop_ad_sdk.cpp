@@ -135,6 +135,8 @@ struct DesktopAdSdk::State {
   };
 
   DesktopAdSdk& sdk;
+  /// Holds the banners, beneath the full-screen ads.
+  engine::Ref<GameObject> banners;
   /// False once the SDK's component is gone: ad objects that outlive it then do nothing.
   bool alive = true;
   std::vector<Pending> pending;
@@ -564,6 +566,7 @@ void DesktopAdSdk::awake() {
   engine::World& w = world();
   auto& canvas = game_object().add_component<engine::Canvas>();
   canvas.sort_order = kSortOrder;
+  state_->banners = ui(w, game_object(), "AdBanners", Vec2{0.0F}, Vec2{1.0F});
 
   GameObject& card = ui(w, game_object(), "AdInterstitial", Vec2{0.0F}, Vec2{1.0F});
   paint(card, kShade, true);
@@ -641,10 +644,10 @@ std::shared_ptr<BannerView> DesktopAdSdk::create_banner(std::string ad_unit_id, 
   if (size.smart) {
     const float top = anchor.y >= 1.0F ? 1.0F : (anchor.y <= 0.0F ? 0.0F : 0.5F);
     const float low = -kSmartBannerHeight * top;
-    view = &ui(w, game_object(), "AdBanner", {0.0F, top}, {1.0F, top}, {0.0F, low}, {0.0F, low + kSmartBannerHeight});
+    view = &ui(w, *state_->banners, "AdBanner", {0.0F, top}, {1.0F, top}, {0.0F, low}, {0.0F, low + kSmartBannerHeight});
   } else {
     const Vec2 extent{static_cast<float>(size.width), static_cast<float>(size.height)};
-    view = &box(w, game_object(), "AdBanner", anchor, extent, Vec2{0.0F}, anchor);
+    view = &box(w, *state_->banners, "AdBanner", anchor, extent, Vec2{0.0F}, anchor);
   }
   const float height = size.smart ? kSmartBannerHeight : static_cast<float>(size.height);
   fill_house_ad(w, *view, height);
@@ -659,7 +662,7 @@ std::shared_ptr<BannerView> DesktopAdSdk::create_banner(std::string ad_unit_id, 
   banner_unit_ = std::move(ad_unit_id);
   engine::World& w = world();
   const Vec2 extent{static_cast<float>(size.width), static_cast<float>(size.height)};
-  GameObject& view = box(w, game_object(), "AdBanner", {0.0F, 1.0F}, extent,
+  GameObject& view = box(w, *state_->banners, "AdBanner", {0.0F, 1.0F}, extent,
                          {static_cast<float>(x), -static_cast<float>(y)}, {0.0F, 1.0F});
   fill_house_ad(w, view, extent.y);
   view.add_component<engine::Button>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -276,6 +277,30 @@ TEST(World, FindsByNameTagAndType) {
   EXPECT_EQ(a.get_component_in_children<Idle>(), b.get_component<Idle>());
   EXPECT_EQ(b.get_component_in_parent<Idle>(), b.get_component<Idle>());
   EXPECT_EQ(a.transform().find("b"), &b.transform());
+}
+
+TEST(World, InstanceIdsAreUniqueAcrossObjectsAndComponents) {
+  World world;
+  GameObject& a = world.create_object("a");
+  GameObject& b = world.create_object("b");
+  const Idle& c = a.add_component<Idle>();
+  const Idle& d = b.add_component<Idle>();
+  std::vector<int> ids{a.instance_id(), b.instance_id(), c.instance_id(), d.instance_id()};
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+  EXPECT_NE(c.instance_id(), 0);
+}
+
+TEST(World, SharedStateIsOnePerTypeAndPerWorld) {
+  struct Counter {
+    int n = 0;
+  };
+  World one;
+  World two;
+  ++one.shared_state<Counter>().n;
+  ++one.shared_state<Counter>().n;
+  EXPECT_EQ(one.shared_state<Counter>().n, 2);
+  EXPECT_EQ(two.shared_state<Counter>().n, 0);
 }
 
 }  // namespace

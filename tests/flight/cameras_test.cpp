@@ -91,6 +91,44 @@ TEST_F(Cameras, SmoothFollowBehindOrInFrontLooksAtTheTarget) {
   }
 }
 
+TEST_F(Cameras, FollowTargetTurnsRotationFolowForceTimesDtOfTheWayPerStep) {
+  auto& follow = rig.add_component<FollowTargetCamera>();
+  follow.AssignTarget(target.transform());
+  // Heading world +x, pitched and rolled: the rig aims at yaw 90 with world up.
+  target.transform().set_euler_angles(Vec3{-20.0F, 90.0F, 40.0F});
+  world.run_physics_steps(1);
+  EXPECT_TRUE(support::near(rig.transform().rotation(), engine::euler(0.0F, 9.0F, 0.0F)));  // 5 × 0.02 of 90
+  follow.RotationFolowForce = 20.0F;
+  world.run_physics_steps(1);
+  EXPECT_TRUE(support::near(rig.transform().rotation(), engine::euler(0.0F, 9.0F + 81.0F * 0.4F, 0.0F)));
+}
+
+// One step of the smooth follower: the position dt × damping of the way to the point behind and
+// above the target, the look dt × rotationDamping of the way, up along the target's own up.
+TEST_F(Cameras, SmoothFollowBlendRatesAndTheTargetsUp) {
+  auto& follow = rig.add_component<CameraSmoothFollow>();
+  follow.target = target;
+  rig.transform().set_position(Vec3{10, 3, -3});
+  world.run_physics_steps(1);
+  const Vec3 moved{9, 3, -3};  // 5 × 0.02 of the way to (0, 3, -3)
+  EXPECT_TRUE(support::near(rig.transform().position(), moved));
+  const engine::Quat look = engine::look_rotation(-moved, Vec3{0, 1, 0});
+  EXPECT_TRUE(support::near(rig.transform().rotation(), engine::slerp(engine::identity_quat(), look, 0.2F)));
+
+  // Rolled on its side, the target's up is world -x; the camera above it, looking at it, keeps
+  // that up.
+  target.transform().set_euler_angles(Vec3{0.0F, 0.0F, 90.0F});
+  const Vec3 up = target.transform().up();
+  ASSERT_TRUE(support::near(up, Vec3{-1, 0, 0}));
+  for (const bool smooth : {true, false}) {
+    SCOPED_TRACE(smooth ? "turning smoothly" : "snapping");
+    follow.smoothRotation = smooth;
+    world.run_physics_steps(400);
+    EXPECT_TRUE(support::near(rig.transform().position(), target.transform().transform_point(Vec3{0, 3, -3}), 1e-3F));
+    EXPECT_GT(glm::dot(rig.transform().up(), up), 0.7F) << support::to_text(rig.transform().up());
+  }
+}
+
 struct CamerasOrbit : Cameras {
   engine::Camera& camera = rig.add_component<engine::Camera>();
   CamRotator& rotator = rig.add_component<CamRotator>();

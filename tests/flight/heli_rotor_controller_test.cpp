@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
+#include "support/compare.h"
 #include "support/flight.h"
 
 namespace {
@@ -107,6 +108,23 @@ TEST(HeliRotorController, BladeDisplayAndSwitchingOffShowsTheSolidBlades) {
   r.flight.frame();
   EXPECT_FALSE(r.flight.world.find("Heli"));
   EXPECT_EQ(wakes, 0);
+}
+
+// The content's tail rotors: the hub is turned sideways (z 90) and spins about its own x. Only
+// the x angle moves; the y and z it was built with stay.
+TEST(HeliRotorController, AboutXKeepsTheOtherTwoOriginalAngles) {
+  for (const Vec3 original : {Vec3{0.0F, 0.0F, 90.0F}, Vec3{0.0F, 30.0F, 90.0F}}) {
+    support::Flight flight;
+    engine::GameObject& hub = flight.world.create_object("TailHub");
+    hub.transform().set_local_euler_angles(original);
+    auto& rotor = hub.add_component<HeliRotorController>();
+    rotor.RotateAxis = HeliRotorController::Axis::X;
+    rotor.RotarSpeed(100.0F);
+    flight.frame(0.1F);
+    EXPECT_NEAR(rotor.rotateDegree, 10.0F, 1e-4F);
+    EXPECT_TRUE(support::near(hub.transform().local_rotation(), engine::euler(10.0F, original.y, original.z)))
+        << "from " << support::to_text(original);
+  }
 }
 
 TEST(HeliRotorController, WithoutAFlightModelSpinsAsInTheAir) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,122 @@ TEST(HelicopterController, TurnActionsYawOnlyInTheAir) {
     } else {
       EXPECT_GT(yaw_rate * static_cast<float>(c.sign), 1e-3F);
     }
+  }
+}
+
+// The move step pushes along the helicopter's own forward axis, forward only: a stick held back
+// tilts it but never thrusts it backwards.
+TEST(HelicopterController, ForwardThrustAlongTheHeadingAndNeverBackwards) {
+  struct Case {
+    std::string name;
+    float stick;
+    Key key;
+    float yaw;
+    Vec3 want;  // velocity change of one step
+  };
+  // ForwardForce 10 per unit of stick and of mass: 10 × 0.02 per step at full stick.
+  const std::vector<Case> cases = {
+      {"full forward", 1.0F, Key::w, 0.0F, Vec3{0.0F, 0.0F, 10.0F * kDt}},
+      {"full forward, heading world +x", 1.0F, Key::w, 90.0F, Vec3{10.0F * kDt, 0.0F, 0.0F}},
+      {"full back: no thrust at all", -1.0F, Key::s, 0.0F, Vec3{0.0F}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Flying f;
+    // The body takes a new heading at the next physics step.
+    f.object.transform().set_rotation(engine::euler(0.0F, c.yaw, 0.0F));
+    f.step();
+    f.heli.hMove.y = c.stick;
+    f.flight.hold(c.key, true);  // holds the stick where it is
+    EXPECT_TRUE(support::near(f.step(), c.want, 1e-5F));
+  }
+}
+
+// Sideways stick banks and turns: the roll follows at 5 per second with the right wing going
+// down, and the yaw command blends in with weight dt × TurnForce towards TurnForce × the turn
+// input, which flying forward scales by (turnTiltForcePercent - |forward stick|).
+TEST(HelicopterController, BankToTurnRollsRightWingDownAndBlendsTheYaw) {
+  struct Case {
+    std::string name;
+    std::vector<Key> keys;
+    float forward;
+    float turn_input;
+  };
+  const std::vector<Case> cases = {
+      {"hovering", {Key::d}, 0.0F, 1.0F},
+      {"flying forward", {Key::d, Key::w}, 1.0F, 1.5F - 1.0F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Flying f;
+    f.heli.TurnForce = 4.0F;
+    f.heli.hMove = engine::Vec2{1.0F, c.forward};
+    for (const Key k : c.keys) f.flight.hold(k, true);
+    f.step();
+    // lerp(0, 4 × turn input, 0.02 × 4)
+    EXPECT_NEAR(f.heli.hTurn, 4.0F * c.turn_input * kDt * 4.0F, 1e-6F);
+    // lerp(0, 1 × 30, 0.02 × 5)
+    EXPECT_NEAR(f.heli.hTilt.x, 30.0F * kDt * 5.0F, 1e-5F);
+    EXPECT_NEAR(f.object.transform().right().y, -std::sin(glm::radians(3.0F)), 1e-4F) << "the right wing dips";
+    EXPECT_GT(f.body.angular_velocity().y, 0.0F) << "and it yaws right";
+  }
+}
+
+// A turn action's torque is (turnForcePercent - |forward stick|) × mass about the body's y.
+TEST(HelicopterController, TurnTorqueShrinksWithTheForwardStickEitherWay) {
+  // The yaw rate one unit of torque gives the same helicopter in one step.
+  Flying reference(false);
+  reference.body.add_torque(Vec3{0.0F, 1.0F, 0.0F});
+  reference.step();
+  const float per_unit = reference.body.angular_velocity().y;
+  ASSERT_GT(per_unit, 0.0F);
+  struct Case {
+    float forward;
+    float percent;
+    Key key;
+    float torque;
+  };
+  const std::vector<Case> cases = {
+      {0.0F, 1.3F, Key::e, 1.3F * kMass},
+      {0.5F, 1.3F, Key::e, 0.8F * kMass},
+      {-0.5F, 1.3F, Key::e, 0.8F * kMass},
+      {0.25F, 2.0F, Key::q, -1.75F * kMass},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forward);
+    // Controls off: the turn action is the only torque, and nothing tilts the body.
+    Flying f(false);
+    f.heli.turnForcePercent = c.percent;
+    f.heli.hMove.y = c.forward;
+    f.flight.hold(c.key, true);
+    f.step();
+    EXPECT_NEAR(f.body.angular_velocity().y / per_unit, c.torque, 1e-3F);
+    EXPECT_NEAR(f.body.angular_velocity().x, 0.0F, 1e-6F);
+    EXPECT_NEAR(f.body.angular_velocity().z, 0.0F, 1e-6F);
+  }
+}
+
+// Climbing, the lift makes up for height lost since the last step: 5000 per unit lost.
+TEST(HelicopterController, ClimbMakesUpForTheHeightLostSinceTheLastStep) {
+  struct Case {
+    std::string name;
+    float moved;  // between the two steps
+    float sink;
+  };
+  const std::vector<Case> cases = {
+      {"sank 0.01", -0.01F, 50.0F},
+      {"rose 0.01", 0.01F, 0.0F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Flying f;
+    // A step at rest (engine off) records where the helicopter was.
+    f.step();
+    f.heli.EngineForce(1000.0F);
+    f.flight.controls.speedUpkey = true;
+    f.object.transform().set_position(f.object.transform().position() + Vec3{0.0F, c.moved, 0.0F});
+    const Vec3 dv = f.step();
+    EXPECT_NEAR(dv.y * kMass / kDt - f.heli.EngineForce(), c.sink, 0.05F);
   }
 }
 

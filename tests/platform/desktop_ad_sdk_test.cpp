@@ -174,15 +174,24 @@ TEST(DesktopAdSdkTest, PressingTheBannerLeavesForTheStorePage) {
   EXPECT_EQ(opened, std::vector<std::string>{s.sdk.house_ad_url});
 }
 
-TEST(DesktopAdSdkTest, TheInterstitialCardClosesWithItsControl) {
+TEST(DesktopAdSdkTest, TheInterstitialCardCoversBannersAndClosesWithItsControl) {
   Sdk s;
   auto interstitial = s.sdk.create_interstitial("unit");
   s.watch(*interstitial);
   interstitial->load({});
   s.test.seconds(1.0F);
+  auto banner = s.sdk.create_banner("unit", AdSize::smart_banner(), AdPosition::Bottom);
+  banner->load({});
+  s.test.seconds(1.0F);
   interstitial->show();
   s.test.frame();
   ASSERT_TRUE(s.drawn("AdInterstitialCard"));
+  const auto layout = s.world.ui().layout();
+  const auto order = [&layout](std::string_view name) {
+    return std::ranges::find_if(layout, [name](const engine::UiElement& e) { return e.object->name() == name; }) -
+           layout.begin();
+  };
+  EXPECT_LT(order("AdBanner"), order("AdInterstitial")) << "the card draws over the banner";
   s.click("AdInterstitialInstall");
   s.click("AdInterstitialClose");
   s.test.frame();

@@ -226,8 +226,8 @@ void GlRenderer::draw_sky(const Skybox* skybox, const RenderView& view, const Ca
   auto color = [m](std::string_view name, const Vec4& fallback) { return m != nullptr ? m->get_color(name, fallback) : fallback; };
   sky_->use();
   current_program_ = sky_.get();
-  // Only the rotation of the view matters for directions; keeping the translation costs nothing.
-  sky_->set("u_inverse_view_projection", glm::inverse(view.projection * view.world_to_camera));
+  sky_->set("u_projection", view.projection);
+  sky_->set("u_camera_to_world", glm::inverse(view.world_to_camera));
   sky_->set("u_top", color("_TopColor", sky.top_color()));
   sky_->set("u_horizon", color("_HorizonColor", sky.horizon_color()));
   sky_->set("u_bottom", color("_BottomColor", sky.bottom_color()));

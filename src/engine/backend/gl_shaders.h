@@ -87,7 +87,15 @@ void main() {
   float alpha = base.a;
 #ifdef WATER
 #ifdef REFLECTION
-  vec3 reflected = textureProj(_ReflectionTex, v_reflection).rgb;
+  // The slope of the (scrolling) water texture bends the reflection into ripples. A coarser mip
+  // level leaves the texture's grain out of the slope.
+  vec2 step = 4.0 / vec2(textureSize(_MainTex, 0));
+  float height = texture(_MainTex, v_uv, 2.0).r;
+  vec2 slope = vec2(texture(_MainTex, v_uv + vec2(step.x, 0.0), 2.0).r - height,
+                    texture(_MainTex, v_uv + vec2(0.0, step.y), 2.0).r - height);
+  vec4 rippled = v_reflection;
+  rippled.xy += slope * 0.12 * rippled.w;
+  vec3 reflected = textureProj(_ReflectionTex, rippled).rgb;
   color = mix(color, reflected, clamp(_ReflectionIntensity, 0.0, 1.0));
 #endif
   // Bright crests of the water texture foam up with the shore-line intensity.
@@ -104,14 +112,19 @@ void main() {
 )";
 
 /// The sky: one triangle over the whole view, coloured by the direction each pixel looks in.
+/// Directions come from the projection's x and y rows only: a mirror camera's oblique near plane
+/// rewrites the depth row, and unprojecting through it can turn a pixel's ray around.
 inline constexpr std::string_view kSkyVertex = R"(#version 330 core
-uniform mat4 u_inverse_view_projection;
+uniform mat4 u_projection;
+uniform mat4 u_camera_to_world;
 out vec3 v_direction;
 void main() {
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vec4 near_point = u_inverse_view_projection * vec4(corner, -1.0, 1.0);
-  vec4 far_point = u_inverse_view_projection * vec4(corner, 1.0, 1.0);
-  v_direction = far_point.xyz / far_point.w - near_point.xyz / near_point.w;
+  vec3 eye = vec3(0.0, 0.0, -1.0);
+  if (u_projection[3][3] < 0.5) {
+    eye.xy = (corner + vec2(u_projection[2][0], u_projection[2][1])) / vec2(u_projection[0][0], u_projection[1][1]);
+  }
+  v_direction = mat3(u_camera_to_world) * eye;
   gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -152,7 +153,10 @@ void ImGuiLayer::begin_frame(const GuiRect& /*screen*/) {
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
                                         ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav |
                                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoScrollWithMouse;
+  // No padding: the layout starts at the screen's very corner, and text there is not clipped.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0F, 0.0F));
   ImGui::Begin("##gui", nullptr, kOverlay);
+  ImGui::PopStyleVar();
   in_overlay_ = true;
 }
 
@@ -178,12 +182,15 @@ float ImGuiLayer::horizontal_scrollbar(const GuiRect& rect, float value, float t
   place(rect);
   const ImVec2 lo(rect.x / pixel_scale_, rect.y / pixel_scale_);
   const ImRect bb(lo, ImVec2(lo.x + rect.width / pixel_scale_, lo.y + rect.height / pixel_scale_));
-  auto scroll = static_cast<ImS64>((value - min) * kScrollSteps);
+  const auto before = static_cast<ImS64>(std::lround((value - min) * kScrollSteps));
+  ImS64 scroll = before;
   const auto avail = static_cast<ImS64>(std::max(thumb_size, 0.0F) * kScrollSteps);
   const auto contents = static_cast<ImS64>((max - min) * kScrollSteps);
   ImGui::ScrollbarEx(bb, ImGui::GetID("##scroll"), ImGuiAxis_X, &scroll, avail, std::max(contents, avail),
                      ImDrawFlags_RoundCornersAll);
   ImGui::PopID();
+  // Untouched, the value goes back exactly as it came: steps would round it.
+  if (scroll == before) return value;
   return min + static_cast<float>(scroll) / kScrollSteps;
 }
 

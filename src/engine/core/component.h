@@ -55,6 +55,8 @@ class Component : public Object {
   [[nodiscard]] GameObject& game_object() const { return *object_; }
   [[nodiscard]] Transform& transform() const;
   [[nodiscard]] World& world() const;
+  /// Unique among the objects and components of its world, for names made at run time.
+  [[nodiscard]] int instance_id() const { return instance_id_; }
 
   /// The component's own switch; hooks run only while it is on and its object is active.
   [[nodiscard]] bool enabled() const { return enabled_; }
@@ -122,6 +124,7 @@ class Component : public Object {
   friend class Scheduler;
 
   GameObject* object_ = nullptr;
+  int instance_id_ = 0;
   HookMask hooks_ = 0;
   std::uint64_t creation_id_ = 0;
   int order_ = 0;

@@ -9,7 +9,7 @@ Object::Object() : life_(std::make_shared<char>(0)) {}
 Object::~Object() = default;
 
 GameObject::GameObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), transform_(*this) {}
+    : world_(&world), instance_id_(world.next_instance_id()), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -35,6 +35,7 @@ void GameObject::refresh_active_in_hierarchy() {
 
 void GameObject::attach(std::unique_ptr<Component> c, HookMask hooks, int order) {
   c->object_ = this;
+  c->instance_id_ = world_->next_instance_id();
   c->creation_id_ = ++world_->components_created_;
   c->hooks_ = hooks;
   c->order_ = order;

@@ -24,6 +24,8 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   [[nodiscard]] World& world() const { return *world_; }
+  /// Unique among the objects and components of its world, for names made at run time.
+  [[nodiscard]] int instance_id() const { return instance_id_; }
   [[nodiscard]] const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
   [[nodiscard]] const std::string& tag() const { return tag_; }
@@ -111,6 +113,7 @@ class GameObject final : public Object {
   }
 
   World* world_;
+  int instance_id_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -23,6 +23,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
+#include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/template.h"
@@ -115,6 +116,15 @@ class World {
     }
   }
 
+  /// State every instance of a game type shares within this world (what would be a static
+  /// field): made on first use, dropped when the world ends, never shared between worlds.
+  template <class T>
+  [[nodiscard]] T& shared_state() {
+    std::shared_ptr<void>& slot = shared_states_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
   /// Every live object, in creation order (null slots skipped by the caller).
   [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
@@ -153,6 +163,8 @@ class World {
   [[nodiscard]] SceneManager& scenes() const { return *scenes_; }
   /// Web requests, polled once per frame before timers and routines.
   [[nodiscard]] Downloads& downloads() const { return *downloads_; }
+  [[nodiscard]] LayerNames& layers() { return layers_; }
+  [[nodiscard]] const LayerNames& layers() const { return layers_; }
 
   /// Components registered for a per-frame hook; null slots are components that stopped.
   [[nodiscard]] const std::vector<Component*>& hooked(Hook hook) const {
@@ -163,6 +175,9 @@ class World {
 
   /// Advances and returns the transform change counter.
   std::uint64_t next_stamp() { return ++stamp_; }
+  /// A number no other object or component of this world has had (instance ids).
+  int next_instance_id() { return ++last_instance_id_; }
+
   /// The transform change counter: unchanged means no transform moved.
   [[nodiscard]] std::uint64_t stamp() const { return stamp_; }
 
@@ -233,6 +248,10 @@ class World {
   bool has_holes_ = false;
   std::uint64_t stamp_ = 0;
   std::uint64_t components_created_ = 0;
+  int last_instance_id_ = 0;
+  LayerNames layers_;
+  // Last, so it goes first: shared state may hold what the services above still watch.
+  std::unordered_map<std::type_index, std::shared_ptr<void>> shared_states_;
 };
 
 }  // namespace engine

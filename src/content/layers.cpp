@@ -1,0 +1,22 @@
+#include "content/layers.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/mesh.h"
+
+namespace content {
+
+void name_layers(engine::World& world) {
+  engine::LayerNames& layers = world.layers();
+  layers.set_name(kTreesLayer, kTreesLayerName);
+  layers.set_name(kStreetFurnitureLayer, kStreetFurnitureLayerName);
+  layers.set_name(kPropsLayer, kPropsLayerName);
+}
+
+void set_mesh_layer(engine::GameObject& root, int layer) {
+  for (engine::MeshRenderer* renderer : root.get_components_in_children<engine::MeshRenderer>(true)) {
+    renderer->game_object().set_layer(layer);
+  }
+}
+
+}  // namespace content

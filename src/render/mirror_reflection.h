@@ -1,0 +1,93 @@
+#pragma once
+// A planar mirror for flat reflecting surfaces such as the harbour water. `MirrorReflection`
+// keeps, for its viewing camera, a reflection camera that sees the world mirrored in the surface's
+// plane and cut off at that plane by an oblique near plane; it draws into one render texture
+// shared by every mirror of the world, which the surface's water shader samples through
+// "_ProjMatrix". `ReflectionCameraControl` sits on the reflection camera and reverses back-face
+// culling while it draws (the mirror matrix flips every triangle's winding).
+//
+// The surface's level of detail picks the water shader's variant: 200 with reflections, 100
+// without, plus 50 while `alpha` < 1 (see-through).
+//
+// Layer 4 ("Water") never shows in a reflection: the surface must not reflect itself.
+
+#include <memory>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/render_texture.h"
+
+namespace engine {
+class World;
+}
+
+class ReflectionCameraControl;
+
+class MirrorReflection : public engine::Component {
+ public:
+  static constexpr int kReflectionLod = 200;
+  static constexpr int kPlainLod = 100;
+  static constexpr int kSeeThroughLodStep = 50;
+  static constexpr int kNeverReflectedLayer = 4;
+  static constexpr std::string_view kTextureName = "__MirrorReflection";
+  static constexpr std::string_view kCameraName = "Mirror Refl Camera id";
+
+  /// The world's mirror: the one remembered, else the first found in the loaded scenes (which is
+  /// then remembered); null when there is none.
+  static MirrorReflection* instance(engine::World& world);
+  /// The reflection texture every mirror of `world` draws into; null while none exists.
+  static engine::RenderTexture* shared_texture(engine::World& world);
+
+  void awake() override;
+  void late_update() override;
+  void on_disable() override;
+
+  // Width and height of the reflection texture in pixels.
+  int m_TextureSize = 512;
+  // How far the reflection plane is pushed along the surface normal.
+  float m_ClipPlaneOffset = 0.1F;
+  // Layers the reflection shows (layer 4 is always left out).
+  engine::LayerMask m_ReflectLayers = engine::kAllLayers;
+  // This mirror's reflection camera, made on first use.
+  engine::Ref<engine::Camera> m_ReflectionCamera;
+  // The surface material that receives the reflection; the surface renderer's by default.
+  std::shared_ptr<engine::Material> oceanMaterial;
+  // The viewing camera that is mirrored; the main camera by default.
+  engine::Ref<engine::Camera> cam;
+  bool enableMirrorReflection = true;
+  // Surface opacity handed to the shader, kept within 0 ... 1.
+  float alpha = 1.0F;
+
+ private:
+  friend class ReflectionCameraControl;
+
+  /// The shared texture, made (at this mirror's size) when none exists.
+  engine::RenderTexture& reflection_texture();
+  engine::Camera& CreateMirrorObjects(engine::Camera& currentCamera);
+  static void UpdateCameraModes(const engine::Camera& src, engine::Camera* dest);
+  [[nodiscard]] engine::Vec4 CameraSpacePlane(const engine::Camera& camera, const engine::Vec3& pos,
+                                              const engine::Vec3& normal, float sideSign) const;
+  static void CalculateReflectionMatrix(engine::Mat4& reflectionMat, const engine::Vec4& plane);
+  static void CalculateObliqueMatrix(engine::Mat4& projection, const engine::Vec4& clipPlane);
+  static float sgn(float a);
+  /// The reflection camera for `viewer` mirrored in `plane`
+  /// (through the surface point `p` with normal `n`), and the surface's shader properties.
+  void reflect(engine::Camera& viewer, const engine::Vec3& p, const engine::Vec3& n, const engine::Vec4& plane);
+  void set_level_of_detail(bool reflection);
+};
+
+class ReflectionCameraControl : public engine::Component {
+ public:
+  void on_pre_render(engine::Camera& camera) override;
+  void on_post_render(engine::Camera& camera) override;
+  void on_destroy() override;
+
+ private:
+  friend class MirrorReflection;
+  // The mirror that made this camera.
+  engine::Ref<MirrorReflection> m_Mirror;
+};
