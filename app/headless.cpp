@@ -10,10 +10,30 @@
 #include "engine/core/scenes.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/world.h"
+#include "flight/helicopter_controller.h"
+#include "gameplay/canvas_handler.h"
+#include "test_pilot.h"
 #include "platform/desktop_ad_sdk.h"
 
 namespace app {
-std::unique_ptr<engine::InputBackend> load_script(const Options& options, bool& ok) {
+namespace {
+
+/// What the game adds to the engine's dump: the player's helicopter and the mission state.
+nlohmann::json game_state(const engine::World& world) {
+  const canvas_handler* game = canvas_handler::instance(world);
+  if (game == nullptr) return nullptr;
+  nlohmann::json out = {{"mission_no", game->mission_no}, {"mission_continue", game->mission_continue}};
+  if (const HelicopterController* heli = game->helicopterController.get()) {
+    out["helicopter"] = {{"EngineForce", heli->EngineForce()},
+                         {"IsOnGround", heli->IsOnGround},
+                         {"EnableControls", heli->EnableControls}};
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::ScriptInputBackend> load_script(const Options& options, bool& ok) {
   ok = true;
   if (!options.script) return nullptr;
   // Scripts may also drive the desktop ad SDK ("ad fill banner", "ad watch", ...).
@@ -30,16 +50,26 @@ std::unique_ptr<engine::InputBackend> load_script(const Options& options, bool& 
 
 int run_headless(engine::World& world, int scene, const Options& options) {
   bool ok = true;
-  std::unique_ptr<engine::InputBackend> script = load_script(options, ok);
+  std::unique_ptr<engine::ScriptInputBackend> script = load_script(options, ok);
   if (!ok) return 2;
-  if (script) world.input().set_backend(std::move(script));
+  TestPilot pilot(world);
+  if (script) {
+    script->set_pilot(&pilot);
+    world.input().set_backend(std::move(script));
+  }
   // Headless runs open nothing on the desktop; the address is only logged.
   world.app().set_url_opener([](const std::string&) { return true; });
   world.scenes().load_now(scene);
   const float step = world.time().fixed_delta_time();
   const auto frames = static_cast<long>(std::lround(options.seconds / step));
   for (long i = 0; i < frames && !world.app().quit_requested(); ++i) world.step_frame(step);
-  if (options.dump_state) std::cout << engine::dump_state(world).dump() << std::endl;
+  if (options.dump_state) {
+    nlohmann::json dump = engine::dump_state(world);
+    dump["game"] = game_state(world);
+    std::cout << dump.dump() << std::endl;
+  }
+  // The pilot lives on this stack; the backend that knows it must not outlive it.
+  world.input().set_backend(nullptr);
   return 0;
 }
 

@@ -6,7 +6,7 @@
 #include "options.h"
 
 namespace engine {
-class InputBackend;
+class ScriptInputBackend;
 class World;
 }  // namespace engine
 
@@ -14,7 +14,7 @@ namespace app {
 
 /// The input replay of `options.script`, or null without one. A script with errors is reported
 /// on standard error with its line numbers and `ok` turns false.
-std::unique_ptr<engine::InputBackend> load_script(const Options& options, bool& ok);
+std::unique_ptr<engine::ScriptInputBackend> load_script(const Options& options, bool& ok);
 
 /// Runs the world's first scene for `options.seconds` (or until the game quits). Returns the
 /// process exit code: 0, or 2 when the script cannot be used.

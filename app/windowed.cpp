@@ -2,6 +2,7 @@
 
 #include "engine/backend/windowed.h"
 #include "engine/input/input.h"
+#include "engine/input/input_script.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
 #include "headless.h"

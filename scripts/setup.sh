@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-image-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev
+  libsdl2-dev libx11-dev libsdl2-image-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev
   libimgui-dev fonts-dejavu-core libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libspdlog-dev libfmt-dev libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri openjdk-17-jdk-headless clang

@@ -7,6 +7,7 @@
 #include "content/city_data.h"
 #include "content/shapes.h"
 #include "engine/core/game_object.h"
+#include "flight/tags.h"
 
 namespace engine {
 class World;
@@ -15,11 +16,11 @@ class World;
 namespace content {
 
 /// Tag of the start triggers, and of the other volumes the helicopter reacts to.
-inline constexpr std::string_view kStartPointTag = "StartPoint";
-inline constexpr std::string_view kTreeTag = "Tree";
-inline constexpr std::string_view kGroundTag = "Ground";
-inline constexpr std::string_view kWaterTag = "Water";
-inline constexpr std::string_view kBoundaryTag = "Boundry";
+inline constexpr std::string_view kStartPointTag = tags::kStartPoint;
+inline constexpr std::string_view kTreeTag = tags::kTree;
+inline constexpr std::string_view kGroundTag = tags::kGround;
+inline constexpr std::string_view kWaterTag = tags::kWater;
+inline constexpr std::string_view kBoundaryTag = tags::kBoundary;
 /// Invisible volumes stay out of ray casts (the altitude read-out, gun shots): they are not
 /// surfaces. The water volume is the exception, since its top is the sea the altitude reads.
 inline constexpr int kVolumeLayer = 2;

@@ -11,6 +11,7 @@
 
 #include "content/city_builder.h"
 #include "content/layers.h"
+#include "content/mission_builder.h"
 #include "content/sounds.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
@@ -209,8 +210,10 @@ Loaded<CityContent> load_city_content(const std::filesystem::path& assets_dir) {
   if (!ads) return LoadError{ads.error()};
   Loaded<PromoSettings> promo = load_promo_settings(assets_dir);
   if (!promo) return LoadError{promo.error()};
+  Loaded<MissionSet> missions = load_missions(assets_dir, city.value().play_area);
+  if (!missions) return LoadError{missions.error()};
   return CityContent{std::move(city.value()), std::move(helicopters.value()), std::move(screens.value()),
-                     std::move(ads.value()), std::move(promo.value())};
+                     std::move(ads.value()), std::move(promo.value()), std::move(missions.value())};
 }
 
 void build_city_scene(World& world, const CityContent& content) {
@@ -223,6 +226,9 @@ void build_city_scene(World& world, const CityContent& content) {
   wire_sounds(controller);
   controller.M_Assign_obj = city.markers;
   controller.M_Assign_Parent = city.marker_parent;
+  build_waypoint_manager(world, content.missions);
+  controller.mission_environment = make_mission_environments(content.missions, std::make_shared<ShapeKit>());
+  for (const MissionSpec& m : content.missions.missions) controller.Mission_description_string.push_back(m.description);
 
   HelicopterKit kit;
   kit.engine_sound = sound_clip(Sound::engine_loop);

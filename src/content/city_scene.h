@@ -2,7 +2,7 @@
 // The city scene "TheCity 2": the city's static world, the gameplay controller with every field
 // it needs, the flyable helicopters, the garage with its displays and orbiting camera, the flight
 // camera rig, the spawn marker and the screens. Everything is read from the assets folder
-// (city.json, helicopters.json, screens.json) and checked before anything is built, so faulty
+// (city.json, helicopters.json, screens.json, missions.json) and checked before anything is built, so faulty
 // content stops the game at start with one message and never leaves half a scene.
 //
 // Objects of the scene by name:
@@ -18,6 +18,7 @@
 //   AdmobManager       the scene's ad controller (the run's, or a duplicate; see ads_content.h)
 //   AdmobManager       the scene's ad controller (the run's, or a duplicate; see ads_content.h)
 //   UI                 the screens (see screens.h and assets/screens.json)
+//   WaypointManager    the mission movers' paths (see mission_builder.h and assets/missions.json)
 //   TuvikManager       the promotion manager behind the menu's banner slots (assets/promo.json)
 
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "content/city_data.h"
 #include "content/helicopter_builder.h"
 #include "content/loaded.h"
+#include "content/mission_data.h"
 #include "content/promo_settings.h"
 #include "content/screens.h"
 
@@ -46,6 +48,7 @@ struct CityContent {
   ScreenLayout screens;
   AdsConfig ads;
   PromoSettings promo;
+  MissionSet missions;
 };
 
 /// Reads and checks the city's content files; the first fault found is the message.

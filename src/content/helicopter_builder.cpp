@@ -322,9 +322,6 @@ void build_flyable(GameObject& root, const HelicopterSpec& design, const Helicop
   heli.MaxEngineForce = t.MaxEngineForce;
   heli.HelicopterSound = sound;
   heli.EnableControls = true;
-  // The ground contact sets this on touching down; a new helicopter's stick starts free, so it
-  // answers as soon as it lifts off.
-  heli.IsOnGround = false;
 
   HeliRotorController& main =
       add_rotor(world, shapes, root, "MainRotor", layout.main_rotor, Vec3{0.0F}, HeliRotorController::Axis::Y);

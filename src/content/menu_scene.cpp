@@ -10,6 +10,7 @@
 #include "content/city_builder.h"
 #include "content/json_reader.h"
 #include "content/sounds.h"
+#include "content/sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"

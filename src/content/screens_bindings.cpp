@@ -66,6 +66,18 @@ constexpr auto kFieldSlots = std::to_array<FieldSlot>({
     {"VideosFillImg", SlotKind::image, &bind_image<&canvas_handler::VideosFillImg>},
     {"STC", SlotKind::joystick, &bind_joystick},
     {"TutorialObjects", SlotKind::list, &bind_tutorial},
+    {"mission_Assign_panel", SlotKind::object, &bind_object<&canvas_handler::mission_Assign_panel>},
+    {"M_failed_Panel", SlotKind::object, &bind_object<&canvas_handler::M_failed_Panel>},
+    {"M_complete_Panel", SlotKind::object, &bind_object<&canvas_handler::M_complete_Panel>},
+    {"Counter", SlotKind::object, &bind_object<&canvas_handler::Counter>},
+    {"HealthCounter", SlotKind::object, &bind_object<&canvas_handler::HealthCounter>},
+    {"FireBtn", SlotKind::object, &bind_object<&canvas_handler::FireBtn>},
+    {"DropBtn", SlotKind::object, &bind_object<&canvas_handler::DropBtn>},
+    {"WaterBtn", SlotKind::object, &bind_object<&canvas_handler::WaterBtn>},
+    {"Missions_Panel", SlotKind::object, &bind_object<&canvas_handler::Missions_Panel>},
+    {"mission_no_text", SlotKind::text, &bind_text<&canvas_handler::mission_no_text>},
+    {"Mission_des_text", SlotKind::animated_text, &bind_text<&canvas_handler::Mission_des_text>},
+    {"cash_on_MC", SlotKind::text, &bind_text<&canvas_handler::cash_on_MC>},
 });
 
 template <void (canvas_handler::*Operation)()>
@@ -77,6 +89,17 @@ template <void (canvas_handler::*Operation)(bool), bool Value>
 void bind_click_with(engine::Component& controller, GameObject& o) {
   canvas_handler& c = gameplay(controller);
   o.get_component<engine::Button>()->on_click.add(c, [&c] { (c.*Operation)(Value); });
+}
+template <int Mission>
+void bind_go_to_mission(engine::Component& controller, GameObject& o) {
+  canvas_handler& c = gameplay(controller);
+  o.get_component<engine::Button>()->on_click.add(c, [&c] { c.GoToMission(Mission); });
+}
+void bind_spray(engine::Component& controller, GameObject& o) {
+  canvas_handler& c = gameplay(controller);
+  auto* hold = o.get_component<engine::HoldButton>();
+  hold->on_pressed.add(c, [&c] { c.StartSprayWater(); });
+  hold->on_released.add(c, [&c] { c.StopSprayWater(); });
 }
 // The hold buttons work the player's control collector.
 template <void (ControlInput::*Operation)(bool)>
@@ -112,6 +135,29 @@ constexpr auto kActionSlots = std::to_array<ActionSlot>({
     {"SpeedDownClick", ActionKind::hold, &bind_hold<&ControlInput::SpeedDownClick>},
     {"LeftTurnClick", ActionKind::hold, &bind_hold<&ControlInput::LeftTurnClick>},
     {"RightTurnClick", ActionKind::hold, &bind_hold<&ControlInput::RightTurnClick>},
+    {"Go", ActionKind::click, &bind_click<&canvas_handler::Go>},
+    {"Abort", ActionKind::click, &bind_click<&canvas_handler::Abort>},
+    {"Continue", ActionKind::click, &bind_click<&canvas_handler::Continue>},
+    {"Restart_Mission", ActionKind::click, &bind_click<&canvas_handler::Restart_Mission>},
+    {"OpenMissionsPanel", ActionKind::click, &bind_click<&canvas_handler::OpenMissionsPanel>},
+    {"CloseMissionsPanel", ActionKind::click, &bind_click<&canvas_handler::CloseMissionsPanel>},
+    {"resapwn", ActionKind::click, &bind_click<&canvas_handler::resapwn>},
+    {"SprayWater", ActionKind::hold, &bind_spray},
+    {"GoToMission(0)", ActionKind::click, &bind_go_to_mission<0>},
+    {"GoToMission(1)", ActionKind::click, &bind_go_to_mission<1>},
+    {"GoToMission(2)", ActionKind::click, &bind_go_to_mission<2>},
+    {"GoToMission(3)", ActionKind::click, &bind_go_to_mission<3>},
+    {"GoToMission(4)", ActionKind::click, &bind_go_to_mission<4>},
+    {"GoToMission(5)", ActionKind::click, &bind_go_to_mission<5>},
+    {"GoToMission(6)", ActionKind::click, &bind_go_to_mission<6>},
+    {"GoToMission(7)", ActionKind::click, &bind_go_to_mission<7>},
+    {"GoToMission(8)", ActionKind::click, &bind_go_to_mission<8>},
+    {"GoToMission(9)", ActionKind::click, &bind_go_to_mission<9>},
+    {"GoToMission(10)", ActionKind::click, &bind_go_to_mission<10>},
+    {"GoToMission(11)", ActionKind::click, &bind_go_to_mission<11>},
+    {"GoToMission(12)", ActionKind::click, &bind_go_to_mission<12>},
+    {"GoToMission(13)", ActionKind::click, &bind_go_to_mission<13>},
+    {"GoToMission(14)", ActionKind::click, &bind_go_to_mission<14>},
 });
 
 }  // namespace

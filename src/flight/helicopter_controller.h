@@ -7,7 +7,9 @@
 //
 // Every force here is continuous and mass-dependent. `dt` is the physics step length.
 
+#include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
@@ -22,6 +24,7 @@
 
 class ControlInput;
 class HeliRotorController;
+class HelicopterEvents;
 struct ControlSnapshot;
 
 class HelicopterController final : public engine::Component {
@@ -101,8 +104,31 @@ class HelicopterController final : public engine::Component {
   /// Removes the crash wreck, if there is one, and turns the controls back on.
   void DestroyRagDoll();
 
+  /// In this mission the end point leaves the engine running.
+  static constexpr int kRaceMission = 7;
+
+  // ---- Contacts (helicopter_contacts.cpp) ----
+  /// Controls off, engine force 0, solid blades.
+  void KillEngine();
+  /// The crash: the tumbling wreck replaces the helicopter.
+  void Explosion();
+  /// Offers the mission of the last start trigger entered.
+  void ActiveM_assign();
+  void MissionComplete();
+  void MissionFailed();
+  /// The water spray on (1000 particles per second) and off.
+  void StartWater();
+  void StopWater();
+
   void start() override;
   void fixed_update() override;
+  void on_disable() override;
+  // An airframe has several colliders, so one volume reports several entries and exits; each
+  // volume counts once, on its first entry and its last exit.
+  void on_collision_enter(const engine::Collision& collision) override;
+  void on_collision_exit(const engine::Collision& collision) override;
+  void on_trigger_enter(engine::Collider& other) override;
+  void on_trigger_exit(engine::Collider& other) override;
 
  private:
   [[nodiscard]] float step_length() const;
@@ -112,8 +138,27 @@ class HelicopterController final : public engine::Component {
   void lift_step(float dt, const ControlSnapshot& input);
   /// Yaw torque of a turn action; `sign` -1 turns left.
   void turn(float sign);
+  /// Counts an entry into `other`; true on the first.
+  bool first_entry(const engine::Collider* other);
+  /// Counts an exit from `other`; true on the last.
+  bool last_exit(const engine::Collider* other);
+  void ground_entered();
+  void ground_left();
+  void trigger_entered(engine::Collider& other);
+  void start_point_entered(const engine::GameObject& trigger);
+  void end_point_entered();
+  /// The mission number (one-based) a start trigger's name gives, or 0 when it names none.
+  [[nodiscard]] int mission_of(const std::string& name) const;
+  [[nodiscard]] engine::Vec3 random_in_unit_sphere();
+  /// Whoever listens to the helicopter's events; null in a world without a game.
+  [[nodiscard]] HelicopterEvents* events() const;
 
   float _engineForce = 0.0F;
   engine::Vec3 _lastPos{0.0F};
   bool _takeOff = false;
+  /// Colliders of the volumes and solids the airframe overlaps now, with the number of its own
+  /// colliders in each.
+  std::unordered_map<const engine::Collider*, int> overlaps_;
+  /// Throws of the wreck; seeded so replays tumble the same way.
+  std::minstd_rand random_{20260101U};
 };

@@ -20,6 +20,8 @@ class HelicopterEvents {
   [[nodiscard]] virtual bool mission_running() const { return false; }
   /// Index of the mission on offer or running.
   [[nodiscard]] virtual int current_mission() const { return 0; }
+  /// Missions the game offers; start triggers are named 1 ... this.
+  [[nodiscard]] virtual int mission_count() const { return 0; }
 
   // ---- Mission flow ----
   /// Opens the offer of mission `index` (zero-based).

@@ -12,8 +12,10 @@
 //   canvas_handler_ads.cpp      advert requests, the advert routine, store links
 //   canvas_handler_garage.cpp   the garage
 //   canvas_handler_prompts.cpp  tutorial, black cover, rate prompt
-//   canvas_handler_missions.cpp mission counters and list
+//   canvas_handler_missions.cpp the mission offer, start, set-up, endings and counters
+//   canvas_handler_mission_list.cpp the mission list and the mission movers' calls
 //   canvas_handler_health.cpp   enemy health and water tank
+//   canvas_handler_respawn.cpp  the water fade and the respawns at the nearest start marker
 
 #include <array>
 #include <string>
@@ -46,6 +48,8 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
 
   /// Start markers the scene may hold (the size of `Dist`).
   static constexpr int kMaxMissions = 15;
+  /// Fires to put out in a fire-fighting mission.
+  static constexpr int kFiresPerMission = 10;
 
   // ---- Fields, in the scene's order ----
   /// The player's helicopter; absent before the first flight.
@@ -252,13 +256,57 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void RateUs();
 
   // ---- Missions ----
-  void DeActiveInMissionCounter();
+  /// Offers mission `i` (zero-based): its description, then its start control after 6 seconds.
+  void Mission_Assign_panel(int i) override;
+  void Mission_description(int i);
+  void Go_btn_on();
+  /// Starts the offered mission after a second.
+  void Go();
+  void GO_later();
+  /// Declines the offer.
+  void Abort();
+  /// Creates the mission's environment and switches on what its kind needs.
+  void Mission_Environment_Active();
+  void ActiveInMissionCounter(const std::string& title);
+  void InMissionCheckPointCounter() override;
   void InMissionDistanceCounter();
+  void DeActiveInMissionCounter();
+  /// Ends the running mission in success; later endings of the same mission are ignored.
+  void Mission_Completed_Fn() override;
+  /// Ends the running mission in failure; later endings of the same mission are ignored.
+  void Mission_Failed_Fn() override;
+  void Restart_Mission();
+  void OpenMissionsPanel();
   void CloseMissionsPanel();
+  /// Moves the helicopter behind start marker `no` under the loading cover.
+  void GoToMission(int no);
+  void DummyLoadingOff();
+  /// The running mission's mover starts along its path.
+  void StartAIMoving() override;
+  /// The enemy's weapon (its child 2) shows.
+  void StartAIFire();
+  /// Shows the drop zone and end point of a cargo mission (children 0 and 1).
+  void EndPointActiveFoM6M7();
+  /// Missions the scene offers: one start marker and one environment each.
+  [[nodiscard]] int mission_count() const override;
+  void ShowDropBtn() override;
+  void ShowRespawnAfterCrash() override;
 
   // ---- Health and water ----
   void ResetHealth();
   void ResetWater();
+  void StartSprayWater();
+  void StopSprayWater();
+
+  // ---- Water and respawn ----
+  /// The helicopter touched water: engine off, the fade, the respawn.
+  void DroppedIntoWater() override;
+  /// One second of black, the respawn, 1.5 more seconds of black.
+  engine::Routine Fade_In_Out();
+  /// Moves the helicopter 25 units behind the nearest start marker, facing it.
+  void ReSpawnAfterWater();
+  /// The respawn control of the crash cover.
+  void resapwn();
 
  private:
   void escape_chain();
@@ -281,4 +329,16 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   [[nodiscard]] const engine::Template* helicopter_template(int index) const;
   void show_start_markers(bool shown);
   void set_garage_flag(bool garage);
+  /// Moves the helicopter behind `marker`, facing it.
+  void place_behind(engine::GameObject& marker);
+  /// The reset both endings share: counters off, markers back, controls released.
+  void end_mission();
+  /// Hides what the ended mission's kind showed.
+  void reset_mission_kind();
+  /// After an ending, the advert routine when an interstitial is ready.
+  void advert_after_ending();
+  void set_follow_camera(bool on);
+
+  /// The player's body drag as the template authored it; the respawn restores it.
+  float player_drag_ = 0.0F;
 };

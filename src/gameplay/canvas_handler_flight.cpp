@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/io/store.h"
 #include "engine/core/world.h"
 #include "flight/follow_target_camera.h"
@@ -126,6 +127,8 @@ void canvas_handler::spawn_player() {
   engine::GameObject& player = world().instantiate(*heli, at, engine::identity_quat());
   Player = &player;
   helicopterController = player.get_component<HelicopterController>();
+  const auto* body = player.get_component<engine::RigidBody>();
+  player_drag_ = body != nullptr ? body->drag() : 0.0F;
 }
 
 engine::GameObject* canvas_handler::start_marker(int index) const {

@@ -6,6 +6,8 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "gameplay/canvas_handler.h"
+#include "gameplay/mission_kinds.h"
+#include "platform/waypoints.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ void MissionMover::awake() {
 
 void MissionMover::on_starting() {
   rotorSpeed = kDefaultRotorSpeed;
+  if (!Garage) take_mission_path();
   if (!spins()) return;
   MainRotor = engine::child_of(&game_object(), 0);
   BackRotor = engine::child_of(&game_object(), 1);
@@ -54,6 +57,24 @@ void MissionMover::on_reached_end() {
   if (f == nullptr || f->loop_mode != platform::LoopMode::none) return;
   rotorSpeed = kDefaultRotorSpeed;
   invoke("ResetRotation", kResetRotationDelay, [this] { ResetRotation(); }, engine::TimerLife::cancelled_by_deactivation);
+  canvas_handler* controller = canvas_handler::instance(world());
+  if (controller == nullptr || !controller->mission_continue) return;
+  if (fails_at_path_end(controller->mission_no)) controller->Mission_Failed_Fn();
+  controller->Mission_Failed_sound();
+}
+
+// The missions whose movers fly a path of the scene's waypoint manager; the others keep their own.
+void MissionMover::take_mission_path() {
+  const canvas_handler* controller = canvas_handler::instance(world());
+  const int path = controller != nullptr ? mover_path_index(controller->mission_no) : -1;
+  if (path < 0) return;
+  const auto* manager = world().find_first<platform::WaypointManager>(true);
+  platform::WaypointPath* chosen = manager != nullptr ? manager->child_path(path) : nullptr;
+  if (chosen == nullptr) {
+    world().log().warn("MissionMover on " + game_object().name() + ": no waypoint path " + std::to_string(path));
+    return;
+  }
+  if (platform::PathFollower* f = follower()) f->set_path(chosen);
 }
 
 bool MissionMover::spins() const {

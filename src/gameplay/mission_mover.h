@@ -39,8 +39,10 @@ class MissionMover final : public engine::Component {
  private:
   /// Before the follower applies start-on-creation.
   void on_starting();
-  /// At the end of every pass of the follower.
+  /// At the end of every pass of the follower: a one-way path's end fails the missions that end
+  /// so, and sounds the failure in any running mission.
   void on_reached_end();
+  void take_mission_path();
   /// The rotors spin and the mission rules apply: not in the garage, not in mission 9.
   [[nodiscard]] bool spins() const;
 };

@@ -12,6 +12,7 @@
 #include "engine/io/store.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "platform/scene_refs.h"
 
 namespace {
 
@@ -37,19 +38,6 @@ constexpr float kZoomedIn = 50.0F;
 constexpr float kZoomedOut = 60.0F;
 
 std::string ownership_key(int index) { return "buyCar" + std::to_string(index + 1); }
-
-void set_shown(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.get()) o->set_active(shown);
-}
-
-bool is_shown(const engine::Ref<engine::GameObject>& object) {
-  const engine::GameObject* o = object.get();
-  return o != nullptr && o->active_self();
-}
-
-void set_text(const engine::Ref<engine::Text>& label, std::string text) {
-  if (engine::Text* t = label.get()) t->text = std::move(text);
-}
 
 }  // namespace
 
@@ -261,7 +249,7 @@ void MainMenu_handler::click() {
 }
 
 void MainMenu_handler::show_score() {
-  set_text(Cash_text, std::to_string(world().store().get_int(kGameScore, kGameScoreDefault)) + " $");
+  set_text(Cash_text, cash_label(world().store().get_int(kGameScore, kGameScoreDefault)));
 }
 
 bool MainMenu_handler::owned(int index) const { return world().store().get_int(ownership_key(index), 0) == 1; }

@@ -344,3 +344,40 @@ TEST(CliTest, ABadAdCommandIsRefusedWithItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test pilot flies mission 1 from the menu on; a second run keeps the first one's progress
+// and flies it again from the next mission's marker.
+TEST(CliTest, MissionOneFlownByScriptPaysAndTheProgressStays) {
+  const support::TempDir data{"rotorcity-cli"};
+  const std::string args = "--headless --seconds 150 --script " + (support::scripts_dir() / "mission_1.txt").string() +
+                           " --data-dir " + data.path().string() + " --dump-state";
+  const auto run_once = [&] {
+    const RunResult run = rotorcity(args);
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_NE(run.out.find("Pilot: fly_to M1-Checkpoint-4: "), std::string::npos) << run.out;
+    return nlohmann::json::parse(last_line(run.out));
+  };
+  const auto shown = [](const nlohmann::json& state, const std::string& name) {
+    for (const auto& t : state["texts"]) {
+      if (t["name"] == name) return t["text"].get<std::string>();
+    }
+    return std::string("<not shown>");
+  };
+
+  const nlohmann::json first = run_once();
+  EXPECT_EQ(shown(first, "CompleteTitle"), "MISSION COMPLETE");
+  EXPECT_EQ(shown(first, "CompleteReward"), "You won 600");
+  EXPECT_EQ(first["store"]["Cash"], 700);
+  EXPECT_EQ(first["store"]["LastMissionplayed"], 1);
+  EXPECT_EQ(first["game"]["mission_continue"], false);
+  EXPECT_EQ(first["game"]["helicopter"]["EngineForce"], 0.0);
+
+  const nlohmann::json second = run_once();
+  EXPECT_EQ(shown(second, "CompleteReward"), "You won 600");
+  EXPECT_EQ(second["store"]["Cash"], 1300);
+  EXPECT_EQ(second["store"]["LastMissionplayed"], 1);
+}
+
+}  // namespace

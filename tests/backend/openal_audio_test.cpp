@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "support/test_display.h"
 #include "engine/audio/audio.h"
@@ -64,9 +65,11 @@ TEST_F(OpenalAudioTest, ClipsMadeOnDemandPlayAndClipsWithOnlyANameDoNot) {
   world_.audio().set_backend(std::move(audio));
   AudioSource& s = source(tone_clip("beep", 0.18F, 880.0F));
   s.play();
+  al.update(world_.audio());
   EXPECT_EQ(al.playing_voices(), 1);
   // A clip with neither samples nor a recipe plays nothing, quietly.
   s.play_one_shot(make_clip("applause", 1.0F));
+  al.update(world_.audio());
   EXPECT_EQ(al.playing_voices(), 1);
   EXPECT_EQ(al.error_count(), 0);
 }
@@ -78,7 +81,33 @@ TEST_F(OpenalAudioTest, ManyOneShotsShareAFixedPoolOfVoices) {
   AudioSource& s = source(nullptr);
   const AudioClipRef gun = tone_clip("gun", 1.0F, 110.0F);
   for (int i = 0; i < 100; ++i) s.play_one_shot(gun);
+  al.update(world_.audio());
   EXPECT_EQ(al.playing_voices(), static_cast<int>(OpenAlAudio::kOneShotVoices));
+  EXPECT_EQ(al.error_count(), 0);
+}
+
+// The pause button's order: its click plays, then the sound goes off (pause) or back on
+// (resume), all in one frame. Each click plays at the volume the frame ends with and never
+// starts before it is known.
+TEST_F(OpenalAudioTest, AClickPlaysAtTheVolumeItsFrameEndsWith) {
+  auto audio = std::make_unique<OpenAlAudio>(world_.log());
+  OpenAlAudio& al = *audio;
+  world_.audio().set_backend(std::move(audio));
+  AudioSource& s = source(nullptr);
+  s.set_volume(0.8F);
+  const AudioClipRef click = tone_clip("click", 0.5F, 1200.0F);
+  al.update(world_.audio());
+
+  s.play_one_shot(click, 0.5F);
+  world_.audio().set_volume(0.0F);
+  al.update(world_.audio());
+  EXPECT_EQ(al.one_shot_gains(), std::vector<float>{0.0F}) << "the pause click";
+
+  s.play_one_shot(click, 0.5F);
+  EXPECT_EQ(al.one_shot_gains(), std::vector<float>{0.0F}) << "nothing new sounds before the frame ends";
+  world_.audio().set_volume(1.0F);
+  al.update(world_.audio());
+  EXPECT_EQ(al.one_shot_gains(), (std::vector<float>{0.4F, 0.4F})) << "the resume click, and the pause click after it";
   EXPECT_EQ(al.error_count(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -136,8 +137,7 @@ TEST(CityScene, WiresEveryFieldOfTheControllerItsScreensAndFlightsUse) {
   }
 }
 
-// Every button on the screens, pressed on its screen, does what it says. The two whose operations
-// arrive with the missions (the mission list and the respawn after a crash) do nothing yet.
+// Every button on the screens, pressed on its screen, does what it says.
 bool on(const engine::Ref<GameObject>& o) { return o && o->active_self(); }
 
 TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
@@ -183,7 +183,26 @@ TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
     std::function<void()> show;
     std::function<bool()> done;
   };
-  const std::vector<Case> cases = {
+  const auto mission_list = [&] {
+    flying();
+    if (!on(ui.Missions_Panel)) ui.OpenMissionsPanel();
+  };
+  const auto offer = [&] {
+    flying();
+    ui.Mission_Assign_panel(0);
+    ui.Go_btn_on();
+  };
+  const auto offer_child = [&](int i) { return engine::Ref<GameObject>(engine::child_of(ui.mission_Assign_panel.get(), i)); };
+  const auto result = [&](const engine::Ref<GameObject>& panel) {
+    return [&, panel] {
+      flying();
+      panel->set_active(true);
+    };
+  };
+  const auto back_in_flight = [&] {
+    return !on(ui.M_complete_Panel) && !on(ui.M_failed_Panel) && on(ui.GamePlay) && ui.helicopterController->EnableControls;
+  };
+  std::vector<Case> cases = {
       {"GarageButton", main_menu, [&] { return on(ui.VehicleSelectionPanel); }},
       {"SoundButton", main_menu, [&] { return city.world.audio().volume() == 0.0F && !on(ui.SoundOn); }},
       {"MoreGamesButton", main_menu, [&] { return !opened.empty() && opened.back().find("/store/apps/developer") != std::string::npos; }},
@@ -219,9 +238,32 @@ TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
       {"RateButton", rate_prompt,
        [&] { return city.stored("Stop Popup") == 1 && opened.back().find("/store/apps/details") != std::string::npos; }},
       {"LaterButton", rate_prompt, [&] { return !on(ui.Rate_us_popup_panel); }},
+      {"MissionsButton", flying, [&] { return on(ui.Missions_Panel) && !on(ui.GamePlay); }},
+      {"MissionListClose", mission_list, [&] { return !on(ui.Missions_Panel) && on(ui.GamePlay); }},
+      {"MissionGoButton", offer, [&] { return on(offer_child(2)) && !on(offer_child(0)) && !on(ui.MissionsBtn); }},
+      {"MissionAbortButton", offer, [&] { return !on(ui.mission_Assign_panel) && on(ui.GamePlay); }},
+      {"CompleteContinueButton", result(ui.M_complete_Panel), back_in_flight},
+      {"CompleteRestartButton", result(ui.M_complete_Panel), back_in_flight},
+      {"FailedContinueButton", result(ui.M_failed_Panel), back_in_flight},
+      {"FailedRestartButton", result(ui.M_failed_Panel), back_in_flight},
+      {"RespawnButton",
+       [&] {
+         flying();
+         ui.helicopterController->Explosion();
+       },
+       [&] { return on(ui.Player) && !on(ui.RespawnAfterCrash) && !ui.helicopterController->createdRagdoll; }},
   };
-  // The promotion banners open what their feed says; the promotion's tests press them.
-  std::set<std::string> pressed = {"MissionsButton", "RespawnButton", "HomeButton", "PromoBanner1", "PromoBanner2"};
+  for (int n = 1; n <= 15; ++n) {
+    cases.push_back({"MissionListEntry" + std::to_string(n), mission_list, [&ui, n] {
+                       const engine::Vec3 at = ui.Player->transform().position();
+                       const engine::Vec3 marker = ui.M_Assign_obj[static_cast<std::size_t>(n - 1)]->transform().position();
+                       return on(ui.LoadingPanel) && std::abs(at.x - marker.x) < 0.3F &&
+                              std::abs(at.z - (marker.z - 25.0F)) < 0.3F;
+                     }});
+  }
+  // The promotion banners open what their feed says; the promotion's tests press them. The weapon
+  // and hook controls get their operations with the shooting and cargo missions' controls.
+  std::set<std::string> pressed = {"HomeButton", "PromoBanner1", "PromoBanner2", "FireButton", "DropButton"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     pressed.insert(c.button);

@@ -120,9 +120,7 @@ void OpenAlAudio::play(const AudioSource& source) {
   // Rewound, not just stopped: `update` starts a source waiting in the initial state.
   alSourceRewind(id);
   alSourcei(id, AL_BUFFER, static_cast<ALint>(buffer));
-  apply({id, &source, 1.0F}, source, source.loop());
-  // A standing pitch holds the clip still; OpenAL cannot, so it waits in `update`.
-  if (buffer != 0 && source.pitch() != 0.0F) alSourcePlay(id);
+  // Started by `update`, once the frame's volumes are known.
   check("play");
 }
 
@@ -134,6 +132,7 @@ void OpenAlAudio::stop(const AudioSource& source) {
 
 OpenAlAudio::Voice& OpenAlAudio::free_one_shot_voice() {
   for (Voice& v : one_shots_) {
+    if (v.waiting) continue;
     ALint state = 0;
     alGetSourcei(v.id, AL_SOURCE_STATE, &state);
     if (state != AL_PLAYING) return v;
@@ -147,6 +146,7 @@ OpenAlAudio::Voice& OpenAlAudio::free_one_shot_voice() {
   Voice& oldest = one_shots_[next_one_shot_];
   next_one_shot_ = (next_one_shot_ + 1) % one_shots_.size();
   alSourceStop(oldest.id);
+  oldest.waiting = false;
   return oldest;
 }
 
@@ -158,8 +158,10 @@ void OpenAlAudio::play_one_shot(const AudioSource& source, const AudioClip& clip
   v.owner = &source;
   v.volume_scale = std::max(0.0F, volume_scale);
   alSourcei(v.id, AL_BUFFER, static_cast<ALint>(buffer));
-  apply(v, source, false);
-  alSourcePlay(v.id);
+  // Started by `update`: the game may change the volume later in this frame (resuming from the
+  // pause screen plays its click, then turns the sound back on), and a voice started now would
+  // have its first stretch mixed at the volume of the frame before.
+  v.waiting = true;
   check("one-shot");
 }
 
@@ -174,6 +176,7 @@ void OpenAlAudio::remove(const AudioSource& source) {
     if (v.owner != &source) continue;
     alSourceStop(v.id);
     v.owner = nullptr;
+    v.waiting = false;
   }
   check("remove");
 }
@@ -191,10 +194,27 @@ void OpenAlAudio::update(const AudioSystem& system) {
     if (!should_play && state == AL_PLAYING) alSourcePause(it->second);
     if (should_play && (state == AL_PAUSED || state == AL_INITIAL)) alSourcePlay(it->second);
   }
-  for (const Voice& v : one_shots_) {
-    if (v.owner != nullptr) apply(v, *v.owner, false);
+  for (Voice& v : one_shots_) {
+    if (v.owner == nullptr) continue;
+    apply(v, *v.owner, false);
+    if (v.waiting) alSourcePlay(v.id);
+    v.waiting = false;
   }
   check("update");
+}
+
+std::vector<float> OpenAlAudio::one_shot_gains() const {
+  std::vector<float> gains;
+  if (context_ == nullptr) return gains;
+  for (const Voice& v : one_shots_) {
+    ALint state = 0;
+    alGetSourcei(v.id, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) continue;
+    float gain = 0.0F;
+    alGetSourcef(v.id, AL_GAIN, &gain);
+    gains.push_back(gain);
+  }
+  return gains;
 }
 
 int OpenAlAudio::playing_voices() const {

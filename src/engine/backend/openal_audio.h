@@ -39,13 +39,17 @@ class OpenAlAudio final : public AudioBackend {
   void play_one_shot(const AudioSource& source, const AudioClip& clip, float volume_scale) override;
   void remove(const AudioSource& source) override;
 
-  /// Once per frame: the global volume, each source's volume, pitch, mute and looping.
+  /// Once per frame, at its end: the global volume, each source's volume, pitch, mute and
+  /// looping; then starts what the frame played, so every sound starts at the volumes the frame
+  /// ended with.
   void update(const AudioSystem& system);
 
   /// True when an output device (possibly the null one) is open.
   [[nodiscard]] bool has_device() const { return context_ != nullptr; }
   /// Voices playing now: main clips and one-shots.
   [[nodiscard]] int playing_voices() const;
+  /// The gain (global volume included) of each one-shot voice playing now.
+  [[nodiscard]] std::vector<float> one_shot_gains() const;
   /// OpenAL errors seen so far (each is logged once as it happens).
   [[nodiscard]] int error_count() const { return errors_; }
 
@@ -54,6 +58,8 @@ class OpenAlAudio final : public AudioBackend {
     ALuint id = 0;
     const AudioSource* owner = nullptr;
     float volume_scale = 1.0F;
+    /// Played this frame; starts in `update`.
+    bool waiting = false;
   };
 
   bool open_device(const char* name);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <epoxy/gl.h>
 
 #include "engine/core/log.h"
@@ -32,6 +34,17 @@ void request_core_context() {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+// The window's size as the X server has it; nullopt elsewhere (Wayland, other platforms), where
+// SDL hears of every change.
+std::optional<PixelSize> x11_window_size(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return std::nullopt;
+  return PixelSize{attributes.width, attributes.height};
 }
 
 }  // namespace
@@ -71,13 +84,16 @@ SdlWindow::~SdlWindow() {
   SDL_QuitSubSystem(kSubsystems);
 }
 
+// On X11 a point is a pixel, so the server's size stands for both.
 PixelSize SdlWindow::drawable_size() const {
+  if (server_size_) return *server_size_;
   PixelSize s;
   SDL_GL_GetDrawableSize(window_, &s.width, &s.height);
   return s;
 }
 
 PixelSize SdlWindow::point_size() const {
+  if (server_size_) return *server_size_;
   PixelSize s;
   SDL_GetWindowSize(window_, &s.width, &s.height);
   return s;
@@ -108,6 +124,23 @@ float SdlWindow::display_dpi() const {
 
 void SdlWindow::toggle_fullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  size_unsure_ = true;
+  refresh_size();
+}
+
+void SdlWindow::refresh_size() {
+  if (!size_unsure_) return;
+  const std::optional<PixelSize> server = x11_window_size(window_);
+  PixelSize sdl;
+  SDL_GetWindowSize(window_, &sdl.width, &sdl.height);
+  // A window manager carries the switch out a little later, and SDL hears of it; until then,
+  // and for good without one, the server's size is the one to draw at.
+  if (!server || (server->width == sdl.width && server->height == sdl.height)) {
+    size_unsure_ = false;
+    server_size_.reset();
+    return;
+  }
+  server_size_ = server;
 }
 
 bool SdlWindow::fullscreen() const {

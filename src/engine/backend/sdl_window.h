@@ -3,6 +3,7 @@
 // SDL's video system lives as long as the window.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -55,6 +56,11 @@ class SdlWindow {
 
   /// Switches between a window and desktop fullscreen.
   void toggle_fullscreen();
+  /// Once per frame. SDL takes a switch to or from fullscreen as done the moment it asks for
+  /// it; without a window manager nobody carries it out, and the window keeps its size while
+  /// SDL reports the screen's. After every switch the size is read back from the display server
+  /// until SDL agrees with it, and the sizes above report what the window really is.
+  void refresh_size();
   [[nodiscard]] bool fullscreen() const;
   /// Vsync on or off, as far as the driver allows.
   void set_vsync(bool on);
@@ -69,6 +75,10 @@ class SdlWindow {
   SDL_Window* window_;
   SDL_GLContext context_;
   bool keep_awake_ = false;
+  // Set after a fullscreen switch until SDL's size is the display server's again.
+  bool size_unsure_ = false;
+  // The window's size as the display server has it, while SDL's is wrong.
+  std::optional<PixelSize> server_size_;
 };
 
 }  // namespace engine::backend

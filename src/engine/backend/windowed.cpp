@@ -99,6 +99,7 @@ void WindowedRuntime::frame(float dt) {
   Parts& p = *parts_;
   const Application& app = p.world.app();
   if (app.keep_screen_awake() != p.window->keep_awake()) p.window->set_keep_awake(app.keep_screen_awake());
+  p.window->refresh_size();
   p.renderer->begin_frame();
   const ScreenSize screen = p.screen();
   p.world.ui().set_screen_size(Vec2{static_cast<float>(screen.width), static_cast<float>(screen.height)});

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/audio.h"
 #include "engine/core/application.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
@@ -146,13 +147,20 @@ nlohmann::json dump_state(const World& world) {
   nlohmann::json store = nlohmann::json::object();
   for (const auto& [key, value] : world.store().all()) store[json_safe_key(key)] = value;
   nlohmann::json objects = nlohmann::json::array();
+  nlohmann::json texts = nlohmann::json::array();
   for (const auto& o : world.objects()) {
-    if (o && dumped(*o)) dump_object(*o, "", objects);
+    if (!o || o->destroy_requested()) continue;
+    const auto* text = o->get_component<Text>();
+    if (text != nullptr && o->active_in_hierarchy()) texts.push_back({{"name", o->name()}, {"text", text->text}});
+    if (dumped(*o)) dump_object(*o, "", objects);
   }
   return {{"scene", world.scenes().active_name()},
           {"time", world.time().time()},
           {"frames", world.time().frame_count()},
           {"hash", state_hash_text(world)},
+          {"time_scale", world.time().time_scale()},
+          {"volume", world.audio().volume()},
+          {"texts", texts},
           {"store", store},
           {"data_files", data_files(world.app().data_path())},
           {"objects", objects}};

@@ -11,10 +11,11 @@ namespace engine {
 
 class World;
 
-/// {"scene", "time", "frames", "hash", "store": {key: value}, "data_files": [path under the data
-/// folder], "objects": [{"path", "active", "active_self", "position": [x, y, z], "text" (labels
-/// only), "texture": {"name", "size": [w, h]} (pictures showing one)}]} with objects in hierarchy
-/// order.
+/// {"scene", "time", "frames", "hash", "time_scale", "volume" (the master volume), "texts":
+/// [{"name", "text"}] (every label on show, in creation order), "store": {key: value},
+/// "data_files": [path under the data folder], "objects": [{"path", "active", "active_self",
+/// "position": [x, y, z], "text" (labels only), "texture": {"name", "size": [w, h]} (pictures
+/// showing one)}]} with objects in hierarchy order.
 nlohmann::json dump_state(const World& world);
 
 /// A hash of what a replay must reproduce exactly: the scene, the frame count, the store, and of

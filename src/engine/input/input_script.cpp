@@ -14,6 +14,8 @@ namespace {
 // Frame times add up float steps; a command due at 1.0 must still fire in the frame at
 // 0.99999998. A tenth of a millisecond is far below any frame length.
 constexpr double kTimeTolerance = 1e-4;
+// Height a fly_to climbs to when the script names none: above the city's rooftops.
+constexpr double kDefaultPilotAltitude = 75.0;
 // Far beyond any hand-written or recorded script; a bigger file is a wrong path.
 constexpr std::uintmax_t kMaxScriptBytes = 16U << 20U;
 
@@ -85,7 +87,8 @@ class Parser {
 
   ScriptParseResult finish() {
     std::ranges::stable_sort(events_, {}, &ScriptEvent::time);
-    return {InputScript{std::move(events_)}, std::move(errors_)};
+    const double length = std::max(time_, events_.empty() ? 0.0 : events_.back().time);
+    return {InputScript{std::move(events_), length}, std::move(errors_)};
   }
 
  private:
@@ -99,6 +102,11 @@ class Parser {
     if (command == "pointer_down") return pointer(ScriptAction::pointer_down, command, rest);
     if (command == "pointer_up") return pointer(ScriptAction::pointer_up, command, rest);
     if (command == "axis") return axis(split(rest));
+    if (command == "fly_to") return fly_to(split(rest));
+    if (command == "follow") return timed_pilot(PilotCommand::follow, command, split(rest), true);
+    if (command == "hover") return timed_pilot(PilotCommand::hover, command, split(rest), false);
+    if (command == "face") return face(split(rest));
+    if (command == "wait_until") return wait_until(split(rest));
     for (const ScriptCommand& c : extra_) {
       if (c.name == command) return extra(c, rest);
     }
@@ -146,6 +154,47 @@ class Parser {
     ScriptEvent& e = add(ScriptAction::axis, time_);
     e.axis = *a;
     e.value = static_cast<float>(*v);
+  }
+
+  ScriptEvent& add_pilot(PilotCommand command, std::string target) {
+    ScriptEvent& e = add(ScriptAction::pilot, time_);
+    e.pilot = command;
+    e.target = std::move(target);
+    return e;
+  }
+
+  void fly_to(const std::vector<std::string_view>& args) {
+    if (args.empty() || args.size() > 2) return error("\"fly_to\" needs an object name and maybe an altitude");
+    std::optional<double> altitude = kDefaultPilotAltitude;
+    if (args.size() == 2 && !(altitude = parse_number(args[1]))) return error("bad altitude " + in_quotes(args[1]));
+    add_pilot(PilotCommand::fly_to, std::string(args[0])).value = static_cast<float>(*altitude);
+  }
+
+  void timed_pilot(PilotCommand command, const std::string& name, const std::vector<std::string_view>& args,
+                   bool with_target) {
+    const std::size_t wanted = with_target ? 2 : 1;
+    if (args.size() != wanted) {
+      return error(in_quotes(name) + (with_target ? " needs an object name and a time in seconds" : " needs a time in seconds"));
+    }
+    const auto s = parse_seconds(name, args.back(), false);
+    if (!s) return;
+    add_pilot(command, with_target ? std::string(args[0]) : std::string()).value = static_cast<float>(*s);
+  }
+
+  void face(const std::vector<std::string_view>& args) {
+    if (args.size() != 1) return error("\"face\" needs an object name");
+    add_pilot(PilotCommand::face, std::string(args[0]));
+  }
+
+  void wait_until(const std::vector<std::string_view>& args) {
+    if (args.size() != 3 || (args[1] != "active" && args[1] != "inactive")) {
+      return error("\"wait_until\" needs an object name, active or inactive, and a time in seconds");
+    }
+    const auto s = parse_seconds("wait_until", args[2], false);
+    if (!s) return;
+    ScriptEvent& e = add_pilot(PilotCommand::wait_until, std::string(args[0]));
+    e.shown = args[1] == "active";
+    e.value = static_cast<float>(*s);
   }
 
   void extra(const ScriptCommand& c, std::string_view rest) {
@@ -232,18 +281,43 @@ void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
   // Keys pressed in the last frame go up now and may not be pressed again in this one.
   const std::bitset<kKeyCount> just_released = pressed_;
   pressed_.reset();
+  std::bitset<kKeyCount> pilot_keys;
   const auto& events = script_.events;
-  while (next_ < events.size() && events[next_].time <= elapsed_ + kTimeTolerance) {
+  while (next_ < events.size()) {
+    if (flying_) {
+      if (!fly(pilot_keys)) break;
+      continue;
+    }
     const ScriptEvent& e = events[next_];
+    if (e.time > elapsed_ - piloted_ + kTimeTolerance) break;
     const auto key = static_cast<std::size_t>(e.key);
     if (e.action == ScriptAction::key_press && (just_released.test(key) || pressed_.test(key))) break;
+    if (e.action == ScriptAction::pilot) {
+      flying_ = true;
+      pilot_began_ = elapsed_;
+      continue;
+    }
     apply(e, frame);
     ++next_;
   }
-  frame.keys = held_ | pressed_;
+  frame.keys = held_ | pressed_ | pilot_keys;
   frame.axes = axes_;
   // A scripted Horizontal / Vertical is a gamepad's stick, which moves the on-screen stick too.
   frame.stick = Vec2{axes_[static_cast<std::size_t>(Axis::horizontal)], axes_[static_cast<std::size_t>(Axis::vertical)]};
+}
+
+bool ScriptInputBackend::fly(std::bitset<kKeyCount>& keys) {
+  const double seconds = elapsed_ - pilot_began_;
+  std::bitset<kKeyCount> wanted;
+  if (pilot_ != nullptr && !pilot_->fly(script_.events[next_], seconds, wanted)) {
+    keys |= wanted;
+    return false;
+  }
+  // The script's time goes on from where the command began.
+  piloted_ += seconds;
+  flying_ = false;
+  ++next_;
+  return true;
 }
 
 void ScriptInputBackend::apply(const ScriptEvent& e, InputFrame& frame) {
@@ -256,6 +330,7 @@ void ScriptInputBackend::apply(const ScriptEvent& e, InputFrame& frame) {
     case ScriptAction::pointer_down: return frame.pointer_events.push_back(named(PointerAction::down, e));
     case ScriptAction::pointer_up: return frame.pointer_events.push_back(named(PointerAction::up, e));
     case ScriptAction::click: return frame.pointer_events.push_back(named(PointerAction::click, e));
+    case ScriptAction::pilot: return;
     case ScriptAction::command: return frame.commands.push_back(e.target);
   }
 }

@@ -16,6 +16,20 @@
 //                        Horizontal / Vertical, a pointer movement per frame in pixels for
 //                        Mouse X / Mouse Y (see input.h); -1 ... 1 and -10000 ... 10000
 //
+// Test-pilot commands fly the player's helicopter by holding player keys, and take as long as
+// the flight does: the script's time stands still while one flies, and the commands after it
+// follow from the moment it is done. The game supplies the pilot (`ScriptPilot`); without one they
+// end at once. NAME is one word here, the name of a scene object:
+//
+//   fly_to NAME [ALTITUDE]        climb to ALTITUDE (default 75), turn and fly to NAME until
+//                                 inside its volume, until it is switched off, until the
+//                                 helicopter's controls go off (water, a crash, a start or end
+//                                 point), or 120 s
+//   follow NAME S                 keep close behind NAME for S seconds
+//   hover S                       hold the height for S seconds
+//   face NAME                     turn on the spot towards NAME (at most 20 s)
+//   wait_until NAME active|inactive S   wait until NAME is shown (hidden), at most S seconds
+//
 // Layers above the engine may add commands of their own (the desktop ad SDK adds "ad ..."): the
 // caller of the parser passes each extra command's name with a check of its arguments, and when
 // such a command is due its line (command in lower case, then the arguments as written) reaches
@@ -46,7 +60,19 @@
 
 namespace engine {
 
-enum class ScriptAction : std::uint8_t { key_down, key_up, key_press, pointer_down, pointer_up, click, axis, command };
+enum class ScriptAction : std::uint8_t {
+  key_down,
+  key_up,
+  key_press,
+  pointer_down,
+  pointer_up,
+  click,
+  axis,
+  command,
+  pilot
+};
+
+enum class PilotCommand : std::uint8_t { fly_to, follow, hover, face, wait_until };
 
 /// One command of a parsed script, at its time in seconds from the script's start.
 struct ScriptEvent {
@@ -55,8 +81,13 @@ struct ScriptEvent {
   Key key = Key::space;
   Axis axis = Axis::horizontal;
   float value = 0.0F;
-  /// The UI object's name for the pointer commands; the whole line for an extra command.
+  /// The UI object's name for the pointer commands, the scene object's for the pilot's; the whole
+  /// line for an extra command.
   std::string target;
+  /// Pilot commands: which one, its seconds or altitude (`value`), and for wait_until whether
+  /// it waits for the object to be shown.
+  PilotCommand pilot = PilotCommand::hover;
+  bool shown = true;
   /// The source line, for messages.
   int line = 0;
 };
@@ -64,6 +95,8 @@ struct ScriptEvent {
 struct InputScript {
   /// Ordered by time; commands due at the same time keep the order of the text.
   std::vector<ScriptEvent> events;
+  /// The script's time at its end, trailing waits included; pilot commands count as no time.
+  double length = 0.0;
   /// Time of the last command (a hold counts until its release).
   [[nodiscard]] double duration() const { return events.empty() ? 0.0 : events.back().time; }
 };
@@ -96,25 +129,57 @@ struct ScriptCommand {
 [[nodiscard]] ScriptParseResult load_input_script(const std::filesystem::path& file,
                                                   const std::vector<ScriptCommand>& extra = {});
 
+/// Flies a script's test-pilot commands; the game provides it, since only the game knows its
+/// helicopter.
+class ScriptPilot {
+ public:
+  ScriptPilot() = default;
+  virtual ~ScriptPilot() = default;
+  ScriptPilot(const ScriptPilot&) = delete;
+  ScriptPilot& operator=(const ScriptPilot&) = delete;
+
+  /// One frame of `command`, `seconds` after it began (0 on its first frame): sets in `keys` the
+  /// keys held in this frame. Returns true once the command is done; its keys then go up.
+  virtual bool fly(const ScriptEvent& command, double seconds, std::bitset<kKeyCount>& keys) = 0;
+};
+
 /// Replays a parsed script by the unscaled clock.
 class ScriptInputBackend final : public InputBackend {
  public:
+  /// Frame times add up float steps: a script of 1 s has finished in the frame at 0.99999998.
+  static constexpr double kFinishTolerance = 1e-4;
+
   explicit ScriptInputBackend(InputScript script) : script_(std::move(script)) {}
+
+  /// Who flies the pilot commands; must outlive the replay. Without one they end at once.
+  void set_pilot(ScriptPilot* pilot) { pilot_ = pilot; }
 
   void poll(InputFrame& frame, double unscaled_time) override;
 
-  /// Every command has run and no press is still down.
-  [[nodiscard]] bool finished() const { return next_ == script_.events.size() && pressed_.none(); }
+  /// Every command has run, the last wait included, and no press is still down.
+  [[nodiscard]] bool finished() const {
+    return next_ == script_.events.size() && pressed_.none() && !flying_ &&
+           elapsed_ - piloted_ + kFinishTolerance >= script_.length;
+  }
   /// Seconds of script time played so far (0 before the first poll).
   [[nodiscard]] double elapsed() const { return elapsed_; }
 
  private:
   void apply(const ScriptEvent& e, InputFrame& frame);
 
+  /// Flies the due pilot command; true once it is done.
+  bool fly(std::bitset<kKeyCount>& keys);
+
   InputScript script_;
+  ScriptPilot* pilot_ = nullptr;
   std::size_t next_ = 0;
   std::optional<double> start_;
   double elapsed_ = 0.0;
+  /// Seconds the pilot commands took, by which the script's time lags the clock.
+  double piloted_ = 0.0;
+  /// A pilot command (events[next_]) is flying, since `pilot_began_`.
+  bool flying_ = false;
+  double pilot_began_ = 0.0;
   std::bitset<kKeyCount> held_;
   std::bitset<kKeyCount> pressed_;
   std::array<float, kAxisCount> axes_{};

@@ -856,19 +856,26 @@ void BulletScene::end_contacts(Collider& c, RigidBody* body, bool hears) {
   for (const Event& e : exits) deliver(e);
 }
 
+// A trigger hears of a contact before what entered it. Both sides hear of a contact that was
+// live when its delivery began, even when the first side's handler switches a collider off
+// (that collider's exits went out at once, so the second side hears the exit first).
 void BulletScene::deliver(const Event& e) {
-  deliver_side(e, false);
-  deliver_side(e, true);
+  const Collider* a = e.a.get();
+  const Collider* b = e.b.get();
+  if (a == nullptr || b == nullptr) return;
+  // A handler may have switched a collider off meanwhile; it has had its exit then.
+  const bool live =
+      a->registered_ && a->generation_ == e.generation_a && b->registered_ && b->generation_ == e.generation_b;
+  if (e.kind != EventKind::exit && !live) return;
+  const bool b_first = e.trigger && b->is_trigger_ && !a->is_trigger_;
+  deliver_side(e, b_first);
+  deliver_side(e, !b_first);
 }
 
 void BulletScene::deliver_side(const Event& e, bool side_b) {
   Collider* self = (side_b ? e.b : e.a).get();
   Collider* other = (side_b ? e.a : e.b).get();
   if (self == nullptr || other == nullptr || !(side_b ? e.b_hears : e.a_hears)) return;
-  // A handler may have switched a collider off meanwhile; it has had its exit then.
-  const bool live = e.a->registered_ && e.a->generation_ == e.generation_a && e.b->registered_ &&
-                    e.b->generation_ == e.generation_b;
-  if (e.kind != EventKind::exit && !live) return;
   RigidBody* own_body = side_b ? e.body_b : e.body_a;
   RigidBody* other_body = side_b ? e.body_a : e.body_b;
 

@@ -1,0 +1,196 @@
+#include "test_pilot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "flight/helicopter_controller.h"
+#include "gameplay/canvas_handler.h"
+
+namespace app {
+namespace {
+
+using engine::Key;
+using engine::Vec3;
+
+constexpr double kFlyToTimeout = 120.0;
+constexpr double kFaceTimeout = 20.0;
+// The height band the pilot holds, and how far ahead (seconds) it judges its climb or fall.
+constexpr float kBelowBand = 1.5F;
+constexpr float kAboveBand = 3.0F;
+constexpr float kClimbLookAhead = 0.9F;
+// It flies forward only once roughly on course and out of the rooftops' way.
+constexpr float kForwardWithin = 25.0F;
+constexpr float kTurnDeadBand = 3.0F;
+constexpr float kHardTurn = 12.0F;
+constexpr float kFaced = 5.0F;
+constexpr float kClearHeightMargin = 15.0F;
+// Never lower on the way than this, and down to the asked height this close to the target.
+constexpr float kTransitFloor = 20.0F;
+constexpr float kDescentDistance = 40.0F;
+// A follower keeps this far behind what it follows.
+constexpr float kFollowGap = 35.0F;
+constexpr float kFollowFloor = 30.0F;
+// An object without a collider counts as reached this close.
+constexpr float kReachedWithout = 6.0F;
+
+void hold(std::bitset<engine::kKeyCount>& keys, Key key) { keys.set(static_cast<std::size_t>(key)); }
+
+std::string_view name_of(engine::PilotCommand c) {
+  switch (c) {
+    case engine::PilotCommand::fly_to: return "fly_to";
+    case engine::PilotCommand::follow: return "follow";
+    case engine::PilotCommand::hover: return "hover";
+    case engine::PilotCommand::face: return "face";
+    case engine::PilotCommand::wait_until: return "wait_until";
+  }
+  return "pilot";
+}
+
+/// Whether `point` lies inside the object's box collider (or near it, without one).
+bool inside(const engine::GameObject& target, const Vec3& point) {
+  const auto* box = target.get_component<engine::BoxCollider>();
+  const engine::Transform& t = target.transform();
+  if (box == nullptr) return glm::distance(point, t.position()) <= kReachedWithout;
+  const Vec3 local = t.inverse_transform_point(point) - box->center();
+  const Vec3 half = box->size() * 0.5F;
+  return std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y && std::fabs(local.z) <= half.z;
+}
+
+float flat_distance(const Vec3& a, const Vec3& b) { return glm::length(engine::Vec2{a.x - b.x, a.z - b.z}); }
+
+}  // namespace
+
+bool TestPilot::fly(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+  switch (command.pilot) {
+    case engine::PilotCommand::fly_to: return fly_to(command, seconds, keys);
+    case engine::PilotCommand::follow: return follow(command, seconds, keys);
+    case engine::PilotCommand::face: return face(command, seconds, keys);
+    case engine::PilotCommand::wait_until: return wait_until(command, seconds);
+    case engine::PilotCommand::hover: {
+      const engine::GameObject* heli = player();
+      if (heli == nullptr) return done(command, "no helicopter to fly", seconds);
+      if (seconds == 0.0) hover_height_ = heli->transform().position().y;
+      if (seconds >= command.value) return done(command, "held", seconds);
+      hold_altitude(*heli, hover_height_, keys);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TestPilot::fly_to(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+  const engine::GameObject* heli = player();
+  const engine::GameObject* target = object(command.target);
+  if (heli == nullptr) return done(command, "no helicopter to fly", seconds);
+  if (target == nullptr) return done(command, "no object by that name", seconds);
+  if (!target->active_in_hierarchy()) return done(command, "arrived (it is gone)", seconds);
+  const Vec3 at = heli->transform().position();
+  if (inside(*target, at)) return done(command, "arrived", seconds);
+  // Water, a crash, a start or end point: nothing more to fly.
+  if (!controls_on()) return done(command, "stopped with the controls off", seconds);
+  if (seconds >= kFlyToTimeout) return done(command, "timed out", seconds);
+  // Low targets are flown to high and reached from above.
+  const bool near = flat_distance(at, target->transform().position()) < kDescentDistance;
+  const float altitude = near ? command.value : std::max(command.value, kTransitFloor);
+  hold_altitude(*heli, altitude, keys);
+  const float error = steer(*heli, target->transform().position(), keys);
+  if (std::fabs(error) < kForwardWithin && at.y > altitude - kClearHeightMargin) hold(keys, Key::w);
+  return false;
+}
+
+bool TestPilot::follow(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+  const engine::GameObject* heli = player();
+  const engine::GameObject* target = object(command.target);
+  if (heli == nullptr) return done(command, "no helicopter to fly", seconds);
+  if (target == nullptr) return done(command, "no object by that name", seconds);
+  if (seconds >= command.value) return done(command, "followed", seconds);
+  const Vec3 leader = target->transform().position();
+  const Vec3 at = heli->transform().position();
+  hold_altitude(*heli, std::max(leader.y, kFollowFloor), keys);
+  const float error = steer(*heli, leader, keys);
+  if (std::fabs(error) < kForwardWithin && flat_distance(at, leader) > kFollowGap) hold(keys, Key::w);
+  return false;
+}
+
+bool TestPilot::face(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+  const engine::GameObject* heli = player();
+  const engine::GameObject* target = object(command.target);
+  if (heli == nullptr) return done(command, "no helicopter to fly", seconds);
+  if (target == nullptr) return done(command, "no object by that name", seconds);
+  if (seconds >= kFaceTimeout) return done(command, "timed out", seconds);
+  hover_height_ = seconds == 0.0 ? heli->transform().position().y : hover_height_;
+  hold_altitude(*heli, hover_height_, keys);
+  if (std::fabs(steer(*heli, target->transform().position(), keys)) < kFaced) return done(command, "faced", seconds);
+  return false;
+}
+
+bool TestPilot::wait_until(const engine::ScriptEvent& command, double seconds) const {
+  const engine::GameObject* target = object(command.target);
+  if (target == nullptr) return done(command, "no object by that name", seconds);
+  if (target->active_in_hierarchy() == command.shown) return done(command, "saw it", seconds);
+  if (seconds >= command.value) return done(command, "timed out", seconds);
+  return false;
+}
+
+void TestPilot::hold_altitude(const engine::GameObject& heli, float altitude, Keys& keys) const {
+  const auto* body = heli.get_component<engine::RigidBody>();
+  const float climb = body != nullptr ? body->velocity().y : 0.0F;
+  const float ahead = heli.transform().position().y + climb * kClimbLookAhead;
+  if (ahead < altitude - kBelowBand) {
+    hold(keys, Key::up);
+  } else if (ahead > altitude + kAboveBand) {
+    hold(keys, Key::down);
+  }
+}
+
+float TestPilot::steer(const engine::GameObject& heli, const Vec3& target, Keys& keys) const {
+  const engine::Transform& t = heli.transform();
+  const Vec3 to = target - t.position();
+  const Vec3 forward = t.forward();
+  const float ahead = to.x * forward.x + to.z * forward.z;
+  const float right = to.x * forward.z - to.z * forward.x;
+  const float error = glm::degrees(std::atan2(right, ahead));
+  if (error > kTurnDeadBand) {
+    hold(keys, Key::e);
+    if (error > kHardTurn) hold(keys, Key::d);
+  } else if (error < -kTurnDeadBand) {
+    hold(keys, Key::q);
+    if (error < -kHardTurn) hold(keys, Key::a);
+  }
+  return error;
+}
+
+bool TestPilot::done(const engine::ScriptEvent& command, const char* how, double seconds) const {
+  char took[32];
+  std::snprintf(took, sizeof took, "%.1f", seconds);
+  std::string line = "Pilot: " + std::string(name_of(command.pilot));
+  if (!command.target.empty()) line += " " + command.target;
+  world_.log().info(line + ": " + how + " after " + took + " s");
+  return true;
+}
+
+bool TestPilot::controls_on() const {
+  const canvas_handler* game = canvas_handler::instance(world_);
+  const HelicopterController* heli = game != nullptr ? game->helicopterController.get() : nullptr;
+  return heli != nullptr && heli->EnableControls && heli->is_active_and_enabled();
+}
+
+engine::GameObject* TestPilot::player() const {
+  const canvas_handler* game = canvas_handler::instance(world_);
+  return game != nullptr ? game->Player.get() : nullptr;
+}
+
+engine::GameObject* TestPilot::object(const std::string& name) const {
+  for (const auto& o : world_.objects()) {
+    if (o && !o->destroy_requested() && o->name() == name) return o.get();
+  }
+  return nullptr;
+}
+
+}  // namespace app

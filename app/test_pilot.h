@@ -1,0 +1,51 @@
+#pragma once
+// The test pilot of headless scripts: flies the player's helicopter through the script's pilot
+// commands (fly_to, follow, hover, face, wait_until) by holding player keys only, the way a
+// player at the keyboard would: Up and Down to climb and descend, W to fly forward, D and E (A
+// and Q) to turn. It reads where things are, and never touches the helicopter itself.
+//
+// It logs one line per command as it ends: "Pilot: fly_to M1-End: arrived after 14.2 s",
+// "... timed out after 120.0 s", "... no object named M1-Ed".
+
+#include <bitset>
+
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace app {
+
+class TestPilot final : public engine::ScriptPilot {
+ public:
+  explicit TestPilot(engine::World& world) : world_(world) {}
+
+  bool fly(const engine::ScriptEvent& command, double seconds, std::bitset<engine::kKeyCount>& keys) override;
+
+ private:
+  using Keys = std::bitset<engine::kKeyCount>;
+
+  /// Holds Up or Down to bring the helicopter to `altitude`.
+  void hold_altitude(const engine::GameObject& heli, float altitude, Keys& keys) const;
+  /// Turns towards `target`; returns the heading error in degrees (positive: target on the right).
+  float steer(const engine::GameObject& heli, const engine::Vec3& target, Keys& keys) const;
+  bool fly_to(const engine::ScriptEvent& command, double seconds, Keys& keys);
+  bool follow(const engine::ScriptEvent& command, double seconds, Keys& keys);
+  bool face(const engine::ScriptEvent& command, double seconds, Keys& keys);
+  bool wait_until(const engine::ScriptEvent& command, double seconds) const;
+  /// Logs how the command ended and returns true.
+  bool done(const engine::ScriptEvent& command, const char* how, double seconds) const;
+  [[nodiscard]] engine::GameObject* player() const;
+  [[nodiscard]] bool controls_on() const;
+  /// The object named `name`, shown or not; the first in creation order.
+  [[nodiscard]] engine::GameObject* object(const std::string& name) const;
+
+  engine::World& world_;
+  /// Height to hold during hover, taken when it starts.
+  float hover_height_ = 0.0F;
+};
+
+}  // namespace app

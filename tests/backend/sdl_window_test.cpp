@@ -1,0 +1,50 @@
+// The window as the display server has it. The test display runs no window manager, as a bare
+// X session or a kiosk does: nobody carries out a switch to fullscreen.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/backend/windowed.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui.h"
+#include "support/test_display.h"
+
+namespace engine::backend {
+namespace {
+
+void press_f11() {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = SDL_SCANCODE_F11;
+  e.key.keysym.sym = SDLK_F11;
+  SDL_PushEvent(&e);
+}
+
+TEST(SdlWindowTest, EveryFullscreenSwitchDrawsAtTheWindowsRealSize) {
+  REQUIRE_TEST_DISPLAY();
+  World world;
+  WindowedOptions options;
+  options.width = 800;
+  options.height = 600;
+  options.vsync = false;
+  const std::unique_ptr<WindowedRuntime> runtime = WindowedRuntime::open(world, options);
+  ASSERT_NE(runtime, nullptr);
+  const float dt = world.time().fixed_delta_time();
+  for (int i = 0; i < 3; ++i) runtime->frame(dt);
+  for (const char* when : {"fullscreen", "windowed again", "fullscreen again"}) {
+    SCOPED_TRACE(when);
+    press_f11();
+    for (int i = 0; i < 3; ++i) runtime->frame(dt);
+    const Pixels shown = runtime->read_screen();
+    EXPECT_EQ(shown.width, 800);
+    EXPECT_EQ(shown.height, 600);
+    EXPECT_EQ(world.ui().screen_size(), Vec2(800.0F, 600.0F)) << "the UI lays out for the window it is in";
+  }
+}
+
+}  // namespace
+}  // namespace engine::backend

@@ -1,0 +1,256 @@
+// Missions flown end to end in the real city, as a player flies them: clicks on the screens and
+// the test pilot holding player keys. Nothing here touches the helicopter or calls the game's
+// operations; the tests only read what the game shows and stores.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "flight/helicopter_controller.h"
+#include "gameplay/canvas_handler.h"
+#include "support/real_city.h"
+#include "test_pilot.h"
+
+namespace {
+
+using engine::Vec3;
+
+// Into the garage and off in the free helicopter, behind the marker of the last mission played.
+constexpr std::string_view kFirstFlight = R"(
+wait 0.5
+click GarageButton
+wait 1
+click PlayButton
+wait 3.5
+)";
+
+class MissionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    city.load();
+    play(kFirstFlight);
+  }
+
+  /// Plays `script` with the test pilot until every command has run, calling `each_frame` after
+  /// every frame; fails when it runs longer than `limit` seconds.
+  void play(std::string_view script, const std::function<void()>& each_frame = {}, float limit = 400.0F) {
+    engine::ScriptInputBackend& backend = city.test.script(script);
+    backend.set_pilot(&pilot);
+    const auto frames = static_cast<int>(limit / city.test.step());
+    for (int i = 0; i < frames && !backend.finished(); ++i) {
+      city.frame();
+      if (each_frame) each_frame();
+    }
+    ASSERT_TRUE(backend.finished()) << "the script still runs after " << limit << " s";
+
+
+  }
+
+  /// Jumps to mission `number`'s marker by the mission list and takes its offer.
+  void take_mission(int number) {
+    const std::string n = std::to_string(number);
+    play("click MissionsButton\nwait 0.5\nclick MissionListEntry" + n + "\nwait 3.5\nfly_to " + n +
+         " 20\nwait_until MissionGoButton active 12\nclick MissionGoButton\nwait 1.5\n");
+    ASSERT_TRUE(ui().mission_continue) << "mission " << n << " did not start";
+  }
+
+  [[nodiscard]] canvas_handler& ui() const { return *canvas_handler::instance(city.world); }
+  [[nodiscard]] HelicopterController& heli() const { return *ui().helicopterController; }
+  [[nodiscard]] Vec3 heli_position() const { return ui().Player->transform().position(); }
+  /// Where a flight or respawn at marker `index` stands: 25 units behind it along world z.
+  [[nodiscard]] Vec3 behind_marker(int index) const {
+    return ui().M_Assign_obj[static_cast<std::size_t>(index)]->transform().position() + Vec3{0.0F, 0.0F, -25.0F};
+  }
+  void expect_at(const Vec3& expected) const {
+    const Vec3 at = heli_position();
+    EXPECT_NEAR(at.x, expected.x, 0.5F);
+    EXPECT_NEAR(at.z, expected.z, 0.5F);
+  }
+
+  support::RealCity city;
+  app::TestPilot pilot{city.world};
+};
+
+TEST_F(MissionsTest, MissionOneIsFlownThroughItsCheckpointsAndPays) {
+  play(R"(
+fly_to 1 20
+wait_until MissionGoButton active 12
+click MissionGoButton
+wait 1.5
+fly_to M1-Checkpoint-1
+fly_to M1-Checkpoint-2
+fly_to M1-Checkpoint-3
+fly_to M1-Checkpoint-4
+)");
+  EXPECT_EQ(city.text("CounterTitle"), "CheckPoint:");
+  EXPECT_EQ(city.text("CounterValue"), "4");
+  EXPECT_TRUE(city.named("M1-End").active_self()) << "the chain shows the end once the checkpoints are flown";
+
+  play("fly_to M1-End\nwait_until M_complete_Panel active 10\n");
+  EXPECT_TRUE(city.shown("M_complete_Panel"));
+  EXPECT_FALSE(city.shown("Counter"));
+  EXPECT_EQ(city.text("CompleteReward"), "You won 600");
+  EXPECT_EQ(city.stored("Cash"), 700);
+  EXPECT_EQ(city.text("TotalCash"), "700 $");
+  EXPECT_EQ(city.stored("LastMissionplayed"), 1);
+  EXPECT_FALSE(ui().mission_continue);
+}
+
+TEST_F(MissionsTest, FollowingCompletesMissionTwoAndHoveringFailsIt) {
+  take_mission(2);
+  EXPECT_EQ(city.text("CounterTitle"), "Distance:");
+  play("follow M2-Helicopter 58\nfly_to M2-End\nwait_until M_complete_Panel active 10\n");
+  ASSERT_TRUE(city.shown("M_complete_Panel"));
+  EXPECT_EQ(city.stored("Cash"), 700);
+
+  play(R"(
+click CompleteContinueButton
+wait 0.5
+fly_to 2 20
+wait_until MissionGoButton active 12
+click MissionGoButton
+wait 1.5
+hover 2
+wait_until M_failed_Panel active 60
+)");
+  EXPECT_TRUE(city.shown("M_failed_Panel"));
+  EXPECT_GT(ui().DistanceCounter, ui().MaxDistance);
+  EXPECT_FALSE(ui().StartCalculateDistance);
+  EXPECT_EQ(city.stored("Cash"), 700) << "a failure pays nothing";
+  EXPECT_EQ(city.stored("LastMissionplayed"), 1) << "the next flight starts at the failed mission";
+}
+
+TEST_F(MissionsTest, TheRaceEndsWithTheEngineRunningAndIsLostByWaiting) {
+  take_mission(8);
+  play("fly_to M8-End\n");
+  EXPECT_TRUE(heli().EnableControls);
+  EXPECT_GT(heli().EngineForce(), 0.0F);
+  play("wait_until M_complete_Panel active 5\n");
+  EXPECT_TRUE(city.shown("M_complete_Panel"));
+  EXPECT_TRUE(heli().EnableControls) << "the race's end point leaves the engine running";
+  EXPECT_GT(heli().EngineForce(), 0.0F);
+
+  play("click CompleteContinueButton\nwait 0.5\n");
+  take_mission(8);
+  play("hover 2\nwait_until M_failed_Panel active 90\n");
+  EXPECT_TRUE(city.shown("M_failed_Panel")) << "the opponent reached its finish first";
+  EXPECT_EQ(city.stored("Cash"), 700);
+}
+
+TEST_F(MissionsTest, ACrashIntoAnUntaggedVolumeLeavesAWreckUntilTheRespawn) {
+  // Between the spawn point and the first marker's beacon.
+  engine::GameObject& hazard = city.world.create_object("Hazard");
+  hazard.transform().set_position(behind_marker(0) + Vec3{0.0F, 0.0F, 12.0F});
+  auto& box = hazard.add_component<engine::BoxCollider>();
+  box.set_size({12.0F, 80.0F, 4.0F});
+  box.set_is_trigger(true);
+
+  play("fly_to Hazard 15\n");
+  EXPECT_TRUE(city.shown("RespawnAfterCrash"));
+  EXPECT_FALSE(ui().Player->active_self());
+  EXPECT_TRUE(heli().createdRagdoll);
+  EXPECT_TRUE(city.test.log().contains_part("Pilot: fly_to Hazard: stopped with the controls off"));
+
+  hazard.set_active(false);
+  play("wait 1\nclick RespawnButton\nwait 0.1\n");
+  EXPECT_FALSE(city.shown("RespawnAfterCrash"));
+  EXPECT_TRUE(ui().Player->active_self());
+  EXPECT_FALSE(heli().createdRagdoll);
+  expect_at(behind_marker(0));
+  EXPECT_TRUE(heli().EnableControls);
+  EXPECT_EQ(heli().EngineForce(), 0.0F);
+}
+
+// The airframe's several colliders enter the harbour's volume one by one; the game fades and
+// respawns once.
+TEST_F(MissionsTest, AFallIntoTheHarbourFadesOnceAndRespawnsOnce) {
+  engine::GameObject& sea = city.world.create_object("OutAtSea");
+  sea.transform().set_position({150.0F, 0.0F, 540.0F});
+  int fades = 0;
+  int jumps = 0;
+  bool black = false;
+  Vec3 last = heli_position();
+  const auto watch = [&] {
+    const bool now = city.shown("BlackScreen");
+    if (now && !black) ++fades;
+    black = now;
+    const Vec3 at = heli_position();
+    if (glm::distance(at, last) > 20.0F) ++jumps;
+    last = at;
+  };
+  play("click MissionsButton\nwait 0.5\nclick MissionListEntry8\nwait 3.5\n");
+  last = heli_position();
+  play("fly_to OutAtSea -5\nwait 3\n", watch);
+  EXPECT_EQ(fades, 1);
+  EXPECT_EQ(jumps, 1);
+  expect_at(behind_marker(7));
+  EXPECT_FALSE(city.shown("BlackScreen"));
+  EXPECT_TRUE(heli().EnableControls);
+  EXPECT_EQ(heli().EngineForce(), 0.0F);
+  EXPECT_FALSE(city.shown("M_failed_Panel"));
+
+  take_mission(8);
+  fades = 0;
+  jumps = 0;
+  last = heli_position();
+  engine::AudioSource& sounds = *ui().Source;
+  sounds.clear_one_shots();
+  play("fly_to OutAtSea -5\nwait 3\n", watch);
+  EXPECT_EQ(fades, 1);
+  EXPECT_EQ(jumps, 1);
+  EXPECT_TRUE(city.shown("M_failed_Panel"));
+  const auto failure_cues = std::ranges::count_if(
+      sounds.one_shots(), [&](const engine::OneShot& s) { return s.clip == ui().Mfail; });
+  EXPECT_EQ(failure_cues, 1) << "one water entry, one failure cue";
+}
+
+TEST_F(MissionsTest, AbortingAnOfferGivesTheControlsBack) {
+  play("fly_to 1 20\nwait_until MissionGoButton active 12\nclick MissionAbortButton\nwait 0.5\n");
+  EXPECT_FALSE(city.shown("MissionOffer"));
+  EXPECT_TRUE(city.shown("GamePlay"));
+  EXPECT_TRUE(heli().EnableControls);
+  EXPECT_FALSE(heli().onceForMassign);
+  EXPECT_FALSE(ui().mission_continue);
+  EXPECT_FALSE(city.named("MiniMapCanvas").get_component<engine::Canvas>()->enabled())
+      << "the minimap stays hidden after an abort";
+  EXPECT_EQ(city.stored("LastMissionplayed"), 0) << "the start control had shown: the declined mission is kept";
+}
+
+TEST_F(MissionsTest, CompletingTheLastMissionSendsTheNextFlightToTheFirstMarker) {
+  take_mission(15);
+  play("fly_to M15-End\nwait_until M_complete_Panel active 10\n");
+  ASSERT_TRUE(city.shown("M_complete_Panel"));
+  EXPECT_EQ(city.stored("LastMissionplayed"), 0);
+
+  play(R"(
+click CompleteContinueButton
+wait 0.5
+click PauseButton
+wait 0.5
+click HomeButton
+wait 1
+)");
+  play(kFirstFlight);
+  expect_at(behind_marker(0));
+}
+
+TEST_F(MissionsTest, TheMissionListJumpsToAMarkerUnderTheLoadingCover) {
+  play("click MissionsButton\nwait 0.5\n");
+  EXPECT_TRUE(city.shown("Missions_Panel"));
+  EXPECT_FALSE(city.shown("GamePlay"));
+  play("click MissionListEntry5\nwait 1\n");
+  EXPECT_TRUE(city.shown("LoadingPanel"));
+  expect_at(behind_marker(4));
+  play("wait 2.2\n");
+  EXPECT_FALSE(city.shown("LoadingPanel"));
+  EXPECT_FALSE(city.shown("Missions_Panel"));
+  EXPECT_TRUE(city.shown("GamePlay"));
+}
+
+}  // namespace
