@@ -2,6 +2,9 @@
 // controller, flight model, screens, physics) beside the same city's colliders stepped in bare
 // Bullet with one helicopter-sized body held up by the same hover force. Counters: engine_ms and
 // bare_ms per minute, ratio = engine / bare, and sim_per_wall = simulated seconds per wall second.
+//
+// The same minute with mission 15 running (its ten burning fires, its patrolling mover, the
+// mission's volumes) beside the free-flight minute: free_ms, mission_ms, ratio = mission / free.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -99,13 +102,23 @@ class BareCity {
   std::unique_ptr<btRigidBody> body_;
 };
 
-// The game itself: garage, fly, climb for 8 s on the throttle button, then forward on W.
-double fly_one_minute(const content::Loaded<int>& index, engine::World& world, engine::ManualInputBackend& input) {
+// The game itself: garage, fly, climb for 8 s on the throttle button, then forward on W; with
+// `mission`, the flight jumps to that mission's marker (zero-based) and takes it first; W goes up at step
+// `forward_until`, and the helicopter hovers from then on.
+double fly_one_minute(const content::Loaded<int>& index, engine::World& world, engine::ManualInputBackend& input,
+                      int mission = -1, int forward_until = kSteps) {
   world.scenes().load_now(index.value());
   canvas_handler* ui = canvas_handler::instance(world);
   ui->GoToGarage();
   ui->Play();
   world.run_seconds(3.2F);
+  if (mission >= 0) {
+    ui->GoToMission(mission);
+    world.run_seconds(3.1F);
+    ui->Mission_Assign_panel(mission);
+    ui->Go();
+    world.run_seconds(1.1F);
+  }
   const auto start = Clock::now();
   ui->Controls->SpeedUpClick(true);
   for (int i = 0; i < kSteps; ++i) {
@@ -113,6 +126,7 @@ double fly_one_minute(const content::Loaded<int>& index, engine::World& world, e
       ui->Controls->SpeedUpClick(false);
       input.state.set_key(engine::Key::w, true);
     }
+    if (i == forward_until) input.state.set_key(engine::Key::w, false);
     world.step_frame(kDt);
   }
   return seconds_since(start);
@@ -148,5 +162,39 @@ void BM_CityMinuteOfFlightVsBareBullet(benchmark::State& state) {
   state.counters["bare_objects"] = static_cast<double>(objects);
 }
 BENCHMARK(BM_CityMinuteOfFlightVsBareBullet)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Mission 15: ten fires burning and a mover on patrol. The flight stays over the city, clear of
+// the harbour, so neither run ends in the water.
+constexpr int kBusiestMission = 14;
+constexpr int kForwardSteps = 1000;
+
+void BM_CityMinuteWithAMissionVsFreeFlight(benchmark::State& state) {
+  double free_total = 0.0;
+  double mission_total = 0.0;
+  for (auto _ : state) {
+    for (const int mission : {-1, kBusiestMission}) {
+      engine::World world;
+      auto owned = std::make_unique<engine::ManualInputBackend>();
+      engine::ManualInputBackend& input = *owned;
+      world.input().set_backend(std::move(owned));
+      const content::Loaded<int> index = content::register_city_scene(world.scenes(), ROTORCITY_SOURCE_ASSETS);
+      if (!index) {
+        state.SkipWithError(index.error().c_str());
+        return;
+      }
+      const double took = fly_one_minute(index, world, input, mission, kForwardSteps);
+      if (mission >= 0 && !canvas_handler::instance(world)->mission_continue) {
+        state.SkipWithError("the mission ended within the minute");
+        return;
+      }
+      (mission < 0 ? free_total : mission_total) += took;
+    }
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["free_ms"] = free_total / n * 1e3;
+  state.counters["mission_ms"] = mission_total / n * 1e3;
+  state.counters["ratio"] = mission_total / free_total;
+}
+BENCHMARK(BM_CityMinuteWithAMissionVsFreeFlight)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

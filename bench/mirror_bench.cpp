@@ -83,9 +83,9 @@ void fly(World& world, backend::WindowedRuntime& runtime, int marker, float clim
     for (int i = 0; i < static_cast<int>(seconds / dt); ++i) runtime.frame(dt);
   };
   run(3.5F);
-  ui->SpeedUpClick(true);
+  ui->Controls->SpeedUpClick(true);
   run(climb);
-  ui->SpeedUpClick(false);
+  ui->Controls->SpeedUpClick(false);
   for (const auto& [key, seconds] : keys) {
     input.state.set_key(key, true);
     run(seconds);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -251,6 +252,33 @@ TEST_F(MissionsTest, TheMissionListJumpsToAMarkerUnderTheLoadingCover) {
   EXPECT_FALSE(city.shown("LoadingPanel"));
   EXPECT_FALSE(city.shown("Missions_Panel"));
   EXPECT_TRUE(city.shown("GamePlay"));
+}
+
+}  // namespace
+
+namespace {
+
+// The other mission of each kind built so far, flown the way a player would.
+TEST_F(MissionsTest, MissionsThreeAndFourCanBeFlownToTheirEnd) {
+  struct Case {
+    int mission;
+    std::string flight;
+  };
+  const std::vector<Case> cases = {
+      {3, "fly_to M3-Checkpoint-1\nfly_to M3-Checkpoint-2\nfly_to M3-Checkpoint-3\nfly_to M3-Checkpoint-4\nfly_to M3-End\n"},
+      {4, "follow M4-Helicopter 62\nfly_to M4-End\n"},
+  };
+  int cash = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mission " + std::to_string(c.mission));
+    take_mission(c.mission);
+    play(c.flight + "wait_until M_complete_Panel active 10\n");
+    EXPECT_TRUE(city.shown("M_complete_Panel"));
+    cash += 600;
+    EXPECT_EQ(city.stored("Cash"), cash);
+    EXPECT_EQ(city.stored("LastMissionplayed"), c.mission);
+    play("click CompleteContinueButton\nwait 0.5\n");
+  }
 }
 
 }  // namespace

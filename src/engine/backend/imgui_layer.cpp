@@ -174,8 +174,13 @@ void ImGuiLayer::place(const GuiRect& rect) {
 void ImGuiLayer::label(const GuiRect& rect, std::string_view text, const GuiStyle& style) {
   const float pixels = style.font_size > 0 ? static_cast<float>(style.font_size) : kDefaultFontSize;
   const ImVec2 at(rect.x / pixel_scale_, rect.y / pixel_scale_);
-  ImGui::GetWindowDrawList()->AddText(font_for(pixels), pixels / pixel_scale_, at, to_imgui_color(style.text_color),
-                                      text.data(), text.data() + text.size());
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  // A soft shadow keeps labels readable over a bright sky or the game's own screens.
+  const ImVec2 shadow(at.x + 1.0F / pixel_scale_, at.y + 1.0F / pixel_scale_);
+  draw->AddText(font_for(pixels), pixels / pixel_scale_, shadow, IM_COL32(0, 0, 0, 170), text.data(),
+                text.data() + text.size());
+  draw->AddText(font_for(pixels), pixels / pixel_scale_, at, to_imgui_color(style.text_color), text.data(),
+                text.data() + text.size());
 }
 
 float ImGuiLayer::horizontal_scrollbar(const GuiRect& rect, float value, float thumb_size, float min, float max) {
