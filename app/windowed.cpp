@@ -6,13 +6,17 @@
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
 #include "headless.h"
+#include "test_pilot.h"
 
 namespace app {
 
 int run_windowed(engine::World& world, int scene, const Options& options) {
   bool ok = true;
-  std::unique_ptr<engine::InputBackend> script = load_script(options, ok);
+  std::unique_ptr<engine::ScriptInputBackend> script = load_script(options, ok);
   if (!ok) return 2;
+  // A screenshot's script may fly by the test pilot, as a headless run's does.
+  TestPilot pilot(world);
+  if (script) script->set_pilot(&pilot);
   world.scenes().load_now(scene);
   engine::backend::WindowedOptions window;
   window.title = "Rotor City";
@@ -20,7 +24,11 @@ int run_windowed(engine::World& world, int scene, const Options& options) {
   window.height = options.height;
   window.fullscreen = options.fullscreen;
   if (options.screenshot) {
-    return engine::backend::take_screenshot(world, *options.screenshot, options.frames, window, std::move(script));
+    const int result =
+        engine::backend::take_screenshot(world, *options.screenshot, options.frames, window, std::move(script));
+    // The pilot lives on this stack; the backend that knows it must not outlive it.
+    world.input().set_backend(nullptr);
+    return result;
   }
   return engine::backend::run_windowed(world, window);
 }

@@ -380,4 +380,42 @@ TEST(CliTest, MissionOneFlownByScriptPaysAndTheProgressStays) {
   EXPECT_EQ(second["store"]["LastMissionplayed"], 1);
 }
 
+// Runs `script_text` headless for `seconds` from `scene` and returns the dump.
+nlohmann::json run_script(const std::string& script_text, float seconds, const std::string& scene = "") {
+  const support::TempDir data{"rotorcity-cli"};
+  const fs::path script = data.path() / "script.txt";
+  std::ofstream(script) << script_text;
+  const std::string from = scene.empty() ? "" : " --scene '" + scene + "'";
+  const RunResult run = rotorcity("--headless" + from + " --seconds " + std::to_string(seconds) + " --script " +
+                                  script.string() + " --data-dir " + data.path().string() + " --dump-state");
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  return nlohmann::json::parse(last_line(run.out));
+}
+
+TEST(CliTest, WatchVideosCountsAVideoWatchedToTheEndOnly) {
+  const std::string to_the_video =
+      "wait 1\nclick GarageButton\nwait 0.5\nclick NextButton\nclick VideoAdButton\nclick WatchVideoButton\n"
+      "wait 2\n";
+  const nlohmann::json watched = run_script(to_the_video + "ad watch\nwait 1\n", 6.0F, "TheCity 2");
+  EXPECT_EQ(watched["store"]["AdForCar"], 1);
+  EXPECT_EQ(watched["store"]["VideosWatched"], 1);
+  const nlohmann::json closed = run_script(to_the_video + "ad close\nwait 1\n", 6.0F, "TheCity 2");
+  EXPECT_EQ(closed["store"]["AdForCar"], 1);
+  EXPECT_FALSE(closed["store"].contains("VideosWatched")) << closed["store"].dump();
+}
+
+TEST(CliTest, TheBannerShowsWithTheMissionOfferAndHidesOnGo) {
+  std::ifstream in(support::scripts_dir() / "city_shot_offer_banner.txt");
+  const std::string to_the_offer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const nlohmann::json offered = run_script(to_the_offer, 28.0F);
+  const nlohmann::json* banner = object_at(offered, "AdSdk/AdBanners/AdBanner");
+  ASSERT_NE(banner, nullptr) << offered.dump();
+  EXPECT_TRUE((*banner)["active"]);
+  EXPECT_TRUE((*object_at(offered, "UI/MissionOffer/MissionGoButton"))["active"]);
+  const nlohmann::json gone = run_script(to_the_offer + "click MissionGoButton\nwait 0.5\n", 29.0F);
+  banner = object_at(gone, "AdSdk/AdBanners/AdBanner");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE((*banner)["active"]);
+}
+
 }  // namespace

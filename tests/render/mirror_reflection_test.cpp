@@ -233,6 +233,28 @@ TEST_F(MirrorReflectionTest, TwoMirrorsShareATextureThatDisablingEitherDrops) {
   t.world.render().set_backend(nullptr);
 }
 
+TEST_F(MirrorReflectionTest, EachWorldHasItsOwnTexture) {
+  support::TestWorld other;
+  GameObject& view = other.world.create_object("View");
+  view.set_tag("MainCamera");
+  view.transform().set_position({0.0F, 10.0F, 0.0F});
+  view.add_component<Camera>();
+  GameObject& water = other.world.create_object("Water");
+  water.add_component<engine::MeshRenderer>(std::make_shared<engine::Material>("RotorCity/Water"));
+  auto& elsewhere = water.add_component<MirrorReflection>();
+  t.frame();
+  other.frame();
+  engine::RenderTexture* mine = MirrorReflection::shared_texture(t.world);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(MirrorReflection::shared_texture(other.world), nullptr);
+  EXPECT_NE(MirrorReflection::shared_texture(other.world), mine);
+  elsewhere.set_enabled(false);
+  EXPECT_EQ(MirrorReflection::shared_texture(other.world), nullptr);
+  EXPECT_EQ(MirrorReflection::shared_texture(t.world), mine);
+  EXPECT_EQ(MirrorReflection::instance(other.world), &elsewhere);
+  EXPECT_EQ(MirrorReflection::instance(t.world), mirror);
+}
+
 TEST_F(MirrorReflectionTest, ATextureDroppedAfterTheLateStepIsMadeAgainBeforeTheDraw) {
   RecordingBackend backend;
   t.world.render().set_backend(&backend);
