@@ -1,7 +1,13 @@
 #include "headless.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iostream>
+
+#include <fmt/format.h>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -10,6 +16,7 @@
 #include "engine/core/scenes.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/world.h"
+#include "engine/io/downloads.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
 #include "test_pilot.h"
@@ -17,6 +24,21 @@
 
 namespace app {
 namespace {
+
+// Resident memory of this process in MiB, 0 where /proc cannot tell.
+long resident_mib() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * ::sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+void log_stats(engine::World& world) {
+  const auto objects = std::ranges::count_if(world.objects(), [](const auto& o) { return o != nullptr; });
+  world.log().info(fmt::format("stats: {:.0f} s, {} objects, {} MiB resident", world.time().unscaled_time(), objects,
+                               resident_mib()));
+}
 
 /// What the game adds to the engine's dump: the player's helicopter and the mission state.
 nlohmann::json game_state(const engine::World& world) {
@@ -59,10 +81,16 @@ int run_headless(engine::World& world, int scene, const Options& options) {
   }
   // Headless runs open nothing on the desktop; the address is only logged.
   world.app().set_url_opener([](const std::string&) { return true; });
+  // A replay must not depend on the machine's speed: downloads finish in the frame that polls them.
+  world.downloads().set_wait_for_transfers(true);
   world.scenes().load_now(scene);
   const float step = world.time().fixed_delta_time();
   const auto frames = static_cast<long>(std::lround(options.seconds / step));
-  for (long i = 0; i < frames && !world.app().quit_requested(); ++i) world.step_frame(step);
+  const long stats_frames = options.stats_every ? std::max(1L, std::lround(*options.stats_every / step)) : 0;
+  for (long i = 0; i < frames && !world.app().quit_requested(); ++i) {
+    world.step_frame(step);
+    if (stats_frames > 0 && (i + 1) % stats_frames == 0) log_stats(world);
+  }
   if (options.dump_state) {
     nlohmann::json dump = engine::dump_state(world);
     dump["game"] = game_state(world);

@@ -12,9 +12,9 @@
 namespace app {
 namespace {
 
-constexpr std::array<std::string_view, 12> kOptionNames = {
-    "--headless", "--dump-state", "--fullscreen", "--help",   "-h",     "--scene",
-    "--script",   "--data-dir",   "--screenshot", "--seconds", "--frames", "--size"};
+constexpr std::array<std::string_view, 13> kOptionNames = {
+    "--headless", "--dump-state", "--fullscreen", "--help",   "-h",       "--scene",      "--script",
+    "--data-dir", "--screenshot", "--seconds",    "--frames", "--size",   "--stats-every"};
 
 // A week of play; beyond it a run is a typo, and the frame count would stop being exact.
 constexpr float kMaxSeconds = 7.0F * 24.0F * 3600.0F;
@@ -34,7 +34,7 @@ bool to_int(const std::string& s, int& out) {
 std::string usage() {
   return "usage: rotorcity [--scene NAME] [--data-dir DIR] [--fullscreen] [--size WxH]\n"
          "       rotorcity --headless [--scene NAME] [--seconds S] [--script FILE] [--data-dir DIR] "
-         "[--dump-state]\n"
+         "[--dump-state] [--stats-every S]\n"
          "       rotorcity --screenshot FILE [--frames N] [--scene NAME] [--script FILE] [--data-dir DIR]\n";
 }
 
@@ -84,6 +84,13 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       if (!to_float(v, o.seconds) || o.seconds < 0.0F || o.seconds > kMaxSeconds) {
         r.error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds));
       }
+    } else if (a == "--stats-every") {
+      if (!value(v)) return r;
+      float every = 0.0F;
+      if (!to_float(v, every) || every <= 0.0F || every > kMaxSeconds) {
+        r.error = "--stats-every needs a number of seconds above 0";
+      }
+      o.stats_every = every;
     } else if (a == "--frames") {
       if (!value(v)) return r;
       if (!to_int(v, o.frames) || o.frames < 1) r.error = "--frames needs a whole number >= 1";
@@ -101,6 +108,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   }
   if (o.script && !o.headless && !o.screenshot) r.error = "--script needs --headless or --screenshot";
   if (o.headless && o.screenshot) r.error = "--screenshot needs a window and cannot be used with --headless";
+  if (o.stats_every && !o.headless) r.error = "--stats-every needs --headless";
   return r;
 }
 

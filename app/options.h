@@ -15,6 +15,8 @@ struct Options {
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> data_dir;
   bool dump_state = false;
+  /// Headless: a line with the object count and memory every so many simulated seconds.
+  std::optional<float> stats_every;
   std::optional<std::filesystem::path> screenshot;
   int frames = 60;
   bool fullscreen = false;

@@ -1,7 +1,8 @@
 // One simulated minute of free flight in the city, headless: the whole game (gameplay
 // controller, flight model, screens, physics) beside the same city's colliders stepped in bare
-// Bullet with one helicopter-sized body held up by the same hover force. Counters: engine_ms and
-// bare_ms per minute, ratio = engine / bare, and sim_per_wall = simulated seconds per wall second.
+// Bullet with one helicopter-sized body replaying the helicopter's trajectory, step by step, so
+// both worlds test the same contacts along the same path. Counters: engine_ms and bare_ms per
+// minute, ratio = engine / bare, and sim_per_wall = simulated seconds per wall second.
 //
 // The same minute with mission 15 running (its ten burning fires, its patrolling mover, the
 // mission's volumes) beside the free-flight minute: free_ms, mission_ms, ratio = mission / free.
@@ -34,6 +35,16 @@ double seconds_since(Clock::time_point start) {
 
 btVector3 bt(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion bt(const engine::Quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+/// The helicopter's body at the start of a step.
+struct Pose {
+  engine::Vec3 position;
+  engine::Quat rotation;
+  engine::Vec3 velocity;
+  engine::Vec3 angular_velocity;
+};
+
+Pose pose_of(const engine::RigidBody& b) { return {b.position(), b.rotation(), b.velocity(), b.angular_velocity()}; }
 
 // The city's colliders as plain Bullet objects: solid ones collide, triggers only overlap.
 class BareCity {
@@ -71,8 +82,11 @@ class BareCity {
 
   [[nodiscard]] std::size_t object_count() const { return statics_.size() + 1; }
 
-  void step() {
-    body_->applyCentralForce(btVector3(0.0F, kMass * 9.75F, 100.0F));
+  /// One step from where the helicopter was at its start, moving as it moved.
+  void step(const Pose& from) {
+    body_->setWorldTransform(btTransform(bt(from.rotation), bt(from.position)));
+    body_->setLinearVelocity(bt(from.velocity));
+    body_->setAngularVelocity(bt(from.angular_velocity));
     world_.stepSimulation(kDt, 0, kDt);
   }
 
@@ -104,9 +118,10 @@ class BareCity {
 
 // The game itself: garage, fly, climb for 8 s on the throttle button, then forward on W; with
 // `mission`, the flight jumps to that mission's marker (zero-based) and takes it first; W goes up at step
-// `forward_until`, and the helicopter hovers from then on.
+// `forward_until`, and the helicopter hovers from then on. Writes down where the helicopter's body
+// was at the start of every step.
 double fly_one_minute(const content::Loaded<int>& index, engine::World& world, engine::ManualInputBackend& input,
-                      int mission = -1, int forward_until = kSteps) {
+                      std::vector<Pose>& trajectory, int mission = -1, int forward_until = kSteps) {
   world.scenes().load_now(index.value());
   canvas_handler* ui = canvas_handler::instance(world);
   ui->GoToGarage();
@@ -119,6 +134,9 @@ double fly_one_minute(const content::Loaded<int>& index, engine::World& world, e
     ui->Go();
     world.run_seconds(1.1F);
   }
+  const engine::RigidBody& body = *ui->Player->get_component<engine::RigidBody>();
+  trajectory.clear();
+  trajectory.reserve(kSteps);
   const auto start = Clock::now();
   ui->Controls->SpeedUpClick(true);
   for (int i = 0; i < kSteps; ++i) {
@@ -127,6 +145,7 @@ double fly_one_minute(const content::Loaded<int>& index, engine::World& world, e
       input.state.set_key(engine::Key::w, true);
     }
     if (i == forward_until) input.state.set_key(engine::Key::w, false);
+    trajectory.push_back(pose_of(body));
     world.step_frame(kDt);
   }
   return seconds_since(start);
@@ -136,6 +155,7 @@ void BM_CityMinuteOfFlightVsBareBullet(benchmark::State& state) {
   double engine_total = 0.0;
   double bare_total = 0.0;
   std::size_t objects = 0;
+  std::vector<Pose> trajectory;
   for (auto _ : state) {
     engine::World world;
     auto owned = std::make_unique<engine::ManualInputBackend>();
@@ -146,12 +166,12 @@ void BM_CityMinuteOfFlightVsBareBullet(benchmark::State& state) {
       state.SkipWithError(index.error().c_str());
       return;
     }
-    engine_total += fly_one_minute(index, world, input);
+    engine_total += fly_one_minute(index, world, input, trajectory);
 
     BareCity bare(world);
     objects = bare.object_count();
     const auto start = Clock::now();
-    for (int i = 0; i < kSteps; ++i) bare.step();
+    for (const Pose& from : trajectory) bare.step(from);
     bare_total += seconds_since(start);
   }
   const auto n = static_cast<double>(state.iterations());
@@ -182,7 +202,8 @@ void BM_CityMinuteWithAMissionVsFreeFlight(benchmark::State& state) {
         state.SkipWithError(index.error().c_str());
         return;
       }
-      const double took = fly_one_minute(index, world, input, mission, kForwardSteps);
+      std::vector<Pose> trajectory;
+      const double took = fly_one_minute(index, world, input, trajectory, mission, kForwardSteps);
       if (mission >= 0 && !canvas_handler::instance(world)->mission_continue) {
         state.SkipWithError("the mission ended within the minute");
         return;

@@ -9,15 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "content/ads_content.h"
 #include "content/city_data.h"
 #include "content/helicopter_data.h"
 #include "content/json_reader.h"
 #include "content/menu_scene.h"
+#include "content/mission_data.h"
 #include "content/screens.h"
 
 namespace {
 
-enum class Reader : std::uint8_t { city, airframes, helicopters, screens, menu_screens, menu, count };
+enum class Reader : std::uint8_t { city, airframes, helicopters, screens, menu_screens, menu, missions, ads, count };
 
 const std::filesystem::path kShipped(ROTORCITY_SOURCE_ASSETS);
 
@@ -28,6 +30,11 @@ const std::vector<content::AirframeSpec>& shipped_airframes() {
     return content::read_airframes(document.value(), "airframes.json").value();
   }();
   return airframes;
+}
+
+const content::PlayArea& shipped_play_area() {
+  static const content::PlayArea area = content::load_city(kShipped).value().play_area;
+  return area;
 }
 
 const content::HelicopterSet& shipped_designs() {
@@ -44,6 +51,8 @@ void read(Reader reader, const nlohmann::json& document) {
     case Reader::screens: (void)content::read_screens(document, file); return;
     case Reader::menu_screens: (void)content::read_screens(document, file, content::menu_bindings()); return;
     case Reader::menu: (void)content::read_menu(document, file, shipped_designs()); return;
+    case Reader::missions: (void)content::read_missions(document, file, shipped_play_area()); return;
+    case Reader::ads: (void)content::read_ads(document, file); return;
     case Reader::count: return;
   }
 }

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to what reads outside input in the promotion client: the feed parser and
-// its main-set ordering, the image address and cache-name rules, and the image header check.
+// its main-set ordering, the image address and cache-name rules, the image header check and the
+// decoder behind it.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const engine::ImageHeaderCheck header = engine::check_image_header(std::span(data, size));
   if (header.header && (header.header->width <= 0 || header.header->width > 2048 || header.header->height <= 0 ||
                         header.header->height > 2048)) {
+    std::abort();
+  }
+  // Decoding too, with a small cap so each run stays quick; a texture always has the header's size.
+  const engine::DecodedImage image = engine::decode_image(std::span(data, size), {.max_width = 64, .max_height = 64});
+  if (image.texture && (image.texture->width() != header.header->width || image.texture->height() != header.header->height)) {
     std::abort();
   }
   return 0;

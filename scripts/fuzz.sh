@@ -30,7 +30,7 @@ seed() {
   case "$target" in
     content_fuzz)
       local i=0
-      for f in city airframes helicopters screens menu_screens menu; do
+      for f in city airframes helicopters screens menu_screens menu missions ads; do
         [ -f "assets/$f.json" ] && { printf "\\x$(printf %02x $i)"; cat "assets/$f.json"; } >"$corpus/seed-$f"
         i=$((i + 1))
       done ;;

@@ -104,6 +104,7 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
       {"seconds beyond any run", "--headless --seconds 1e30", "", "--seconds needs a number of seconds from 0 to 604800"},
       {"an option twice", "--headless --seconds 1 --seconds 2", "", "--seconds is given more than once"},
       {"a flag twice", "--headless --dump-state --dump-state", "", "--dump-state is given more than once"},
+      {"stats without a headless run", "--stats-every 10", "", "--stats-every needs --headless"},
       {"a screenshot without a window", "--headless --screenshot " + (data / "x.png").string(), "",
        "--screenshot needs a window and cannot be used with --headless"},
       {"unknown scene", "--headless --scene Nowhere" + dir, "", "no scene named \"Nowhere\""},
@@ -154,9 +155,10 @@ TEST(CliTest, TheTestCounterStopsAtTheLargestValue) {
   }
   const RunResult run = rotorcity("--headless --scene Test --seconds 3 --script " +
                                   (support::scripts_dir() / "test_scene.txt").string() + " --data-dir " +
-                                  data.path().string() + " --dump-state");
+                                  data.path().string() + " --stats-every 1.5 --dump-state");
   ASSERT_EQ(run.exit_code, 0) << run.out;
   EXPECT_EQ(nlohmann::json::parse(last_line(run.out))["store"]["SpacePresses"], std::numeric_limits<int>::max());
+  EXPECT_NE(run.out.find("[info] stats: 3 s, 22 objects, "), std::string::npos) << run.out;
 }
 
 TEST(CliTest, FirstFlightScriptRunsInTheCity) {

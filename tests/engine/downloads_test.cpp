@@ -52,6 +52,18 @@ TEST_F(DownloadsTest, TextBytesAndTextureFromTheServer) {
   EXPECT_EQ(downloads().active(), 0U);
 }
 
+// Headless replays wait: a download asked for before the frame's poll is done after that frame,
+// however slow the server, so a replay does not depend on the machine's speed.
+TEST_F(DownloadsTest, WaitingForTransfersFinishesThemInTheFrameThatPolls) {
+  server.slow("/slow", "late", 300ms);
+  downloads().set_wait_for_transfers(true);
+  const DownloadRef d = downloads().get(server.url("/slow"));
+  t.frame();
+  ASSERT_TRUE(d->is_done());
+  EXPECT_EQ(d->text(), "late");
+  EXPECT_EQ(downloads().active(), 0U);
+}
+
 // A routine waiting for a download resumes while the game is paused: the wait ends on the answer.
 TEST_F(DownloadsTest, RoutineWaitEndsWhileTimeIsStopped) {
   struct Waiter : Component {};

@@ -32,6 +32,10 @@ HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
       case Kind::redirect:
         res.set_redirect(route.body);
         break;
+      case Kind::slow:
+        std::this_thread::sleep_for(route.delay);
+        res.set_content(route.body, "text/plain");
+        break;
       case Kind::stall:
         while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         break;
@@ -73,6 +77,9 @@ void HttpServer::serve(const std::string& path, const std::vector<std::uint8_t>&
   serve(path, std::string(body.begin(), body.end()), std::move(content_type));
 }
 void HttpServer::redirect(const std::string& path, std::string location) { set(path, {Kind::redirect, std::move(location), {}}); }
+void HttpServer::slow(const std::string& path, std::string body, std::chrono::milliseconds delay) {
+  set(path, {Kind::slow, std::move(body), {}, delay});
+}
 void HttpServer::stall(const std::string& path) { set(path, {Kind::stall, {}, {}}); }
 void HttpServer::endless(const std::string& path) { set(path, {Kind::endless, {}, {}}); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 for download tests: cpp-httplib on a free port, on a thread of
 // its own, started by the constructor and stopped by the destructor. Paths answer with what the
-// test set up (a body, a redirect, a response that never comes, a body that never ends; anything
+// test set up (a body, a redirect, a late answer, a response that never comes, a body that never ends; anything
 // else is 404), and every request is counted by path.
 //
 //   support::HttpServer server;
@@ -10,6 +10,7 @@
 //   EXPECT_EQ(server.requests("/ad/1.json"), 1);
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,8 @@ class HttpServer {
   void serve(const std::string& path, const std::vector<std::uint8_t>& body, std::string content_type = "image/png");
   /// 302 to `location`.
   void redirect(const std::string& path, std::string location);
+  /// Answers with `body` after `delay`.
+  void slow(const std::string& path, std::string body, std::chrono::milliseconds delay);
   /// Accepts the request and never answers (until the server stops).
   void stall(const std::string& path);
   /// Answers with a chunked body that never ends.
@@ -50,11 +53,12 @@ class HttpServer {
   [[nodiscard]] int requests() const;
 
  private:
-  enum class Kind { body, redirect, stall, endless };
+  enum class Kind { body, redirect, slow, stall, endless };
   struct Route {
     Kind kind = Kind::body;
     std::string body;
     std::string type;
+    std::chrono::milliseconds delay{0};
   };
   void set(const std::string& path, Route route);
 

@@ -243,15 +243,6 @@ void World::run_hook(Hook hook, void (Component::*fn)()) {
   }
 }
 
-void World::for_each_hooked(Hook hook, const std::function<void(Component&)>& fn) {
-  sort_hook(static_cast<std::size_t>(hook));
-  auto& list = hook_lists_[static_cast<std::size_t>(hook)];
-  const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (Component* c = list[i]) fn(*c);
-  }
-}
-
 // ---- Frame loop ----
 
 void World::step_frame(float dt) {

@@ -170,8 +170,19 @@ class World {
   [[nodiscard]] const std::vector<Component*>& hooked(Hook hook) const {
     return hook_lists_[static_cast<std::size_t>(hook)];
   }
-  /// Calls `fn` on every running component registered for `hook`.
-  void for_each_hooked(Hook hook, const std::function<void(Component&)>& fn);
+  /// Calls `fn` on every running component registered for `hook`, in execution order. A template,
+  /// so the render phase's calls allocate nothing.
+  template <class Fn>
+  void for_each_hooked(Hook hook, Fn&& fn) {
+    const auto h = static_cast<std::size_t>(hook);
+    sort_hook(h);
+    const std::vector<Component*>& list = hook_lists_[h];
+    // Hooks may register more components; those wait for the next round.
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (Component* c = list[i]) fn(*c);
+    }
+  }
 
   /// Advances and returns the transform change counter.
   std::uint64_t next_stamp() { return ++stamp_; }

@@ -173,6 +173,10 @@ void Downloads::poll() {
   auto* multi = static_cast<CURLM*>(multi_);
   int running = 0;
   curl_multi_perform(multi, &running);
+  while (wait_for_transfers_ && running > 0) {
+    curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    curl_multi_perform(multi, &running);
+  }
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;

@@ -91,6 +91,10 @@ class Downloads {
 
   /// Moves every transfer on and completes the finished ones; the world calls it once per frame.
   void poll();
+  /// On: poll waits until every transfer under way has finished or failed (each has its time-outs),
+  /// so in a fixed-step replay a download completes in the same frame however fast the machine
+  /// runs. For headless runs; a window never waits.
+  void set_wait_for_transfers(bool on) { wait_for_transfers_ = on; }
   /// Transfers under way.
   [[nodiscard]] std::size_t active() const { return transfers_.size(); }
   /// Requests started since the service was made (refused addresses not counted).
@@ -106,6 +110,7 @@ class Downloads {
   void* multi_ = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::size_t started_ = 0;
+  bool wait_for_transfers_ = false;
 };
 
 /// True for an http:// or https:// address (scheme in any case) with something after it.

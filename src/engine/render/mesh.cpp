@@ -80,11 +80,12 @@ Material& MeshRenderer::material() {
   return *material_;
 }
 
-std::shared_ptr<const Mesh> MeshRenderer::mesh() const {
+const std::shared_ptr<const Mesh>& MeshRenderer::mesh() const {
+  static const std::shared_ptr<const Mesh> kNone;
   // Asked for every renderer every frame: remember the filter instead of searching each time.
   if (!filter_) filter_ = game_object().get_component<MeshFilter>();
   const MeshFilter* filter = filter_.get();
-  return filter == nullptr ? nullptr : filter->mesh();
+  return filter == nullptr ? kNone : filter->mesh();
 }
 
 Bounds MeshRenderer::bounds() const {
@@ -98,19 +99,19 @@ const Mat4& MeshRenderer::world_matrix() const {
 }
 
 void MeshRenderer::refresh_world_cache() const {
-  std::shared_ptr<const Mesh> shown = mesh();
+  // Compared without copying: this runs for every renderer every frame.
+  const std::shared_ptr<const Mesh>& shown = mesh();
+  const bool same_mesh = !shown.owner_before(bounds_mesh_) && !bounds_mesh_.owner_before(shown);
   const std::uint64_t stamp = transform().change_stamp();
-  if (bounds_valid_ && stamp == bounds_stamp_ && shown == bounds_mesh_) return;
+  if (bounds_valid_ && stamp == bounds_stamp_ && same_mesh) return;
   world_cache_ = transform().local_to_world_matrix();
   const Bounds local = shown ? shown->local_bounds() : Bounds{};
   bounds_cache_ = local.transformed(world_cache_);
   bounds_stamp_ = stamp;
-  bounds_mesh_ = std::move(shown);
+  if (!same_mesh) bounds_mesh_ = shown;
   bounds_valid_ = true;
 }
 
-bool MeshRenderer::is_visible() const {
-  return seen_frame_ != 0 && seen_frame_ >= world().render().frames_rendered();
-}
+bool MeshRenderer::is_visible() const { return world().render().was_drawn(*this); }
 
 }  // namespace engine

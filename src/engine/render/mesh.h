@@ -104,9 +104,9 @@ class MeshRenderer : public Component {
   /// The object's local-to-world matrix, kept until the transform changes.
   [[nodiscard]] const Mat4& world_matrix() const;
   /// The mesh from the object's MeshFilter, or null.
-  [[nodiscard]] std::shared_ptr<const Mesh> mesh() const;
-  /// True when some camera drew this renderer in the last rendered frame (or already in the
-  /// frame being rendered).
+  [[nodiscard]] const std::shared_ptr<const Mesh>& mesh() const;
+  /// True when some camera drawn in the last rendered frame (or already in the frame being
+  /// rendered) lets this renderer through, as it stands now.
   [[nodiscard]] bool is_visible() const;
 
  private:
@@ -114,7 +114,6 @@ class MeshRenderer : public Component {
 
   std::shared_ptr<Material> material_;
   bool owns_material_ = false;
-  std::uint64_t seen_frame_ = 0;
   void refresh_world_cache() const;
 
   mutable Ref<MeshFilter> filter_;
@@ -122,7 +121,8 @@ class MeshRenderer : public Component {
   mutable Mat4 world_cache_{1.0F};
   mutable Bounds bounds_cache_;
   mutable std::uint64_t bounds_stamp_ = 0;
-  mutable std::shared_ptr<const Mesh> bounds_mesh_;
+  // Watched, not held: compared by owner, so a new mesh at a freed one's address still counts as new.
+  mutable std::weak_ptr<const Mesh> bounds_mesh_;
   mutable bool bounds_valid_ = false;
 };
 

@@ -54,12 +54,18 @@ std::vector<Camera*> RenderSystem::all_cameras() const {
 
 void RenderSystem::render_frame() {
   // Hooks may enable or disable cameras; this frame draws the ones enabled when it began.
-  std::vector<Ref<Camera>> order;
-  for (Camera* c : all_cameras()) order.emplace_back(c);
-  for (const Ref<Camera>& ref : order) {
+  frame_cameras_.clear();
+  for (Camera* c : cameras_) frame_cameras_.emplace_back(c);
+  std::stable_sort(frame_cameras_.begin(), frame_cameras_.end(),
+                   [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth() < b->depth(); });
+  drawn_before_.swap(drawn_now_);
+  drawn_now_.clear();
+  rendering_frame_ = true;
+  for (const Ref<Camera>& ref : frame_cameras_) {
     Camera* c = ref.get();
     if (c != nullptr && c->is_active_and_enabled()) render_camera(*c);
   }
+  rendering_frame_ = false;
   ++frames_rendered_;
 }
 
@@ -68,9 +74,11 @@ void RenderSystem::render_camera(Camera& camera) {
   camera.rendering_ = true;
   run_camera_hooks(camera, Hook::pre_render, &Component::on_pre_render);
   run_will_render(camera);
-  const RenderView view = build_view(camera);
-  for (const VisibleRenderer& v : view.renderers) v.renderer->seen_frame_ = frames_rendered_ + 1;
-  backend_->draw_camera(camera, view);
+  const CullingTest& culling = drawn_now_.emplace_back(camera);
+  if (backend_->draws()) {
+    build_view(camera, culling);
+    backend_->draw_camera(camera, view_);
+  }
   run_camera_hooks(camera, Hook::post_render, &Component::on_post_render);
   camera.rendering_ = false;
 }
@@ -82,48 +90,78 @@ void RenderSystem::run_camera_hooks(Camera& camera, Hook hook, void (Component::
   });
 }
 
-void RenderSystem::run_will_render(Camera& camera) {
-  if (world_.hooked(Hook::will_render_object).empty()) return;
-  std::vector<const GameObject*> seen;
-  for (const VisibleRenderer& v : visible_renderers(camera)) seen.push_back(&v.renderer->game_object());
-  std::sort(seen.begin(), seen.end());
-  world_.for_each_hooked(Hook::will_render_object, [&](Component& c) {
-    const GameObject* object = &c.game_object();
-    if (!std::binary_search(seen.begin(), seen.end(), object)) return;
-    if (std::find(inside_will_render_.begin(), inside_will_render_.end(), object) != inside_will_render_.end()) return;
-    inside_will_render_.push_back(object);
-    c.on_will_render_object(camera);
-    inside_will_render_.pop_back();
-  });
+namespace {
+
+bool shows(const GameObject& object, const CullingTest& culling) {
+  for (const auto& c : object.components()) {
+    const auto* r = dynamic_cast<const MeshRenderer*>(c.get());
+    if (r != nullptr && r->is_active_and_enabled() && culling.passes(object.layer(), r->bounds())) return true;
+  }
+  return false;
 }
 
-std::vector<VisibleRenderer> RenderSystem::visible_renderers(const Camera& camera) const {
+}  // namespace
+
+void RenderSystem::run_will_render(Camera& camera) {
+  if (world_.hooked(Hook::will_render_object).empty()) return;
+  // Only the hooked objects are culled; who gets the hook is settled before the first one runs.
   const CullingTest culling(camera);
-  std::vector<VisibleRenderer> out;
+  if (will_render_depth_ == will_render_lists_.size()) will_render_lists_.emplace_back();
+  std::vector<Component*>& chosen = will_render_lists_[will_render_depth_];
+  chosen.clear();
+  world_.for_each_hooked(Hook::will_render_object, [&](Component& c) {
+    if (shows(c.game_object(), culling)) chosen.push_back(&c);
+  });
+  ++will_render_depth_;
+  for (Component* c : chosen) {
+    const GameObject* object = &c->game_object();
+    // An earlier hook may have switched it off meanwhile.
+    if (!c->is_active_and_enabled()) continue;
+    if (std::find(inside_will_render_.begin(), inside_will_render_.end(), object) != inside_will_render_.end()) continue;
+    inside_will_render_.push_back(object);
+    c->on_will_render_object(camera);
+    inside_will_render_.pop_back();
+  }
+  --will_render_depth_;
+}
+
+void RenderSystem::collect_visible(const CullingTest& culling, std::vector<VisibleRenderer>& out) const {
+  out.clear();
   for (MeshRenderer* r : renderers_) {
     const int layer = r->game_object().layer();
     if (!culling.passes(layer, r->bounds())) continue;
     out.push_back({r, r->mesh(), r->shared_material().get(), r->world_matrix(), layer});
   }
+}
+
+std::vector<VisibleRenderer> RenderSystem::visible_renderers(const Camera& camera) const {
+  std::vector<VisibleRenderer> out;
+  collect_visible(CullingTest(camera), out);
   return out;
 }
 
-RenderView RenderSystem::build_view(const Camera& camera) const {
-  RenderView view;
-  view.world_to_camera = camera.world_to_camera_matrix();
-  view.projection = camera.projection_matrix();
-  view.pixel_width = camera.pixel_width();
-  view.pixel_height = camera.pixel_height();
-  view.invert_culling = invert_culling_;
+bool RenderSystem::was_drawn(const MeshRenderer& renderer) const {
+  if (!renderer.is_active_and_enabled()) return false;
+  const int layer = renderer.game_object().layer();
+  auto passes = [&](const CullingTest& culling) { return culling.passes(layer, renderer.bounds()); };
+  if (std::any_of(drawn_now_.begin(), drawn_now_.end(), passes)) return true;
+  return rendering_frame_ && std::any_of(drawn_before_.begin(), drawn_before_.end(), passes);
+}
+
+void RenderSystem::build_view(const Camera& camera, const CullingTest& culling) {
+  view_.world_to_camera = camera.world_to_camera_matrix();
+  view_.projection = camera.projection_matrix();
+  view_.pixel_width = camera.pixel_width();
+  view_.pixel_height = camera.pixel_height();
+  view_.invert_culling = invert_culling_;
   const Skybox* sky = camera.game_object().get_component<Skybox>();
-  view.skybox = sky != nullptr && sky->is_active_and_enabled() ? sky : nullptr;
-  view.renderers = visible_renderers(camera);
-  const CullingTest culling(camera);
+  view_.skybox = sky != nullptr && sky->is_active_and_enabled() ? sky : nullptr;
+  collect_visible(culling, view_.renderers);
+  view_.particles.clear();
   for (const ParticleSystem* p : particles_) {
-    if (p->is_alive() && culling.includes(p->game_object().layer())) view.particles.push_back(p);
+    if (p->is_alive() && culling.includes(p->game_object().layer())) view_.particles.push_back(p);
   }
-  view.lights.assign(lights_.begin(), lights_.end());
-  return view;
+  view_.lights.assign(lights_.begin(), lights_.end());
 }
 
 void RenderSystem::gui_frame() {

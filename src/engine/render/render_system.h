@@ -14,19 +14,21 @@
 //
 // The backend (the OpenGL renderer in the windowed runtime) reads what it draws from RenderView
 // and the components themselves; invert_culling() tells it to flip back-face culling for the
-// camera being drawn.
+// camera being drawn. A backend that draws nothing (the null one of headless runs) gets no view:
+// none is built, and no renderer is culled unless something asks (an on_will_render_object hook,
+// MeshRenderer::is_visible), so a headless frame costs nothing for renderers.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/ui/gui.h"
 #include "engine/core/math.h"
+#include "engine/render/camera.h"
+#include "engine/ui/gui.h"
 
 namespace engine {
 
-class Camera;
 class GameObject;
 class Light;
 class Material;
@@ -76,6 +78,8 @@ class RenderBackend {
   virtual void draw_camera(Camera& camera, const RenderView& view) = 0;
   /// Size of the window's drawable area in pixels.
   [[nodiscard]] virtual ScreenSize screen_size() const = 0;
+  /// False for a backend that draws nothing: draw_camera is then never called.
+  [[nodiscard]] virtual bool draws() const { return true; }
 };
 
 /// Headless: draws nothing, reports a fixed screen size.
@@ -84,6 +88,7 @@ class NullRenderBackend final : public RenderBackend {
   explicit NullRenderBackend(ScreenSize size = {1280, 720}) : size_(size) {}
   void draw_camera(Camera& /*camera*/, const RenderView& /*view*/) override {}
   [[nodiscard]] ScreenSize screen_size() const override { return size_; }
+  [[nodiscard]] bool draws() const override { return false; }
 
  private:
   ScreenSize size_;
@@ -120,6 +125,9 @@ class RenderSystem {
 
   /// Enabled mesh renderers that `camera`'s culling mask and layer distances let through.
   [[nodiscard]] std::vector<VisibleRenderer> visible_renderers(const Camera& camera) const;
+  /// Whether some camera drawn in the last rendered frame (or already in the frame being rendered)
+  /// lets `renderer` through, as it stands now. Worked out when asked: headless frames cull nothing.
+  [[nodiscard]] bool was_drawn(const MeshRenderer& renderer) const;
   [[nodiscard]] const std::vector<Light*>& lights() const { return lights_; }
   [[nodiscard]] const std::vector<ParticleSystem*>& particle_systems() const { return particles_; }
 
@@ -145,7 +153,9 @@ class RenderSystem {
   /// Calls `fn` on the components of the camera's object registered for `hook`.
   void run_camera_hooks(Camera& camera, Hook hook, void (Component::*fn)(Camera&));
   void run_will_render(Camera& camera);
-  [[nodiscard]] RenderView build_view(const Camera& camera) const;
+  void collect_visible(const CullingTest& culling, std::vector<VisibleRenderer>& out) const;
+  /// Fills `view_` for `camera`; only a backend that draws asks for it.
+  void build_view(const Camera& camera, const CullingTest& culling);
 
   World& world_;
   NullRenderBackend null_backend_;
@@ -157,7 +167,18 @@ class RenderSystem {
   std::vector<ParticleSystem*> particles_;
   // Objects whose on_will_render_object is running, innermost last.
   std::vector<const GameObject*> inside_will_render_;
+  // Reused every frame, so a frame allocates nothing once the scene has settled.
+  std::vector<Ref<Camera>> frame_cameras_;
+  // One list per nesting level: a will-render hook may draw another camera.
+  std::vector<std::vector<Component*>> will_render_lists_;
+  std::size_t will_render_depth_ = 0;
+  // Built, drawn and done before any hook runs again, so one view serves every camera.
+  RenderView view_;
+  // The culling of every camera drawn in the frame being rendered and in the one before.
+  std::vector<CullingTest> drawn_now_;
+  std::vector<CullingTest> drawn_before_;
   std::uint64_t frames_rendered_ = 0;
+  bool rendering_frame_ = false;
   bool invert_culling_ = false;
 };
 
