@@ -24,12 +24,12 @@ int first_scene(const engine::World& world, const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const app::ParseResult parsed = app::parse_options(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.error.empty()) {
-    std::cerr << "rotorcity: " << parsed.error << "\n" << app::usage();
+  const engine::Result<app::Options> parsed = app::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed) {
+    std::cerr << "rotorcity: " << parsed.error() << "\n" << app::usage();
     return 2;
   }
-  const app::Options& options = parsed.options;
+  const app::Options& options = parsed.value();
   if (options.help) {
     std::cout << app::usage();
     return 0;
@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
   config.log_to_stdout = true;
   config.data_dir = engine::resolve_data_dir(options.data_dir);
   engine::World world(config);
-  if (const std::string error = app::register_scenes(world); !error.empty()) {
-    std::cerr << "rotorcity: " << error << "\n";
+  if (const engine::Result<engine::Done> scenes = app::register_scenes(world); !scenes) {
+    std::cerr << "rotorcity: " << scenes.error() << "\n";
     return 2;
   }
 

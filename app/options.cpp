@@ -38,7 +38,14 @@ std::string usage() {
          "       rotorcity --screenshot FILE [--frames N] [--scene NAME] [--script FILE] [--data-dir DIR]\n";
 }
 
-ParseResult parse_options(const std::vector<std::string>& args) {
+namespace {
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty on success
+};
+
+ParseResult parse(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
   std::set<std::string, std::less<>> seen;
@@ -110,6 +117,14 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   if (o.headless && o.screenshot) r.error = "--screenshot needs a window and cannot be used with --headless";
   if (o.stats_every && !o.headless) r.error = "--stats-every needs --headless";
   return r;
+}
+
+}  // namespace
+
+engine::Result<Options> parse_options(const std::vector<std::string>& args) {
+  ParseResult r = parse(args);
+  if (!r.error.empty()) return engine::Failure{std::move(r.error)};
+  return std::move(r.options);
 }
 
 }  // namespace app

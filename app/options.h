@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace app {
 
 struct Options {
@@ -25,12 +27,8 @@ struct Options {
   bool help = false;
 };
 
-struct ParseResult {
-  Options options;
-  std::string error;  // empty on success
-};
-
-ParseResult parse_options(const std::vector<std::string>& args);
+/// The options, or what is wrong with the command line.
+[[nodiscard]] engine::Result<Options> parse_options(const std::vector<std::string>& args);
 std::string usage();
 
 }  // namespace app

@@ -133,6 +133,17 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
   EXPECT_FALSE(fs::exists(data / "x.png"));
 }
 
+TEST(CliTest, NamesFromAScriptReachTheLogEscaped) {
+  const support::TempDir data{"rotorcity-cli"};
+  std::ofstream(data / "names.txt") << "wait 0.5\nfly_to \x1b[2JX 20\nclick \x1b[31mRed\n";
+  const RunResult run = rotorcity("--headless --seconds 2 --script " + (data / "names.txt").string() + " --data-dir " +
+                                  data.path().string());
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("Pilot: fly_to \\x1b[2JX: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("UI: click on \"\\x1b[31mRed\" ignored"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+}
+
 TEST(CliTest, ADataFolderThatIsAFileRunsAndSaysProgressWillNotBeSaved) {
   const support::TempDir data{"rotorcity-cli"};
   const fs::path file = data / "not-a-folder";

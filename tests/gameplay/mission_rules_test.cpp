@@ -174,6 +174,29 @@ TEST(MissionRulesTest, OnlyTheRunningMissionsMoverStarts) {
   EXPECT_TRUE(mover->is_moving());
 }
 
+// The race's finish leaves the engine running and plays no completion cue; every other end point
+// stops the helicopter. Either completes the mission two seconds later.
+TEST(MissionRulesTest, TheRacesEndPointAloneLeavesTheEngineRunning) {
+  for (const int mission : {7, 0, 1}) {
+    SCOPED_TRACE("mission index " + std::to_string(mission));
+    MissionCity city;
+    city.fly();
+    city.ui->mission_no = mission;
+    city.ui->mission_continue = true;
+    city.heli().EngineForce(1500.0F);
+    city.heli().on_trigger_enter(city.volume("Finish", "EndPoint"));
+    const bool race = mission == 7;
+    EXPECT_EQ(city.heli().EnableControls, race);
+    EXPECT_EQ(city.heli().EngineForce() > 0.0F, race);
+    EXPECT_EQ(city.played("Mcom"), race ? 0 : 1);
+    city.world.run_seconds(1.9F);
+    EXPECT_TRUE(city.ui->mission_continue) << "not yet";
+    city.world.run_seconds(0.2F);
+    EXPECT_FALSE(city.ui->mission_continue);
+    EXPECT_TRUE(city.ui->M_complete_Panel->active_self());
+  }
+}
+
 TEST(MissionRulesTest, ASecondCrashBeforeTheRespawnDoesNothing) {
   MissionCity city;
   city.ui->Player_to_creat = {support::helicopter("Heli0", true)};

@@ -78,6 +78,16 @@ class MissionsTest : public ::testing::Test {
   app::TestPilot pilot{city.world};
 };
 
+TEST_F(MissionsTest, ANewHelicopterStandsOnTheGroundAndTheStickWaitsForTheLiftOff) {
+  EXPECT_TRUE(heli().IsOnGround);
+  play("hold W 1\nhold E 1\nwait 1\n");
+  EXPECT_EQ(heli().hMove.y, 0.0F) << "the stick does nothing on the ground";
+  play("hold Up 2\nwait 2\n");
+  EXPECT_FALSE(heli().IsOnGround);
+  play("hold W 1\nwait 1\n");
+  EXPECT_GT(heli().hMove.y, 0.5F);
+}
+
 TEST_F(MissionsTest, MissionOneIsFlownThroughItsCheckpointsAndPays) {
   play(R"(
 fly_to 1 20
@@ -110,16 +120,9 @@ TEST_F(MissionsTest, FollowingCompletesMissionTwoAndHoveringFailsIt) {
   ASSERT_TRUE(city.shown("M_complete_Panel"));
   EXPECT_EQ(city.stored("Cash"), 700);
 
-  play(R"(
-click CompleteContinueButton
-wait 0.5
-fly_to 2 20
-wait_until MissionGoButton active 12
-click MissionGoButton
-wait 1.5
-hover 2
-wait_until M_failed_Panel active 60
-)");
+  play("click CompleteContinueButton\nwait 0.5\n");
+  take_mission(2);
+  play("hover 2\nwait_until M_failed_Panel active 60\n");
   EXPECT_TRUE(city.shown("M_failed_Panel"));
   EXPECT_GT(ui().DistanceCounter, ui().MaxDistance);
   EXPECT_FALSE(ui().StartCalculateDistance);
@@ -172,7 +175,7 @@ TEST_F(MissionsTest, ACrashIntoAnUntaggedVolumeLeavesAWreckUntilTheRespawn) {
 // respawns once.
 TEST_F(MissionsTest, AFallIntoTheHarbourFadesOnceAndRespawnsOnce) {
   engine::GameObject& sea = city.world.create_object("OutAtSea");
-  sea.transform().set_position({150.0F, 0.0F, 540.0F});
+  sea.transform().set_position({150.0F, -8.0F, 540.0F});
   int fades = 0;
   int jumps = 0;
   bool black = false;

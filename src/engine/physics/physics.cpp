@@ -1,7 +1,7 @@
 // The Bullet scene behind PhysicsWorld.
 //
-// Index: queries' callbacks - PhysicsWorld - registration - sync (colliders, bodies, moved
-// transforms, joints) - step (moves, write-back) - contacts (collect, deliver) - queries.
+// Index: PhysicsWorld - registration - sync (colliders, bodies, moved transforms, joints) - step
+// (moves, write-back). Contacts are in contacts.cpp, ray casts and overlaps in queries.cpp.
 //
 // Layout in Bullet: every body is one btRigidBody whose shape is its only solid collider's shape
 // (when that collider sits at the centre of mass unrotated) or a compound of all of them. Static
@@ -11,9 +11,6 @@
 // itself).
 
 #include "engine/physics/physics.h"
-
-#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,20 +27,6 @@ namespace engine {
 namespace {
 
 constexpr float kPoseTolerance = 1e-5F;
-constexpr float kMinProbeRadius = 1e-4F;
-
-bool accepts(const Collider& c, std::uint32_t mask, bool triggers) {
-  const auto layer = static_cast<unsigned>(c.game_object().layer());
-  return ((mask >> layer) & 1U) != 0U && (triggers || !c.is_trigger());
-}
-
-/// True for an object whose destruction (or an ancestor's) was requested this frame.
-bool leaving(const GameObject& object) {
-  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-    if (t->game_object().destroy_requested()) return true;
-  }
-  return false;
-}
 
 bool being_destroyed(const Collider& c) {
   if (leaving(c.game_object())) return true;
@@ -74,81 +57,14 @@ bool near(const btTransform& a, const btTransform& b) {
          std::abs(a.getRotation().dot(b.getRotation())) > 1.0F - kPoseTolerance;
 }
 
-const Collider* standalone_collider(const btBroadphaseProxy& proxy) {
-  const auto* o = static_cast<const btCollisionObject*>(proxy.m_clientObject);
-  return o->getUserIndex() == kColliderTag ? static_cast<const Collider*>(o->getUserPointer()) : nullptr;
-}
-
-struct RayHitRecord {
-  Collider* collider;
-  float fraction;
-  Vec3 normal;
-};
-
-// Collects ray hits on accepted colliders. Compound children are told apart by their index, so
-// layers and triggers are checked per collider, not per Bullet object.
-class RayCallback final : public btCollisionWorld::RayResultCallback {
- public:
-  RayCallback(std::uint32_t mask, bool triggers, bool all) : mask_(mask), triggers_(triggers), all_(all) {
-    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  }
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const Collider* c = standalone_collider(*proxy);
-    return c == nullptr || accepts(*c, mask_, triggers_);
-  }
-
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-    const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : 0;
-    Collider* c = BulletScene::collider_of(*r.m_collisionObject, index);
-    if (c == nullptr || !accepts(*c, mask_, triggers_)) return m_closestHitFraction;
-    btVector3 normal = normal_in_world ? r.m_hitNormalLocal
-                                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    hits.push_back({c, r.m_hitFraction, to_vec3(normal.safeNormalize())});
-    m_collisionObject = r.m_collisionObject;
-    if (!all_) m_closestHitFraction = r.m_hitFraction;
-    return m_closestHitFraction;
-  }
-
-  std::vector<RayHitRecord> hits;
-
- private:
-  std::uint32_t mask_;
-  bool triggers_;
-  bool all_;
-};
-
-class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
- public:
-  OverlapCallback(const btCollisionObject& probe, std::uint32_t mask, bool triggers)
-      : probe_(probe), mask_(mask), triggers_(triggers) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const Collider* c = standalone_collider(*proxy);
-    return c == nullptr || accepts(*c, mask_, triggers_);
-  }
-
-  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int /*part0*/, int index0,
-                           const btCollisionObjectWrapper* w1, int /*part1*/, int index1) override {
-    if (point.getDistance() > 0.0F) return 0.0F;
-    const bool probe_first = w0->getCollisionObject() == &probe_;
-    const btCollisionObject& other = *(probe_first ? w1 : w0)->getCollisionObject();
-    Collider* c = BulletScene::collider_of(other, probe_first ? index1 : index0);
-    if (c != nullptr && accepts(*c, mask_, triggers_) && std::find(found.begin(), found.end(), c) == found.end()) {
-      found.push_back(c);
-    }
-    return 0.0F;
-  }
-
-  std::vector<Collider*> found;
-
- private:
-  const btCollisionObject& probe_;
-  std::uint32_t mask_;
-  bool triggers_;
-};
-
 }  // namespace
+
+bool leaving(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    if (t->game_object().destroy_requested()) return true;
+  }
+  return false;
+}
 
 // ---- PhysicsWorld ----
 
@@ -729,249 +645,6 @@ void BulletScene::carry_riders(RigidBody& b) {
     dynamics_.updateSingleAabb(c->object_.get());
     c->synced_stamp_ = c->transform().change_stamp();
   }
-}
-
-// ---- Contacts ----
-
-bool BulletScene::is_awake(const Collider& c) {
-  return c.body_ != nullptr && c.body_->in_world_ && c.body_->body_->isActive();
-}
-
-bool BulletScene::sleeps(const Contact& contact) {
-  // Without any body (a collider whose body went away) the pair cannot touch any more.
-  const bool has_body = contact.a->body_ != nullptr || contact.b->body_ != nullptr;
-  return has_body && !is_awake(*contact.a) && !is_awake(*contact.b);
-}
-
-void BulletScene::report_contacts() {
-  // With every body asleep Bullet touched no pair, so no contact began, lasted or ended.
-  if (awake_bodies_ == 0) return;
-  ++epoch_;
-  events_.clear();
-  points_.clear();
-  const int count = dispatcher_.getNumManifolds();
-  for (int i = 0; i < count; ++i) {
-    const btPersistentManifold& m = *dispatcher_.getManifoldByIndexInternal(i);
-    if (m.getNumContacts() == 0) continue;
-    const btManifoldPoint& first = m.getContactPoint(0);
-    Collider* c0 = collider_of(*m.getBody0(), first.m_index0);
-    Collider* c1 = collider_of(*m.getBody1(), first.m_index1);
-    if (c0 == nullptr || c1 == nullptr) continue;
-    // Bullet leaves pairs of sleeping bodies alone, so nothing about them changed.
-    if (!is_awake(*c0) && !is_awake(*c1)) continue;
-    const bool body0_is_a = c0->creation_id() < c1->creation_id();
-    Collider* a = body0_is_a ? c0 : c1;
-    Collider* b = body0_is_a ? c1 : c0;
-    auto [it, inserted] = contacts_.try_emplace(PairKey{a->creation_id(), b->creation_id()});
-    Contact& contact = it->second;
-    if (inserted) {
-      contact.a = a;
-      contact.b = b;
-      contact.trigger = a->is_trigger_ || b->is_trigger_;
-    } else if (contact.epoch == epoch_) {
-      // Another manifold of a pair already seen in this step.
-      if (!contact.trigger) add_points(events_[contact.event], m, body0_is_a);
-      continue;
-    }
-    contact.epoch = epoch_;
-    contact.event = events_.size();
-    events_.push_back(make_event(inserted ? EventKind::enter : EventKind::stay, contact));
-    if (!contact.trigger) add_points(events_.back(), m, body0_is_a);
-  }
-  // Bullet's manifold order follows its own bookkeeping; deliver by pair instead.
-  std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
-  for (auto it = contacts_.begin(); it != contacts_.end();) {
-    const Contact& contact = it->second;
-    if (contact.epoch == epoch_ || sleeps(contact)) {
-      ++it;
-      continue;
-    }
-    events_.push_back(make_event(EventKind::exit, contact));
-    it = contacts_.erase(it);
-  }
-  for (const Event& e : events_) deliver(e);
-}
-
-void BulletScene::add_points(Event& e, const btPersistentManifold& m, bool body0_is_a) {
-  if (e.first_point + e.point_count != points_.size()) {
-    // Points of other events came in between: move this event's points to the end first.
-    const std::size_t start = points_.size();
-    for (std::size_t i = 0; i < e.point_count; ++i) {
-      const RawPoint p = points_[e.first_point + i];
-      points_.push_back(p);
-    }
-    e.first_point = start;
-  }
-  for (int i = 0; i < m.getNumContacts(); ++i) {
-    const btManifoldPoint& p = m.getContactPoint(i);
-    // Bullet's normal points from body 1 towards body 0.
-    const Vec3 normal = to_vec3(p.m_normalWorldOnB);
-    points_.push_back({to_vec3((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5F), body0_is_a ? normal : -normal,
-                       p.getDistance()});
-    ++e.point_count;
-  }
-}
-
-BulletScene::Event BulletScene::make_event(EventKind kind, const Contact& c) const {
-  const Collider& a = *c.a;
-  const Collider& b = *c.b;
-  auto velocity = [](const Collider& x) { return x.body_ != nullptr ? x.body_->velocity_before_step_ : Vec3{0.0F}; };
-  return Event{.key = {a.creation_id(), b.creation_id()},
-               .kind = kind,
-               .trigger = c.trigger,
-               .a = c.a,
-               .b = c.b,
-               .generation_a = a.generation_,
-               .generation_b = b.generation_,
-               .body_a = a.body_,
-               .body_b = b.body_,
-               .velocity_a = velocity(a),
-               .velocity_b = velocity(b),
-               .first_point = points_.size()};
-}
-
-void BulletScene::wake_partners(const Collider& c) {
-  for (const auto& [key, contact] : contacts_) {
-    if (contact.a != &c && contact.b != &c) continue;
-    const Collider& other = contact.a == &c ? *contact.b : *contact.a;
-    if (other.body_ != nullptr) other.body_->body_->activate(true);
-  }
-}
-
-void BulletScene::end_contacts(Collider& c, RigidBody* body, bool hears) {
-  wake_partners(c);
-  std::vector<Event> exits;
-  for (auto it = contacts_.begin(); it != contacts_.end();) {
-    if (it->second.a != &c && it->second.b != &c) {
-      ++it;
-      continue;
-    }
-    Event e = make_event(EventKind::exit, it->second);
-    const bool c_is_a = it->second.a == &c;
-    (c_is_a ? e.a_hears : e.b_hears) = hears;
-    (c_is_a ? e.body_a : e.body_b) = body;
-    exits.push_back(std::move(e));
-    it = contacts_.erase(it);
-  }
-  for (const Event& e : exits) deliver(e);
-}
-
-// A trigger hears of a contact before what entered it. Both sides hear of a contact that was
-// live when its delivery began, even when the first side's handler switches a collider off
-// (that collider's exits went out at once, so the second side hears the exit first).
-void BulletScene::deliver(const Event& e) {
-  const Collider* a = e.a.get();
-  const Collider* b = e.b.get();
-  if (a == nullptr || b == nullptr) return;
-  // A handler may have switched a collider off meanwhile; it has had its exit then.
-  const bool live =
-      a->registered_ && a->generation_ == e.generation_a && b->registered_ && b->generation_ == e.generation_b;
-  if (e.kind != EventKind::exit && !live) return;
-  const bool b_first = e.trigger && b->is_trigger_ && !a->is_trigger_;
-  deliver_side(e, b_first);
-  deliver_side(e, !b_first);
-}
-
-void BulletScene::deliver_side(const Event& e, bool side_b) {
-  Collider* self = (side_b ? e.b : e.a).get();
-  Collider* other = (side_b ? e.a : e.b).get();
-  if (self == nullptr || other == nullptr || !(side_b ? e.b_hears : e.a_hears)) return;
-  RigidBody* own_body = side_b ? e.body_b : e.body_a;
-  RigidBody* other_body = side_b ? e.body_a : e.body_b;
-
-  const Collision* collision = nullptr;
-  if (!e.trigger) {
-    if (depth_ == scratch_.size()) scratch_.emplace_back();
-    Collision& col = scratch_[depth_];
-    col.collider = other;
-    col.rigidbody = other_body;
-    col.game_object = other_body != nullptr ? &other_body->game_object() : &other->game_object();
-    col.relative_velocity = side_b ? e.velocity_a - e.velocity_b : e.velocity_b - e.velocity_a;
-    col.contacts.clear();
-    for (std::size_t i = 0; i < e.point_count; ++i) {
-      const RawPoint& p = points_[e.first_point + i];
-      col.contacts.push_back({p.point, side_b ? -p.normal : p.normal, p.separation, self, other});
-    }
-    collision = &col;
-  }
-  ++depth_;
-  deliver_to(self->game_object(), e.kind, *other, collision);
-  if (own_body != nullptr && &own_body->game_object() != &self->game_object()) {
-    deliver_to(own_body->game_object(), e.kind, *other, collision);
-  }
-  --depth_;
-}
-
-void BulletScene::deliver_to(GameObject& object, EventKind kind, Collider& other, const Collision* collision) {
-  if (!object.active_in_hierarchy() || leaving(object)) return;
-  const auto& components = object.components();
-  // Indexed: handlers may add components.
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    Component& c = *components[i];
-    if (!c.is_active_and_enabled()) continue;
-    if (collision == nullptr) {
-      if (kind == EventKind::enter) c.on_trigger_enter(other);
-      if (kind == EventKind::stay) c.on_trigger_stay(other);
-      if (kind == EventKind::exit) c.on_trigger_exit(other);
-      continue;
-    }
-    if (kind == EventKind::enter) c.on_collision_enter(*collision);
-    if (kind == EventKind::stay) c.on_collision_stay(*collision);
-    if (kind == EventKind::exit) c.on_collision_exit(*collision);
-  }
-}
-
-// ---- Queries ----
-
-bool BulletScene::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out, float max_distance,
-                          std::uint32_t layer_mask) {
-  const auto hits = cast_ray(origin, direction, max_distance, layer_mask, false);
-  if (hits.empty()) return false;
-  out = hits.front();
-  return true;
-}
-
-std::vector<RaycastHit> BulletScene::raycast_all(const Vec3& origin, const Vec3& direction, float max_distance,
-                                                 std::uint32_t layer_mask) {
-  return cast_ray(origin, direction, max_distance, layer_mask, true);
-}
-
-std::vector<RaycastHit> BulletScene::cast_ray(const Vec3& origin, const Vec3& direction, float max_distance,
-                                              std::uint32_t layer_mask, bool all) {
-  sync();
-  const float length = glm::length(direction);
-  if (!(length > 0.0F) || !(max_distance > 0.0F)) return {};
-  const Vec3 dir = direction / length;
-  btVector3 low;
-  btVector3 high;
-  broadphase_.getBroadphaseAabb(low, high);
-  // Nothing lies beyond the far side of the world's bounds, and a short ray keeps Bullet precise.
-  const float reach = glm::length(origin - to_vec3((low + high) * 0.5F)) + ((high - low) * 0.5F).length() + 1.0F;
-  const float range = std::min(max_distance, reach);
-  RayCallback callback(layer_mask, hit_triggers_, all);
-  dynamics_.rayTest(to_bt(origin), to_bt(origin + dir * range), callback);
-  std::vector<RaycastHit> hits;
-  hits.reserve(callback.hits.size());
-  for (const RayHitRecord& h : callback.hits) {
-    const float d = h.fraction * range;
-    hits.push_back({origin + dir * d, h.normal, d, h.collider, h.collider->body_});
-  }
-  std::sort(hits.begin(), hits.end(),
-            [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
-  if (!all && hits.size() > 1) hits.resize(1);
-  return hits;
-}
-
-std::vector<Collider*> BulletScene::overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask) {
-  sync();
-  if (!(radius >= 0.0F)) return {};
-  btSphereShape sphere(std::max(radius, kMinProbeRadius));
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(to_bt(center, identity_quat()));
-  OverlapCallback callback(probe, layer_mask, hit_triggers_);
-  dynamics_.contactTest(&probe, callback);
-  return std::move(callback.found);
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // Inside the physics: the Bullet scene behind `PhysicsWorld` and the conversions between GLM and
 // Bullet. Only the physics sources include this header; game code never sees Bullet.
 //
-// Index: conversions - BulletScene (registration, sync, step, contacts, queries).
+// Index: conversions - BulletScene (registration, sync and step in physics.cpp, contacts in
+// contacts.cpp, queries in queries.cpp).
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -28,6 +29,9 @@ inline constexpr float kGravityY = -9.81F;
 /// Tags in btCollisionObject::getUserIndex telling what the user pointer is.
 inline constexpr int kBodyTag = 1;
 inline constexpr int kColliderTag = 2;
+
+/// True for an object whose destruction (or an ancestor's) was requested this frame.
+[[nodiscard]] bool leaving(const GameObject& object);
 
 inline btVector3 to_bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline btQuaternion to_bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }

@@ -1,0 +1,206 @@
+// Contacts of the Bullet scene: after each step the touching pairs are collected from Bullet's
+// manifolds, compared with the last step's, and delivered as enter / stay / exit to the
+// components of both colliders' objects and of their bodies' objects, in the order of the pairs'
+// creation ids.
+
+#include <algorithm>
+
+#include "engine/physics/collider.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/internal/physics_internal.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+// ---- Contacts ----
+
+bool BulletScene::is_awake(const Collider& c) {
+  return c.body_ != nullptr && c.body_->in_world_ && c.body_->body_->isActive();
+}
+
+bool BulletScene::sleeps(const Contact& contact) {
+  // Without any body (a collider whose body went away) the pair cannot touch any more.
+  const bool has_body = contact.a->body_ != nullptr || contact.b->body_ != nullptr;
+  return has_body && !is_awake(*contact.a) && !is_awake(*contact.b);
+}
+
+void BulletScene::report_contacts() {
+  // With every body asleep Bullet touched no pair, so no contact began, lasted or ended.
+  if (awake_bodies_ == 0) return;
+  ++epoch_;
+  events_.clear();
+  points_.clear();
+  const int count = dispatcher_.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold& m = *dispatcher_.getManifoldByIndexInternal(i);
+    if (m.getNumContacts() == 0) continue;
+    const btManifoldPoint& first = m.getContactPoint(0);
+    Collider* c0 = collider_of(*m.getBody0(), first.m_index0);
+    Collider* c1 = collider_of(*m.getBody1(), first.m_index1);
+    if (c0 == nullptr || c1 == nullptr) continue;
+    // Bullet leaves pairs of sleeping bodies alone, so nothing about them changed.
+    if (!is_awake(*c0) && !is_awake(*c1)) continue;
+    const bool body0_is_a = c0->creation_id() < c1->creation_id();
+    Collider* a = body0_is_a ? c0 : c1;
+    Collider* b = body0_is_a ? c1 : c0;
+    auto [it, inserted] = contacts_.try_emplace(PairKey{a->creation_id(), b->creation_id()});
+    Contact& contact = it->second;
+    if (inserted) {
+      contact.a = a;
+      contact.b = b;
+      contact.trigger = a->is_trigger_ || b->is_trigger_;
+    } else if (contact.epoch == epoch_) {
+      // Another manifold of a pair already seen in this step.
+      if (!contact.trigger) add_points(events_[contact.event], m, body0_is_a);
+      continue;
+    }
+    contact.epoch = epoch_;
+    contact.event = events_.size();
+    events_.push_back(make_event(inserted ? EventKind::enter : EventKind::stay, contact));
+    if (!contact.trigger) add_points(events_.back(), m, body0_is_a);
+  }
+  // Bullet's manifold order follows its own bookkeeping; deliver by pair instead.
+  std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+  for (auto it = contacts_.begin(); it != contacts_.end();) {
+    const Contact& contact = it->second;
+    if (contact.epoch == epoch_ || sleeps(contact)) {
+      ++it;
+      continue;
+    }
+    events_.push_back(make_event(EventKind::exit, contact));
+    it = contacts_.erase(it);
+  }
+  for (const Event& e : events_) deliver(e);
+}
+
+void BulletScene::add_points(Event& e, const btPersistentManifold& m, bool body0_is_a) {
+  if (e.first_point + e.point_count != points_.size()) {
+    // Points of other events came in between: move this event's points to the end first.
+    const std::size_t start = points_.size();
+    for (std::size_t i = 0; i < e.point_count; ++i) {
+      const RawPoint p = points_[e.first_point + i];
+      points_.push_back(p);
+    }
+    e.first_point = start;
+  }
+  for (int i = 0; i < m.getNumContacts(); ++i) {
+    const btManifoldPoint& p = m.getContactPoint(i);
+    // Bullet's normal points from body 1 towards body 0.
+    const Vec3 normal = to_vec3(p.m_normalWorldOnB);
+    points_.push_back({to_vec3((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5F), body0_is_a ? normal : -normal,
+                       p.getDistance()});
+    ++e.point_count;
+  }
+}
+
+BulletScene::Event BulletScene::make_event(EventKind kind, const Contact& c) const {
+  const Collider& a = *c.a;
+  const Collider& b = *c.b;
+  auto velocity = [](const Collider& x) { return x.body_ != nullptr ? x.body_->velocity_before_step_ : Vec3{0.0F}; };
+  return Event{.key = {a.creation_id(), b.creation_id()},
+               .kind = kind,
+               .trigger = c.trigger,
+               .a = c.a,
+               .b = c.b,
+               .generation_a = a.generation_,
+               .generation_b = b.generation_,
+               .body_a = a.body_,
+               .body_b = b.body_,
+               .velocity_a = velocity(a),
+               .velocity_b = velocity(b),
+               .first_point = points_.size()};
+}
+
+void BulletScene::wake_partners(const Collider& c) {
+  for (const auto& [key, contact] : contacts_) {
+    if (contact.a != &c && contact.b != &c) continue;
+    const Collider& other = contact.a == &c ? *contact.b : *contact.a;
+    if (other.body_ != nullptr) other.body_->body_->activate(true);
+  }
+}
+
+void BulletScene::end_contacts(Collider& c, RigidBody* body, bool hears) {
+  wake_partners(c);
+  std::vector<Event> exits;
+  for (auto it = contacts_.begin(); it != contacts_.end();) {
+    if (it->second.a != &c && it->second.b != &c) {
+      ++it;
+      continue;
+    }
+    Event e = make_event(EventKind::exit, it->second);
+    const bool c_is_a = it->second.a == &c;
+    (c_is_a ? e.a_hears : e.b_hears) = hears;
+    (c_is_a ? e.body_a : e.body_b) = body;
+    exits.push_back(std::move(e));
+    it = contacts_.erase(it);
+  }
+  for (const Event& e : exits) deliver(e);
+}
+
+// A trigger hears of a contact before what entered it. Both sides hear of a contact that was
+// live when its delivery began, even when the first side's handler switches a collider off
+// (that collider's exits went out at once, so the second side hears the exit first).
+void BulletScene::deliver(const Event& e) {
+  const Collider* a = e.a.get();
+  const Collider* b = e.b.get();
+  if (a == nullptr || b == nullptr) return;
+  // A handler may have switched a collider off meanwhile; it has had its exit then.
+  const bool live =
+      a->registered_ && a->generation_ == e.generation_a && b->registered_ && b->generation_ == e.generation_b;
+  if (e.kind != EventKind::exit && !live) return;
+  const bool b_first = e.trigger && b->is_trigger_ && !a->is_trigger_;
+  deliver_side(e, b_first);
+  deliver_side(e, !b_first);
+}
+
+void BulletScene::deliver_side(const Event& e, bool side_b) {
+  Collider* self = (side_b ? e.b : e.a).get();
+  Collider* other = (side_b ? e.a : e.b).get();
+  if (self == nullptr || other == nullptr || !(side_b ? e.b_hears : e.a_hears)) return;
+  RigidBody* own_body = side_b ? e.body_b : e.body_a;
+  RigidBody* other_body = side_b ? e.body_a : e.body_b;
+
+  const Collision* collision = nullptr;
+  if (!e.trigger) {
+    if (depth_ == scratch_.size()) scratch_.emplace_back();
+    Collision& col = scratch_[depth_];
+    col.collider = other;
+    col.rigidbody = other_body;
+    col.game_object = other_body != nullptr ? &other_body->game_object() : &other->game_object();
+    col.relative_velocity = side_b ? e.velocity_a - e.velocity_b : e.velocity_b - e.velocity_a;
+    col.contacts.clear();
+    for (std::size_t i = 0; i < e.point_count; ++i) {
+      const RawPoint& p = points_[e.first_point + i];
+      col.contacts.push_back({p.point, side_b ? -p.normal : p.normal, p.separation, self, other});
+    }
+    collision = &col;
+  }
+  ++depth_;
+  deliver_to(self->game_object(), e.kind, *other, collision);
+  if (own_body != nullptr && &own_body->game_object() != &self->game_object()) {
+    deliver_to(own_body->game_object(), e.kind, *other, collision);
+  }
+  --depth_;
+}
+
+void BulletScene::deliver_to(GameObject& object, EventKind kind, Collider& other, const Collision* collision) {
+  if (!object.active_in_hierarchy() || leaving(object)) return;
+  const auto& components = object.components();
+  // Indexed: handlers may add components.
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    Component& c = *components[i];
+    if (!c.is_active_and_enabled()) continue;
+    if (collision == nullptr) {
+      if (kind == EventKind::enter) c.on_trigger_enter(other);
+      if (kind == EventKind::stay) c.on_trigger_stay(other);
+      if (kind == EventKind::exit) c.on_trigger_exit(other);
+      continue;
+    }
+    if (kind == EventKind::enter) c.on_collision_enter(*collision);
+    if (kind == EventKind::stay) c.on_collision_stay(*collision);
+    if (kind == EventKind::exit) c.on_collision_exit(*collision);
+  }
+}
+
+}  // namespace engine
