@@ -8,6 +8,7 @@
 #include "content/city_scene.h"
 #include "content/menu_scene.h"
 #include "content/mirror_test_scene.h"
+#include "content/rig_scene.h"
 #include "engine/backend/render_test_scene.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
@@ -30,6 +31,8 @@ engine::Result<engine::Done> register_scenes(engine::World& world) {
   world.scenes().add("Test", build_test_scene);
   world.scenes().add(std::string(engine::backend::render_test::kSceneName), engine::backend::render_test::build_scene);
   world.scenes().add(std::string(content::mirror_test::kSceneName), content::mirror_test::build_scene);
+  const content::Loaded<int> rig = content::register_rig_scene(world.scenes(), assets.value());
+  if (!rig) return engine::Failure{rig.error()};
   return engine::Done{};
 }
 

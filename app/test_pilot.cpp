@@ -170,7 +170,7 @@ bool TestPilot::done(const engine::ScriptEvent& command, const char* how, double
   char took[32];
   std::snprintf(took, sizeof took, "%.1f", seconds);
   std::string line = "Pilot: " + std::string(name_of(command.pilot));
-  if (!command.target.empty()) line += " " + command.target;
+  if (!command.target.empty()) line += " " + engine::escaped_for_log(command.target);
   world_.log().info(line + ": " + how + " after " + took + " s");
   return true;
 }

@@ -123,9 +123,9 @@ void BM_CityHarbour(benchmark::State& state) {
   if (!runtime) return;
   const float dt = world.time().fixed_delta_time();
   if (variant > 0) {
-    // Out over the water from the quay, then along it: the quay, the warehouses, a pier and the
-    // helicopter's own reflection in view.
-    fly(world, *runtime, 8, 2.0F, {{engine::Key::w, 5.0F}, {engine::Key::q, 6.0F}});
+    // Aside of the marker's start trigger, out over the water from the quay, then along it: the
+    // quay, the warehouses, the beacon and the helicopter's own reflection in view.
+    fly(world, *runtime, 8, 2.0F, {{engine::Key::right, 3.0F}, {engine::Key::w, 5.0F}, {engine::Key::q, 6.0F}});
     auto* mirror = MirrorReflection::instance(world);
     if (variant == 2) mirror->enableMirrorReflection = false;
     if (variant == 3) mirror->set_enabled(false);

@@ -24,20 +24,6 @@ std::string point_text(const Vec2& p) {
   return out.str();
 }
 
-template <class T, class Read>
-std::optional<std::vector<T>> read_list(const Field& f, std::size_t min_size, std::size_t max_size, Read read) {
-  const auto fields = f.array(min_size, max_size);
-  if (!fields) return std::nullopt;
-  std::vector<T> out;
-  out.reserve(fields->size());
-  for (const Field& e : *fields) {
-    std::optional<T> item = read(e);
-    if (!item) return std::nullopt;
-    out.push_back(std::move(*item));
-  }
-  return out;
-}
-
 std::optional<Area> read_area(const Field& f, float min_size) {
   const auto position = f["position"].vec2(-kWorldLimit, kWorldLimit);
   const auto size = f["size"].vec2(min_size, 2.0F * kWorldLimit);

@@ -269,11 +269,11 @@ std::optional<GarageSpec> read_garage(const Field& f) {
 }
 
 /// Names tell the entries of a list apart; `what` is what the list holds ("helicopter").
-template <class Spec>
-void check_unique_names(const std::vector<Spec>& specs, const Field& list, const std::string& what) {
+template <class Named>
+void check_unique_names(const std::vector<Named>& items, const Field& list, const std::string& what) {
   std::set<std::string, std::less<>> names;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    if (!names.insert(specs[i].name).second) list.at(i)["name"].fail("used by an earlier " + what);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!names.insert(items[i].name).second) list.at(i)["name"].fail("used by an earlier " + what);
   }
 }
 

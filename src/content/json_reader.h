@@ -99,6 +99,23 @@ class Field {
   std::string path_;
 };
 
+/// An array of `min_size` to `max_size` records, each read by `read` (a Field -> optional<T>);
+/// nothing once one of them is faulty.
+template <class T, class Read>
+[[nodiscard]] std::optional<std::vector<T>> read_list(const Field& f, std::size_t min_size, std::size_t max_size,
+                                                      Read read) {
+  const auto fields = f.array(min_size, max_size);
+  if (!fields) return std::nullopt;
+  std::vector<T> out;
+  out.reserve(fields->size());
+  for (const Field& e : *fields) {
+    std::optional<T> item = read(e);
+    if (!item) return std::nullopt;
+    out.push_back(std::move(*item));
+  }
+  return out;
+}
+
 /// Parses JSON text. A syntax error is reported as "<file>: not valid JSON: <where and why>".
 [[nodiscard]] Loaded<nlohmann::json> parse_json(std::string_view text, const std::string& file);
 /// Reads and parses a JSON file; `file` names it in messages.

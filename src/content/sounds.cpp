@@ -1,7 +1,9 @@
 #include "content/sounds.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -51,17 +53,90 @@ void mission_offered(Signal& s) { chime(s, {659.3F, 880.0F}, 0.14F, 0.4F); }
 void mission_completed(Signal& s) { chime(s, {523.3F, 659.3F, 784.0F, 1046.5F}, 0.12F, 0.35F); }
 void mission_failed(Signal& s) { chime(s, {440.0F, 349.2F, 261.6F}, 0.2F, 0.4F); }
 
-// One second of rotor thump: every partial has a whole number of cycles in the loop, so the end
-// meets the start.
-void engine_loop(Signal& s) {
-  constexpr float kBladeRate = 18.0F;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const float t = Signal::time_of(i);
-    const float thump = 0.5F + 0.5F * std::cos(kTwoPi * kBladeRate * t);
-    const float body = 0.35F * std::sin(kTwoPi * 54.0F * t) + 0.2F * std::sin(kTwoPi * 108.0F * t) +
-                       0.1F * std::sin(kTwoPi * 216.0F * t);
-    s[i] = body * (0.4F + 0.6F * thump * thump);
+// ---- The helicopter loop ----
+// Two seconds of a helicopter: the main rotor's blade slaps (a crack of band-passed noise over a
+// low whump, alternate blades a little weaker, each slap a little different), the rotor wash's
+// rumble swelling with them, the tail rotor's buzz, the gearbox growl and the turbine's whine.
+// Every periodic part repeats a whole number of times in the loop and the noise filters are run
+// once round the loop before the kept pass, so the end meets the start.
+
+constexpr float kLoopSeconds = 2.0F;
+constexpr float kBladePassHz = 17.0F;      // 34 slaps in the loop
+constexpr float kTailBuzzHz = 93.5F;       // 187 pulses
+constexpr float kSlapDecay = 0.011F;       // seconds
+constexpr float kWhumpDecay = 0.03F;
+// The whump falls in pitch as it dies away, from 100 Hz by 1200 Hz per second.
+constexpr float kWhumpHz = 100.0F;
+constexpr float kWhumpFall = 1200.0F;
+constexpr float kPeak = 0.8F;
+
+/// Deterministic white noise in -1 ... 1, one value per sample of the loop.
+std::vector<float> white_noise(std::size_t n, std::uint32_t seed) {
+  std::vector<float> out(n);
+  std::uint32_t state = seed;
+  for (float& v : out) {
+    state ^= state << 13U;
+    state ^= state >> 17U;
+    state ^= state << 5U;
+    v = static_cast<float>(state) / 2147483648.0F - 1.0F;
   }
+  return out;
+}
+
+/// One-pole low-pass and high-pass run twice round the loop, so the filter states at the seam
+/// match; keeps the band between `low_hz` and `high_hz`.
+std::vector<float> band(const std::vector<float>& in, float low_hz, float high_hz) {
+  const float lp = std::exp(-kTwoPi * high_hz / kRate);
+  const float hp = std::exp(-kTwoPi * low_hz / kRate);
+  std::vector<float> out(in.size());
+  float low = 0.0F;
+  float slow = 0.0F;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      low = low * lp + in[i] * (1.0F - lp);
+      slow = slow * hp + low * (1.0F - hp);
+      out[i] = low - slow;
+    }
+  }
+  return out;
+}
+
+/// A slap's envelope at `t` seconds after it: a 2 ms rise and an exponential fall.
+float slap(float t, float decay) { return std::min(1.0F, t / 0.002F) * std::exp(-t / decay); }
+
+/// Strength of slap `k`: alternate blades differ, and a little variation keeps it alive.
+float slap_strength(int k) {
+  const float blade = k % 2 == 0 ? 1.0F : 0.82F;
+  const auto hashed = static_cast<float>((static_cast<std::uint32_t>(k) * 2654435761U >> 24U) & 0xFFU) / 255.0F;
+  return blade * (0.88F + 0.24F * hashed);
+}
+
+void engine_loop(Signal& s) {
+  const std::size_t n = s.size();
+  const std::vector<float> crack = band(white_noise(n, 0xB1ADEU), 250.0F, 1600.0F);
+  const std::vector<float> wash = band(white_noise(n, 0x3A5AU), 30.0F, 260.0F);
+  const std::vector<float> hiss = band(white_noise(n, 0x7A11U), 1200.0F, 5000.0F);
+  const float period = 1.0F / kBladePassHz;
+  const int slaps = static_cast<int>(std::lround(kLoopSeconds * kBladePassHz));
+  float peak = 0.0F;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float t = Signal::time_of(i);
+    const int k = static_cast<int>(t / period) % slaps;
+    const float since = t - static_cast<float>(k) * period;
+    const float strength = slap_strength(k);
+    const float blade = 0.7F * strength * slap(since, kSlapDecay) * crack[i] +
+                        0.45F * strength * slap(since, kWhumpDecay) * std::sin(kTwoPi * (kWhumpHz - 0.5F * kWhumpFall * since) * since);
+    const float swell = 0.7F + 0.3F * std::cos(kTwoPi * kBladePassHz * t);
+    const float buzz = std::pow(0.5F + 0.5F * std::sin(kTwoPi * kTailBuzzHz * t), 6.0F);
+    const float growl = 0.035F * std::sin(kTwoPi * 80.0F * t) + 0.02F * std::sin(kTwoPi * 160.0F * t);
+    // The whine wavers by a few hertz twice a second.
+    const float whine_phase = kTwoPi * 1180.0F * t + 0.9F * std::sin(kTwoPi * 2.0F * t);
+    const float whine = 0.035F * std::sin(whine_phase) + 0.015F * std::sin(2.0F * whine_phase);
+    s[i] = blade + 0.5F * swell * wash[i] + 0.09F * buzz * crack[i] + growl + whine + 0.06F * hiss[i];
+    peak = std::max(peak, std::abs(s[i]));
+  }
+  if (peak <= 0.0F) return;
+  for (std::size_t i = 0; i < n; ++i) s[i] *= kPeak / peak;
 }
 
 // A falling whistle over the hiss of the motor.
@@ -98,7 +173,7 @@ constexpr std::array kSounds{
     SoundSpec{Sound::mission_offered, "mission_offered", 0.68F, &mission_offered},
     SoundSpec{Sound::mission_completed, "mission_completed", 0.88F, &mission_completed},
     SoundSpec{Sound::mission_failed, "mission_failed", 1.0F, &mission_failed},
-    SoundSpec{Sound::engine_loop, "engine_loop", 1.0F, &engine_loop},
+    SoundSpec{Sound::engine_loop, "engine_loop", kLoopSeconds, &engine_loop},
     SoundSpec{Sound::missile, "missile", 1.4F, &missile},
     SoundSpec{Sound::gun, "gun", 0.12F, &gun},
 };
@@ -111,15 +186,15 @@ constexpr bool in_enum_order() {
 }
 static_assert(in_enum_order(), "the table lists every sound once, in enumeration order");
 
-const SoundSpec& spec(Sound sound) { return kSounds[static_cast<std::size_t>(sound)]; }
+const SoundSpec& entry(Sound sound) { return kSounds[static_cast<std::size_t>(sound)]; }
 
 }  // namespace
 
 engine::AudioClipRef sound_clip(Sound sound) {
-  const SoundSpec& s = spec(sound);
+  const SoundSpec& s = entry(sound);
   return engine::make_synthesized_clip(std::string(s.name), s.seconds, s.recipe);
 }
 
-std::string_view sound_name(Sound sound) { return spec(sound).name; }
+std::string_view sound_name(Sound sound) { return entry(sound).name; }
 
 }  // namespace content

@@ -29,7 +29,8 @@ inline constexpr Sound kAllSounds[] = {Sound::click,           Sound::beep,     
                                        Sound::gun};
 
 /// The clip of `sound`, named as the table says ("click", "mission_offered", "engine_loop", ...).
-/// The engine loop starts and ends on the same phase, so it loops without a click.
+/// The engine loop is a helicopter (blade slaps, rotor wash, tail buzz, turbine whine) whose end
+/// meets its start, so it loops without a click.
 [[nodiscard]] engine::AudioClipRef sound_clip(Sound sound);
 [[nodiscard]] std::string_view sound_name(Sound sound);
 

@@ -615,7 +615,7 @@ void DesktopAdSdk::awake() {
 void DesktopAdSdk::update() {
   for (const std::string& line : world().input().commands()) {
     if (!line.starts_with("ad ")) continue;
-    if (const auto problem = run_command(line)) world().log().warn("Ads: " + line + ": " + *problem);
+    if (const auto problem = run_command(line)) world().log().warn("Ads: " + engine::escaped_for_log(line) + ": " + *problem);
   }
   state_->answer_due_loads();
   video_of(*state_).play(world().time().unscaled_delta_time());

@@ -2,12 +2,14 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <string>
 
 #include "engine/core/log.h"
@@ -131,6 +133,17 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
   EXPECT_FALSE(fs::exists(data / "x.png"));
 }
 
+TEST(CliTest, NamesFromAScriptReachTheLogEscaped) {
+  const support::TempDir data{"rotorcity-cli"};
+  std::ofstream(data / "names.txt") << "wait 0.5\nfly_to \x1b[2JX 20\nclick \x1b[31mRed\n";
+  const RunResult run = rotorcity("--headless --seconds 2 --script " + (data / "names.txt").string() + " --data-dir " +
+                                  data.path().string());
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("Pilot: fly_to \\x1b[2JX: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("UI: click on \"\\x1b[31mRed\" ignored"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+}
+
 TEST(CliTest, ADataFolderThatIsAFileRunsAndSaysProgressWillNotBeSaved) {
   const support::TempDir data{"rotorcity-cli"};
   const fs::path file = data / "not-a-folder";
@@ -224,6 +237,54 @@ TEST(CliTest, PlayFromTheMenuReachesTheCityAndHomeReturns) {
   const nlohmann::json state = nlohmann::json::parse(last_line(home.out));
   EXPECT_EQ(state["scene"], "Menu");
   EXPECT_TRUE((*object_at(state, "UI/startpanel"))["active"]) << "a new menu starts with its splash";
+}
+
+/// Position of the object at `path` in a dump; fails the test when it is missing.
+std::array<double, 3> position_of(const nlohmann::json& state, const std::string& path) {
+  const nlohmann::json* o = object_at(state, path);
+  EXPECT_NE(o, nullptr) << path;
+  if (o == nullptr) return {0.0, 0.0, 0.0};
+  return {(*o)["position"][0].get<double>(), (*o)["position"][1].get<double>(), (*o)["position"][2].get<double>()};
+}
+
+nlohmann::json rig_run(const std::string& script, float seconds) {
+  const support::TempDir data{"rotorcity-cli"};
+  const RunResult run = rotorcity("--headless --scene BladeRig --seconds " + std::to_string(seconds) + " --script " +
+                                  (support::scripts_dir() / script).string() + " --data-dir " + data.path().string() +
+                                  " --dump-state");
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  return nlohmann::json::parse(last_line(run.out));
+}
+
+// Up lifts the rig off its pad, keypad 8 takes it to the light crate on the stand ahead, and the
+// blades throw the crate far aside (to the rig's left) while the heavy crates stay put.
+TEST(CliTest, RigScriptClimbsAndItsBladesThrowTheCrateAside) {
+  const nlohmann::json start = rig_run("rig_strike.txt", 0.02F);
+  const nlohmann::json end = rig_run("rig_strike.txt", 8.0F);
+  const auto rig = position_of(end, "Rig");
+  EXPECT_GT(rig[1], position_of(start, "Rig")[1] + 0.8) << "still on the pad";
+  EXPECT_GT(rig[2], 3.0) << "did not fly forward";
+  const auto crate = position_of(end, "Crates/Crate 2 kg");
+  EXPECT_LT(crate[0], position_of(start, "Crates/Crate 2 kg")[0] - 10.0) << "not thrown aside";
+  for (const char* heavy : {"Crates/Crate 40 kg", "Crates/Block 400 kg"}) {
+    const auto before = position_of(start, heavy);
+    const auto after = position_of(end, heavy);
+    EXPECT_NEAR(after[0], before[0], 0.05) << heavy;
+    EXPECT_NEAR(after[2], before[2], 0.05) << heavy;
+  }
+}
+
+// In the walker's view W pushes the move stick and E the look stick: two seconds at 4 units per
+// second along the heading of 45 degrees, a turn of 60 degrees, then on along the new heading.
+TEST(CliTest, RigSceneWalkerWalksAndTurnsOnTheSticks) {
+  const auto start = position_of(rig_run("rig_walk.txt", 0.02F), "Walker");
+  const auto turned = position_of(rig_run("rig_walk.txt", 2.9F), "Walker");
+  EXPECT_NEAR(turned[0] - start[0], 8.0 * std::sin(0.25 * std::numbers::pi), 0.1);
+  EXPECT_NEAR(turned[2] - start[2], 8.0 * std::cos(0.25 * std::numbers::pi), 0.1);
+  const auto end = position_of(rig_run("rig_walk.txt", 4.4F), "Walker");
+  const double heading = std::atan2(end[0] - turned[0], end[2] - turned[2]) * 180.0 / std::numbers::pi;
+  EXPECT_NEAR(heading, 105.0, 2.0);
+  EXPECT_NEAR(std::hypot(end[0] - turned[0], end[2] - turned[2]), 4.0, 0.1);
 }
 
 // The promotion feed pointed at a loopback server: the city's menu slots show the served banners
