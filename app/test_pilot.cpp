@@ -38,6 +38,14 @@ constexpr float kFollowGap = 35.0F;
 constexpr float kFollowFloor = 30.0F;
 // An object without a collider counts as reached this close.
 constexpr float kReachedWithout = 6.0F;
+// Hovering over something: this high above it, approached no faster than this (m/s, slowing
+// down on the way in), turning towards it only until this close.
+constexpr float kHoverOverHeight = 14.0F;
+constexpr float kHoverOverTransit = 75.0F;
+constexpr float kApproachSpeed = 8.0F;
+constexpr float kApproachSlowing = 0.35F;
+constexpr float kSpeedBand = 0.6F;
+constexpr float kSteerUntil = 3.0F;
 
 void hold(std::bitset<engine::kKeyCount>& keys, Key key) { keys.set(static_cast<std::size_t>(key)); }
 
@@ -46,6 +54,7 @@ std::string_view name_of(engine::PilotCommand c) {
     case engine::PilotCommand::fly_to: return "fly_to";
     case engine::PilotCommand::follow: return "follow";
     case engine::PilotCommand::hover: return "hover";
+    case engine::PilotCommand::hover_over: return "hover_over";
     case engine::PilotCommand::face: return "face";
     case engine::PilotCommand::wait_until: return "wait_until";
   }
@@ -70,6 +79,7 @@ bool TestPilot::fly(const engine::ScriptEvent& command, double seconds, Keys& ke
   switch (command.pilot) {
     case engine::PilotCommand::fly_to: return fly_to(command, seconds, keys);
     case engine::PilotCommand::follow: return follow(command, seconds, keys);
+    case engine::PilotCommand::hover_over: return hover_over(command, seconds, keys);
     case engine::PilotCommand::face: return face(command, seconds, keys);
     case engine::PilotCommand::wait_until: return wait_until(command, seconds);
     case engine::PilotCommand::hover: {
@@ -115,6 +125,33 @@ bool TestPilot::follow(const engine::ScriptEvent& command, double seconds, Keys&
   hold_altitude(*heli, std::max(leader.y, kFollowFloor), keys);
   const float error = steer(*heli, leader, keys);
   if (std::fabs(error) < kForwardWithin && flat_distance(at, leader) > kFollowGap) hold(keys, Key::w);
+  return false;
+}
+
+// Flies in slowly and brakes with S, so that what falls from the helicopter lands on the target.
+bool TestPilot::hover_over(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+  const engine::GameObject* heli = player();
+  const engine::GameObject* target = object(command.target);
+  if (heli == nullptr) return done(command, "no helicopter to fly", seconds);
+  if (target == nullptr) return done(command, "no object by that name (or it is gone)", seconds);
+  if (!target->active_in_hierarchy()) return done(command, "it is gone", seconds);
+  if (!controls_on()) return done(command, "stopped with the controls off", seconds);
+  if (seconds >= command.value) return done(command, "held", seconds);
+  const Vec3 at = heli->transform().position();
+  const Vec3 over = target->transform().position() + Vec3{0.0F, kHoverOverHeight, 0.0F};
+  const float distance = flat_distance(at, over);
+  hold_altitude(*heli, distance < kDescentDistance ? over.y : std::max(over.y, kHoverOverTransit), keys);
+  const float error = distance > kSteerUntil ? steer(*heli, over, keys) : 0.0F;
+  const auto* body = heli->get_component<engine::RigidBody>();
+  const Vec3 v = body != nullptr ? body->velocity() : Vec3{0.0F};
+  const Vec3 forward = heli->transform().forward();
+  const float speed = v.x * forward.x + v.z * forward.z;
+  const float wanted = std::fabs(error) < kForwardWithin ? std::min(distance * kApproachSlowing, kApproachSpeed) : 0.0F;
+  if (speed < wanted - kSpeedBand) {
+    hold(keys, Key::w);
+  } else if (speed > wanted + kSpeedBand) {
+    hold(keys, Key::s);
+  }
   return false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The test pilot of headless scripts: flies the player's helicopter through the script's pilot
-// commands (fly_to, follow, hover, face, wait_until) by holding player keys only, the way a
+// commands (fly_to, follow, hover, hover_over, face, wait_until) by holding player keys only, the way a
 // player at the keyboard would: Up and Down to climb and descend, W to fly forward, D and E (A
 // and Q) to turn. It reads where things are, and never touches the helicopter itself.
 //
@@ -34,6 +34,7 @@ class TestPilot final : public engine::ScriptPilot {
   float steer(const engine::GameObject& heli, const engine::Vec3& target, Keys& keys) const;
   bool fly_to(const engine::ScriptEvent& command, double seconds, Keys& keys);
   bool follow(const engine::ScriptEvent& command, double seconds, Keys& keys);
+  bool hover_over(const engine::ScriptEvent& command, double seconds, Keys& keys);
   bool face(const engine::ScriptEvent& command, double seconds, Keys& keys);
   bool wait_until(const engine::ScriptEvent& command, double seconds) const;
   /// Logs how the command ended and returns true.

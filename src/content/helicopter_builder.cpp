@@ -19,6 +19,7 @@
 #include "engine/core/world.h"
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
+#include "gameplay/collision.h"
 #include "gameplay/wings_rotator.h"
 
 namespace content {
@@ -272,6 +273,7 @@ GameObject& add_water_tank(World& world, ShapeKit& kit, GameObject& root, const 
   // Child 0 is the spray; it points down.
   GameObject& spray = group(world, tank.transform(), "Spray", Vec3{0.0F, -0.3F, 0.0F}, {90.0F, 0.0F, 0.0F});
   spray.add_component<engine::ParticleSystem>(spray_settings());
+  spray.add_component<collision>();
   kit.add_shape(world, tank.transform(), "Tank", MeshKind::cylinder, color, Vec3{0.0F}, {0.9F, 0.75F, 0.9F})
       .transform()
       .set_local_euler_angles(kAlongZ);

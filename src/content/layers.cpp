@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics.h"
 #include "engine/render/mesh.h"
 
 namespace content {
@@ -11,6 +12,8 @@ void name_layers(engine::World& world) {
   layers.set_name(kTreesLayer, kTreesLayerName);
   layers.set_name(kStreetFurnitureLayer, kStreetFurnitureLayerName);
   layers.set_name(kPropsLayer, kPropsLayerName);
+  layers.set_name(kFlamesLayer, kFlamesLayerName);
+  for (int other = 0; other < 32; ++other) world.physics().set_layers_collide(kFlamesLayer, other, false);
 }
 
 void set_mesh_layer(engine::GameObject& root, int layer) {

@@ -21,8 +21,12 @@ inline constexpr std::string_view kStreetFurnitureLayerName = "StreetFurniture";
 /// Small loose things: roof machinery, pier pillars, crates, cargo.
 inline constexpr int kPropsLayer = 10;
 inline constexpr std::string_view kPropsLayerName = "Props";
+/// What the water spray strikes on a fire: it touches no other collider, so nothing bumps into it.
+inline constexpr int kFlamesLayer = 11;
+inline constexpr std::string_view kFlamesLayerName = "Flames";
 
-/// Names the game's layers in `world` (again is harmless). Scene builders call it first.
+/// Names the game's layers in `world` and sets which of them touch (again is harmless). Scene
+/// builders call it first.
 void name_layers(engine::World& world);
 
 /// Puts every object under `root` (itself included) that shows a mesh on `layer`; invisible

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "content/layers.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -37,6 +38,7 @@ constexpr Vec4 kRotor{0.15F, 0.15F, 0.16F, 1.0F};
 constexpr Vec4 kArrow{1.0F, 0.35F, 0.1F, 1.0F};
 constexpr float kCrateSize = 3.0F;
 constexpr Vec3 kFireSize{6.0F, 8.0F, 6.0F};
+constexpr Vec3 kSprayTargetSize{10.0F, 6.0F, 10.0F};
 
 struct Build {
   World& world;
@@ -125,16 +127,22 @@ engine::ParticleSettings flames() {
   return s;
 }
 
-// Flying into the flames crashes the helicopter; the spray puts them out.
+// The spray strikes the fire's own box, which nothing else touches; flying into the heat below
+// it crashes the helicopter.
 GameObject& add_fire(Build& b, const MissionPiece& p, int n) {
   GameObject& o = b.world.create_object(piece_name(b, "Fire", n), &b.root);
   o.transform().set_position(p.position);
   o.set_tag(std::string(tags::kFire));
-  auto& box = o.add_component<engine::BoxCollider>();
+  o.set_layer(kFlamesLayer);
+  auto& target = o.add_component<engine::BoxCollider>();
+  target.set_size(kSprayTargetSize);
+  target.set_center({0.0F, kSprayTargetSize.y * 0.5F, 0.0F});
+  o.add_component<engine::ParticleSystem>(flames());
+  GameObject& heat = b.world.create_object("Heat", &o.transform());
+  auto& box = heat.add_component<engine::BoxCollider>();
   box.set_size(kFireSize);
   box.set_center({0.0F, kFireSize.y * 0.5F, 0.0F});
   box.set_is_trigger(true);
-  o.add_component<engine::ParticleSystem>(flames());
   b.kit.add_shape(b.world, o.transform(), "Embers", MeshKind::cylinder, kEmbers, {0.0F, 0.3F, 0.0F},
                   {kFireSize.x, 0.3F, kFireSize.z});
   return o;

@@ -297,6 +297,36 @@ TEST_F(Physics, FallingBoxesReportEnterStayExitWithContactPoints) {
   }
 }
 
+// A layer taken out of the matrix lets bodies fall through its colliders, solid or trigger,
+// while ray casts still find them; the layers it still touches hold as before.
+TEST_F(Physics, LayersThatDoNotCollidePassThroughEachOtherButRaysStillHit) {
+  constexpr int kGhost = 11;
+  world.physics().set_layers_collide(kGhost, 0, false);
+  EXPECT_FALSE(world.physics().layers_collide(0, kGhost));
+  EXPECT_TRUE(world.physics().layers_collide(kGhost, kGhost));
+  GameObject& floor = box("floor", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
+  floor.set_layer(kGhost);
+  GameObject& gate = box("gate", Vec3{0.0F, 2.0F, 0.0F}, Vec3{4.0F, 0.5F, 4.0F});
+  gate.set_layer(kGhost);
+  gate.get_component<BoxCollider>()->set_is_trigger(true);
+  GameObject& crate = box("crate", Vec3{0.0F, 4.0F, 0.0F});
+  body(crate);
+  auto& log = crate.add_component<Recorder>();
+  GameObject& held = box("held", Vec3{5.0F, 3.0F, 0.0F});
+  held.set_layer(kGhost);
+  body(held);
+  auto& held_log = held.add_component<Recorder>();
+  world.run_seconds(1.5F);
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_LT(crate.transform().position().y, -1.0F) << "through the floor";
+  EXPECT_EQ(held_log.count("collision_enter"), 1) << "a body on the same layer still lands";
+  EXPECT_NEAR(held.transform().position().y, 1.0F, 0.1F);
+
+  RaycastHit hit;
+  ASSERT_TRUE(world.physics().raycast(Vec3{-5.0F, 5.0F, 0.0F}, Vec3{0.0F, -1.0F, 0.0F}, hit));
+  EXPECT_EQ(&hit.collider->game_object(), &floor);
+}
+
 TEST_F(Physics, KinematicBodiesAndStaticCollidersDoNotReportCollisions) {
   box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
   GameObject& lift = box("lift", Vec3{0.0F, 0.9F, 0.0F});

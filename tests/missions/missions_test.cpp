@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/render/particles.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
 #include "support/real_city.h"
@@ -282,6 +285,96 @@ TEST_F(MissionsTest, MissionsThreeAndFourCanBeFlownToTheirEnd) {
     EXPECT_EQ(city.stored("LastMissionplayed"), c.mission);
     play("click CompleteContinueButton\nwait 0.5\n");
   }
+}
+
+}  // namespace
+
+namespace {
+
+/// The flames of mission `number`'s fires still burning, by name.
+std::map<std::string, float> flames_of(const engine::World& world, int number) {
+  const std::string prefix = "M" + std::to_string(number) + "-Fire-";
+  std::map<std::string, float> out;
+  for (const auto& o : world.objects()) {
+    if (!o || o->destroy_requested() || !o->name().starts_with(prefix)) continue;
+    if (const auto* flames = o->get_component<engine::ParticleSystem>()) out[o->name()] = flames->settings().emission_rate;
+  }
+  return out;
+}
+
+std::string spray_all_fires(int number) {
+  std::string script = "pointer_down WaterButton\n";
+  for (int f = 1; f <= canvas_handler::kFiresPerMission; ++f) {
+    script += "hover_over M" + std::to_string(number) + "-Fire-" + std::to_string(f) + " 40\n";
+  }
+  return script + "pointer_up WaterButton\nwait_until M_complete_Panel active 3\n";
+}
+
+// The first fire mission spends the spray's damping in steps of 0.05 before any fire goes out;
+// the second, with the same helicopter, puts each fire out at the first strike.
+TEST_F(MissionsTest, TheSprayDampsTheFlamesThenPutsTheFiresOutOneByOne) {
+  take_mission(11);
+  EXPECT_TRUE(city.shown("WaterButton"));
+  EXPECT_TRUE(heli().Water->active_self());
+  std::map<std::string, float> before = flames_of(city.world, 11);
+  ASSERT_EQ(before.size(), 10U);
+  // Each strike takes 0.05 off the spray's budget and gives the struck flames what is left.
+  float budget = 10.0F;
+  int damping_steps = 0;
+  int wrong_steps = 0;
+  int fires_out = 0;
+  bool damped_after_a_fire_went_out = false;
+  const auto watch = [&] {
+    const std::map<std::string, float> now = flames_of(city.world, 11);
+    if (now.size() + 1 < before.size()) ++wrong_steps;
+    fires_out += static_cast<int>(before.size() - now.size());
+    std::vector<float> struck;
+    for (const auto& [name, rate] : now) {
+      if (rate != before[name]) struck.push_back(rate);
+    }
+    std::ranges::sort(struck, std::greater<>());
+    for (const float rate : struck) {
+      ++damping_steps;
+      budget -= 0.05F;
+      if (std::fabs(rate - std::max(budget, 0.0F)) > 1e-3F) ++wrong_steps;
+      if (fires_out > 0) damped_after_a_fire_went_out = true;
+    }
+    before = now;
+  };
+  play(spray_all_fires(11), watch);
+  ASSERT_TRUE(city.shown("M_complete_Panel"));
+  EXPECT_EQ(wrong_steps, 0) << "the flames die down by 0.05 a strike, and fires go out one at a time";
+  EXPECT_LT(budget, 0.05F);
+  EXPECT_GE(damping_steps, 199);
+  EXPECT_LE(damping_steps, 201);
+  EXPECT_FALSE(damped_after_a_fire_went_out);
+  EXPECT_EQ(fires_out, 9) << "the last fire completes the mission and stays";
+  EXPECT_EQ(flames_of(city.world, 11).size(), 1U);
+  EXPECT_EQ(city.stored("Cash"), 700);
+  EXPECT_FALSE(city.shown("WaterButton"));
+  EXPECT_FALSE(heli().Water->active_self());
+
+  play("click CompleteContinueButton\nwait 0.5\n");
+  take_mission(12);
+  bool damped = false;
+  play(spray_all_fires(12), [&] {
+    for (const auto& [name, rate] : flames_of(city.world, 12)) damped = damped || rate != 10.0F;
+  });
+  ASSERT_TRUE(city.shown("M_complete_Panel"));
+  EXPECT_FALSE(damped) << "the same helicopter's spray has no damping left";
+  EXPECT_EQ(city.stored("Cash"), 1300);
+}
+
+TEST_F(MissionsTest, MissionFifteenFailsWhenItsTimerHelicopterEndsItsRound) {
+  take_mission(15);
+  const double started = city.world.time().time();
+  play("hover 2\nwait_until M_failed_Panel active 240\n");
+  EXPECT_TRUE(city.shown("M_failed_Panel"));
+  // Its round of 1100 m at 6 m/s.
+  EXPECT_GT(city.world.time().time() - started, 150.0);
+  EXPECT_EQ(flames_of(city.world, 15).size(), 10U);
+  EXPECT_FALSE(city.shown("WaterButton"));
+  EXPECT_EQ(city.stored("Cash", 100), 100);
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ class Parser {
     if (command == "fly_to") return fly_to(split(rest));
     if (command == "follow") return timed_pilot(PilotCommand::follow, command, split(rest), true);
     if (command == "hover") return timed_pilot(PilotCommand::hover, command, split(rest), false);
+    if (command == "hover_over") return timed_pilot(PilotCommand::hover_over, command, split(rest), true);
     if (command == "face") return face(split(rest));
     if (command == "wait_until") return wait_until(split(rest));
     for (const ScriptCommand& c : extra_) {

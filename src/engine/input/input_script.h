@@ -27,6 +27,8 @@
 //                                 point), or 120 s
 //   follow NAME S                 keep close behind NAME for S seconds
 //   hover S                       hold the height for S seconds
+//   hover_over NAME S             hold still a little above NAME for S seconds, or until it is
+//                                 switched off or gone
 //   face NAME                     turn on the spot towards NAME (at most 20 s)
 //   wait_until NAME active|inactive S   wait until NAME is shown (hidden), at most S seconds
 //
@@ -72,7 +74,7 @@ enum class ScriptAction : std::uint8_t {
   pilot
 };
 
-enum class PilotCommand : std::uint8_t { fly_to, follow, hover, face, wait_until };
+enum class PilotCommand : std::uint8_t { fly_to, follow, hover, hover_over, face, wait_until };
 
 /// One command of a parsed script, at its time in seconds from the script's start.
 struct ScriptEvent {

@@ -90,11 +90,14 @@ std::vector<Collider*> PhysicsWorld::overlap_sphere(const Vec3& center, float ra
 
 bool PhysicsWorld::queries_hit_triggers() const { return scene_->hit_triggers(); }
 void PhysicsWorld::set_queries_hit_triggers(bool on) { scene_->set_hit_triggers(on); }
+bool PhysicsWorld::layers_collide(int a, int b) const { return scene_->layers_collide(a, b); }
+void PhysicsWorld::set_layers_collide(int a, int b, bool collide) { scene_->set_layers_collide(a, b, collide); }
 
 // ---- Registration ----
 
 BulletScene::BulletScene(World& world)
     : world_(world), dispatcher_(&config_), dynamics_(&dispatcher_, &broadphase_, &solver_, &config_) {
+  layer_masks_.fill(kAllLayers);
   dynamics_.setGravity(btVector3(0.0F, kGravityY, 0.0F));
   // Static colliders sleep; they get new bounds only when they are moved (see collider_moved).
   dynamics_.setForceUpdateAllAabbs(false);
@@ -104,23 +107,40 @@ BulletScene::BulletScene(World& world)
 BulletScene::~BulletScene() = default;
 
 bool BulletScene::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-  return pair_reports(*static_cast<const btCollisionObject*>(p0->m_clientObject),
+  return scene_.pair_reports(*static_cast<const btCollisionObject*>(p0->m_clientObject),
                       *static_cast<const btCollisionObject*>(p1->m_clientObject));
 }
 
 BulletScene::Side BulletScene::side_of(const btCollisionObject& o) {
   if (o.getUserIndex() == kBodyTag) {
     const auto* b = static_cast<const RigidBody*>(o.getUserPointer());
-    return {b, false, !b->is_kinematic_, !b->solids_.empty()};
+    return {b, false, !b->is_kinematic_, !b->solids_.empty(), b->game_object().layer()};
   }
   const auto* c = static_cast<const Collider*>(o.getUserPointer());
-  return {c->body_, c->is_trigger_, c->body_ != nullptr && !c->body_->is_kinematic_, true};
+  return {c->body_, c->is_trigger_, c->body_ != nullptr && !c->body_->is_kinematic_, true, c->game_object().layer()};
 }
 
-bool BulletScene::pair_reports(const btCollisionObject& x, const btCollisionObject& y) {
+bool BulletScene::layers_collide(int a, int b) const {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
+  return ((layer_masks_[static_cast<std::size_t>(a)] >> static_cast<unsigned>(b)) & 1U) != 0U;
+}
+
+void BulletScene::set_layers_collide(int a, int b, bool collide) {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+  const auto set = [&](int x, int y) {
+    const std::uint32_t bit = 1U << static_cast<unsigned>(y);
+    auto& mask = layer_masks_[static_cast<std::size_t>(x)];
+    mask = collide ? (mask | bit) : (mask & ~bit);
+  };
+  set(a, b);
+  set(b, a);
+}
+
+bool BulletScene::pair_reports(const btCollisionObject& x, const btCollisionObject& y) const {
   const Side a = side_of(x);
   const Side b = side_of(y);
   if (!a.shaped || !b.shaped) return false;
+  if (!layers_collide(a.layer, b.layer)) return false;
   if (a.body != nullptr && a.body == b.body) return false;
   if (a.trigger || b.trigger) return a.body != nullptr || b.body != nullptr;
   return a.dynamic || b.dynamic;

@@ -55,6 +55,12 @@ class PhysicsWorld {
   [[nodiscard]] bool queries_hit_triggers() const;
   void set_queries_hit_triggers(bool on);
 
+  /// Whether colliders on layers `a` and `b` touch (solid or trigger); every pair does by default.
+  /// A body counts with its object's layer. Set it before the colliders meet: pairs already
+  /// touching keep touching. Ray casts, overlaps and particles are not affected.
+  [[nodiscard]] bool layers_collide(int a, int b) const;
+  void set_layers_collide(int a, int b, bool collide);
+
  private:
   friend class Collider;
   friend class HingeJoint;

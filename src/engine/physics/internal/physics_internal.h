@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -56,6 +57,8 @@ class BulletScene {
                                       std::uint32_t layer_mask);
   std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask);
   [[nodiscard]] bool hit_triggers() const { return hit_triggers_; }
+  [[nodiscard]] bool layers_collide(int a, int b) const;
+  void set_layers_collide(int a, int b, bool collide);
   void set_hit_triggers(bool on) { hit_triggers_ = on; }
 
   void add_body(RigidBody& body);
@@ -127,15 +130,21 @@ class BulletScene {
     bool dynamic;
     /// False for a body without solid colliders: it touches nothing.
     bool shaped;
+    /// The layer of the body's object, or of a standalone collider's object.
+    int layer;
   };
 
   class PairFilter final : public btOverlapFilterCallback {
    public:
+    explicit PairFilter(const BulletScene& scene) : scene_(scene) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+   private:
+    const BulletScene& scene_;
   };
 
   [[nodiscard]] static Side side_of(const btCollisionObject& object);
-  [[nodiscard]] static bool pair_reports(const btCollisionObject& x, const btCollisionObject& y);
+  [[nodiscard]] bool pair_reports(const btCollisionObject& x, const btCollisionObject& y) const;
   [[nodiscard]] static RigidBody* running_body(const GameObject& object);
   [[nodiscard]] static bool is_awake(const Collider& collider);
   /// A pair Bullet left alone because its bodies sleep: it still touches as it did.
@@ -201,7 +210,9 @@ class BulletScene {
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
-  PairFilter filter_;
+  PairFilter filter_{*this};
+  /// Bit b of entry a: layers a and b touch.
+  std::array<std::uint32_t, 32> layer_masks_;
   btEmptyShape empty_shape_;
   btDiscreteDynamicsWorld dynamics_;
 
