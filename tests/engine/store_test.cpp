@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StoreReadOnlyTest, ::testing::Values(ReadOnly::f
                          });
 
 // Each way a file can turn out not to be our store; all are kept aside, byte for byte.
-enum class Damage { garbage_bytes, wrong_schema, corrupt_page };
+enum class Damage { garbage_bytes, wrong_schema, corrupt_page, corrupt_first_page };
 
 class StoreDamageTest : public StoreTest, public ::testing::WithParamInterface<Damage> {
  protected:
@@ -388,6 +388,15 @@ class StoreDamageTest : public StoreTest, public ::testing::WithParamInterface<D
         std::string bytes = read_bytes(file_);
         ASSERT_GT(bytes.size(), 3U * 4096U);
         bytes.replace(4096, 64, 64, '\xee');
+        write_bytes(file_, bytes);
+        break;
+      }
+      case Damage::corrupt_first_page: {
+        // The file header stays valid; the b-tree header after it on page 1 does not, so SQLite
+        // opens the file and then reports it corrupt.
+        open()->set_int("Cash", 1);
+        std::string bytes = read_bytes(file_);
+        bytes.replace(100, 12, 12, '\xee');
         write_bytes(file_, bytes);
         break;
       }
@@ -419,12 +428,13 @@ TEST_P(StoreDamageTest, DamagedFileIsMovedAsideIntactAndAFreshStoreTakesItsPlace
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoreDamageTest,
                          ::testing::Values(Damage::garbage_bytes, Damage::wrong_schema,
-                                           Damage::corrupt_page),
+                                           Damage::corrupt_page, Damage::corrupt_first_page),
                          [](const ::testing::TestParamInfo<Damage>& param_info) {
                            switch (param_info.param) {
                              case Damage::garbage_bytes: return "GarbageBytes";
                              case Damage::wrong_schema: return "WrongSchema";
                              case Damage::corrupt_page: return "CorruptPage";
+                             case Damage::corrupt_first_page: return "CorruptFirstPage";
                            }
                            return "Unknown";
                          });
