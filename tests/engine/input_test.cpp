@@ -243,4 +243,13 @@ TEST(InputScript, ExtraCommandsAreCheckedAndArriveInTheirFrame) {
   EXPECT_EQ(seen, expected);
 }
 
+TEST(InputScript, AHoldOfNoTimeIsRefused) {
+  for (const char* text : {"hold W 0\n", "hold W -1\n"}) {
+    const auto parsed = engine::parse_input_script(text);
+    ASSERT_EQ(parsed.errors.size(), 1U) << text;
+    EXPECT_EQ(parsed.errors[0].line, 1);
+  }
+  EXPECT_TRUE(engine::parse_input_script("hold W 0.02\n").ok());
+}
+
 }  // namespace

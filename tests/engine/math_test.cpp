@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "support/compare.h"
@@ -51,6 +53,31 @@ TEST(Math, LerpAndSlerpClampTheirWeight) {
   EXPECT_FLOAT_EQ(engine::lerp(2.0F, 4.0F, -1.0F), 2.0F);
   const engine::Quat b = engine::euler(0, 90, 0);
   EXPECT_NEAR(engine::angle_between(engine::slerp(engine::identity_quat(), b, 3.0F), b), 0.0F, 1e-2F);
+  EXPECT_TRUE(support::near(engine::lerp(Vec3{0, 0, 0}, Vec3{2, 4, 6}, 0.5F), {1, 2, 3}));
+  EXPECT_TRUE(support::near(engine::lerp(Vec3{0, 0, 0}, Vec3{2, 4, 6}, 3.0F), {2, 4, 6}));
+  EXPECT_TRUE(support::near(engine::lerp(Vec3{0, 0, 0}, Vec3{2, 4, 6}, -2.0F), {0, 0, 0}));
+}
+
+TEST(Math, LookRotationStraightDownOrUpIsFinite) {
+  for (const Vec3 f : {Vec3{0, -1, 0}, Vec3{0, 1, 0}, Vec3{0, -3, 0}}) {
+    const engine::Quat q = engine::look_rotation(f, engine::kUp);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isfinite(q[i])) << f.y;
+    EXPECT_TRUE(support::near(q * engine::kForward, glm::normalize(f))) << f.y;
+  }
+}
+
+TEST(Math, EulerAnglesReadBackCleanlyAtTheEdges) {
+  // A hair below zero reads as 0, not 360.
+  EXPECT_TRUE(support::near(engine::euler_angles(engine::euler(-1e-5F, 0, 0)), {0, 0, 0}, 1e-3F));
+  // Nose straight down or up, the yaw still reads back.
+  for (const float yaw : {0.0F, 30.0F, 135.0F, 270.0F}) {
+    for (const float pitch : {90.0F, -90.0F}) {
+      const engine::Quat q = engine::euler(pitch, yaw, 0);
+      const engine::Quat back = engine::euler(engine::euler_angles(q));
+      EXPECT_TRUE(support::near(back, q, 1e-3F)) << "yaw " << yaw << " pitch " << pitch;
+      EXPECT_NEAR(engine::euler_angles(q).y, yaw, 1e-2F) << "yaw " << yaw << " pitch " << pitch;
+    }
+  }
 }
 
 TEST(Math, MatrixRowsAndColumns) {
@@ -93,6 +120,47 @@ TEST(MathTransform, RotateAroundAndChangeStamps) {
   const auto child_before = child.change_stamp();
   t.translate({0, 1, 0}, engine::Space::world);
   EXPECT_GT(child.change_stamp(), child_before);
+}
+
+TEST(MathTransform, SetRotationUnderATurnedParentIsInWorldSpace) {
+  engine::World w;
+  auto& parent = w.create_object("p").transform();
+  auto& child = w.create_object("c", &parent).transform();
+  parent.set_rotation(engine::euler(0, 90, 0));
+  child.set_rotation(engine::euler(0, 30, 0));
+  EXPECT_TRUE(support::near(child.rotation(), engine::euler(0, 30, 0)));
+  EXPECT_TRUE(support::near(child.local_rotation(), engine::euler(0, -60, 0)));
+}
+
+TEST(MathTransform, ReparentingKeepsWorldPoseAndScale) {
+  engine::World w;
+  auto& a = w.create_object("a").transform();
+  auto& b = w.create_object("b").transform();
+  auto& t = w.create_object("t", &a).transform();
+  a.set_local_scale({2, 2, 2});
+  b.set_local_scale({4, 4, 4});
+  b.set_position({5, 0, 0});
+  t.set_position({1, 2, 3});
+  t.set_parent(&b, true);
+  EXPECT_TRUE(support::near(t.lossy_scale(), {2, 2, 2}));
+  EXPECT_TRUE(support::near(t.local_scale(), {0.5F, 0.5F, 0.5F}));
+  EXPECT_TRUE(support::near(t.position(), {1, 2, 3}));
+}
+
+TEST(MathTransform, TranslateAndRotateInSelfAndWorldSpace) {
+  engine::World w;
+  auto& t = w.create_object("t").transform();
+  t.set_rotation(engine::euler(0, 90, 0));  // forward is world +x
+  t.translate({0, 0, 1});
+  EXPECT_TRUE(support::near(t.position(), {1, 0, 0}));
+  t.translate({0, 0, 1}, engine::Space::world);
+  EXPECT_TRUE(support::near(t.position(), {1, 0, 1}));
+  // Pitch about its own right axis (world -z), then about the world's x axis.
+  t.rotate({10, 0, 0});
+  EXPECT_TRUE(support::near(t.rotation(), engine::euler(0, 90, 0) * engine::euler(10, 0, 0)));
+  t.set_rotation(engine::euler(0, 90, 0));
+  t.rotate({10, 0, 0}, engine::Space::world);
+  EXPECT_TRUE(support::near(t.rotation(), engine::euler(10, 0, 0) * engine::euler(0, 90, 0)));
 }
 
 }  // namespace

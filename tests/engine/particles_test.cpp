@@ -233,4 +233,13 @@ TEST_F(ParticlesCollision, BouncingParticlesTurnBackAtTheWall) {
 }
 
 }  // namespace
+TEST_F(ParticlesCollision, ParticlesIgnoreLayersOutsideTheirCollisionMask) {
+  w.find("Wall")->set_layer(9);
+  jet->settings().collides_with = engine::kAllLayers & ~(1U << 9U);
+  jet->emit(5);
+  w.run_seconds(1.0F);
+  EXPECT_TRUE(counter->hits.empty());
+  EXPECT_EQ(jet->particle_count(), 5);
+}
+
 }  // namespace engine

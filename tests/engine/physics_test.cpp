@@ -644,4 +644,86 @@ TEST_F(Physics, HingeFollowsItsConnectedBodyAndLetsGoWhenItIsDestroyed) {
   EXPECT_LT(load_body.position().y, 4.0F);
 }
 
+TEST_F(Physics, AVelocityChangeTorqueIgnoresMass) {
+  for (const float mass : {1.0F, 10.0F}) {
+    GameObject& o = box("spinner", Vec3{0.0F, 0.0F, 5.0F * mass});
+    RigidBody& b = body(o, false);
+    b.set_mass(mass);
+    b.set_angular_drag(0.0F);
+    b.add_torque(Vec3{0.0F, 0.0F, 2.0F}, ForceMode::velocity_change);
+    world.run_physics_steps(1);
+    EXPECT_TRUE(support::near(b.angular_velocity(), Vec3{0.0F, 0.0F, 2.0F}, 1e-4F)) << mass;
+  }
+}
+
+TEST_F(Physics, MovePositionGivesAKinematicBodyItsSweepVelocity) {
+  GameObject& o = box("lift", Vec3{0.0F});
+  RigidBody& b = body(o, false);
+  b.set_is_kinematic(true);
+  world.run_physics_steps(1);
+  b.move_position(Vec3{1.0F, 0.0F, 0.0F});
+  world.run_physics_steps(1);
+  EXPECT_TRUE(support::near(o.transform().position(), Vec3{1.0F, 0.0F, 0.0F}, 1e-5F));
+  EXPECT_TRUE(support::near(b.velocity(), Vec3{1.0F / kDt, 0.0F, 0.0F}, 1e-2F));
+}
+
+TEST_F(Physics, AnOverlapOfRadiusZeroFindsTheColliderAroundThePoint) {
+  GameObject& o = box("crate", Vec3{0.0F}, Vec3{2.0F});
+  const std::vector<Collider*> found = world.physics().overlap_sphere(Vec3{0.3F, 0.2F, -0.4F}, 0.0F);
+  ASSERT_EQ(found.size(), 1U);
+  EXPECT_EQ(found.front(), o.get_component<Collider>());
+  EXPECT_TRUE(world.physics().overlap_sphere(Vec3{3.0F, 0.0F, 0.0F}, 0.0F).empty());
+}
+
+TEST_F(Physics, ASphereColliderScalesWithTheLargestAxis) {
+  GameObject& o = ball("balloon", Vec3{0.0F}, 0.5F);
+  o.transform().set_local_scale(Vec3{1.0F, 3.0F, 2.0F});
+  RaycastHit hit;
+  ASSERT_TRUE(world.physics().raycast(Vec3{10.0F, 0.0F, 0.0F}, Vec3{-1.0F, 0.0F, 0.0F}, hit));
+  EXPECT_NEAR(hit.point.x, 1.5F, 1e-3F);
+}
+
+TEST_F(Physics, ABodyAsleepOnTheGroundReportsNoExitWhileOthersMove) {
+  box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
+  GameObject& crate = box("crate", Vec3{0.0F, 1.0F, 0.0F});
+  RigidBody& b = body(crate);
+  auto& log = crate.add_component<Recorder>();
+  world.run_seconds(4.0F);
+  ASSERT_TRUE(b.is_sleeping());
+  ASSERT_EQ(log.count("collision_enter"), 1);
+  // Something else keeps moving, far away.
+  GameObject& drifter = ball("drifter", Vec3{0.0F, 50.0F, 0.0F});
+  body(drifter, false).set_velocity(Vec3{1.0F, 0.0F, 0.0F});
+  world.run_seconds(1.0F);
+  EXPECT_TRUE(b.is_sleeping());
+  EXPECT_EQ(log.count("collision_exit"), 0);
+}
+
+TEST_F(Physics, DestroyingAColliderGivesItsOwnObjectNoExit) {
+  GameObject& ground = box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
+  auto& ground_log = ground.add_component<Recorder>();
+  GameObject& crate = box("crate", Vec3{0.0F, 1.0F, 0.0F});
+  body(crate);
+  auto& crate_log = crate.add_component<Recorder>();
+  world.run_physics_steps(5);
+  ASSERT_EQ(crate_log.count("collision_enter"), 1);
+  world.destroy(*crate.get_component<BoxCollider>());
+  world.run_physics_steps(1);
+  EXPECT_EQ(ground_log.count("collision_exit"), 1);
+  EXPECT_EQ(crate_log.count("collision_exit"), 0);
+}
+
+TEST_F(Physics, AKinematicBodyThatRestedStillMeetsTriggers) {
+  GameObject& gate = box("gate", Vec3{5.0F, 0.0F, 0.0F}, Vec3{2.0F});
+  gate.get_component<BoxCollider>()->set_is_trigger(true);
+  GameObject& cart = box("cart", Vec3{0.0F});
+  RigidBody& b = body(cart, false);
+  b.set_is_kinematic(true);
+  auto& log = cart.add_component<Recorder>();
+  world.run_seconds(5.0F);
+  every_step(cart, [&] { b.move_position(b.position() + Vec3{5.0F * kDt, 0.0F, 0.0F}); });
+  world.run_seconds(1.0F);
+  EXPECT_EQ(log.count("trigger_enter"), 1);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/particles.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/skybox.h"
@@ -153,6 +154,8 @@ TEST_F(RenderTest, CullingMaskAndLayerDistancesChooseWhoGetsWillRender) {
       {"layer_beyond", {0.0F, 0.0F, 51.0F}, 8, false, false},
       {"planar_sideways", {45.0F, 0.0F, 40.0F}, 8, false, true},
       {"spherical_sideways", {45.0F, 0.0F, 40.0F}, 8, true, false},
+      // Spherical distances count the box's nearest point too: its centre lies beyond 50, its face inside.
+      {"spherical_edge", {0.0F, 0.0F, 50.3F}, 8, true, true},
       {"behind", {0.0F, 0.0F, -30.0F}, 8, false, true},
   };
   for (const Case& c : cases) {
@@ -372,6 +375,18 @@ TEST(RenderMaterial, RendererInstanceIsPrivateButShaderIsShared) {
 
   b.set_shared_material(nullptr);
   EXPECT_EQ(b.material().shader().name(), "Standard");
+}
+
+TEST_F(RenderTest, ParticlesOnALayerTheCameraCullsAreNotDrawn) {
+  Camera& cam = make_camera("Cam", 0.0F);
+  cam.set_culling_mask(kAllLayers & ~(LayerMask{1} << 7U));
+  GameObject& shown = world.create_object("Shown");
+  auto& seen = shown.add_component<ParticleSystem>();
+  GameObject& hidden = world.create_object("Hidden");
+  hidden.set_layer(7);
+  hidden.add_component<ParticleSystem>();
+  world.step_frame(0.02F);
+  EXPECT_EQ(backend.last_view.particles, (std::vector<const ParticleSystem*>{&seen}));
 }
 
 }  // namespace

@@ -167,4 +167,23 @@ TEST_F(SchedulerTest, OperationResumesRoutineInTheFrameAfterCompletion) {
   EXPECT_EQ(fired, (std::vector<std::string>{"done"}));
 }
 
+TEST_F(SchedulerTest, ZeroPeriodRepeatingTimerFiresOncePerFrame) {
+  host.invoke_repeating("Tick", 0.0F, 0.0F, note("tick"));
+  w.run_physics_steps(3);
+  EXPECT_EQ(fired.size(), 3U);
+}
+
+TEST_F(SchedulerTest, DisablingAComponentKeepsItsRoutines) {
+  int resumed = 0;
+  host.start_routine([](int& n) -> Routine {
+    for (;;) {
+      co_await engine::NextFrame{};
+      ++n;
+    }
+  }(resumed));
+  host.set_enabled(false);
+  w.run_physics_steps(3);
+  EXPECT_EQ(resumed, 3);
+}
+
 }  // namespace

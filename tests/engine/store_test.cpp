@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StoreReadOnlyTest, ::testing::Values(ReadOnly::f
                          });
 
 // Each way a file can turn out not to be our store; all are kept aside, byte for byte.
-enum class Damage { garbage_bytes, wrong_schema, corrupt_page };
+enum class Damage { garbage_bytes, wrong_schema, corrupt_page, corrupt_first_page };
 
 class StoreDamageTest : public StoreTest, public ::testing::WithParamInterface<Damage> {
  protected:
@@ -388,6 +388,15 @@ class StoreDamageTest : public StoreTest, public ::testing::WithParamInterface<D
         std::string bytes = read_bytes(file_);
         ASSERT_GT(bytes.size(), 3U * 4096U);
         bytes.replace(4096, 64, 64, '\xee');
+        write_bytes(file_, bytes);
+        break;
+      }
+      case Damage::corrupt_first_page: {
+        // The file header stays valid; the b-tree header after it on page 1 does not, so SQLite
+        // opens the file and then reports it corrupt.
+        open()->set_int("Cash", 1);
+        std::string bytes = read_bytes(file_);
+        bytes.replace(100, 12, 12, '\xee');
         write_bytes(file_, bytes);
         break;
       }
@@ -419,12 +428,13 @@ TEST_P(StoreDamageTest, DamagedFileIsMovedAsideIntactAndAFreshStoreTakesItsPlace
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoreDamageTest,
                          ::testing::Values(Damage::garbage_bytes, Damage::wrong_schema,
-                                           Damage::corrupt_page),
+                                           Damage::corrupt_page, Damage::corrupt_first_page),
                          [](const ::testing::TestParamInfo<Damage>& param_info) {
                            switch (param_info.param) {
                              case Damage::garbage_bytes: return "GarbageBytes";
                              case Damage::wrong_schema: return "WrongSchema";
                              case Damage::corrupt_page: return "CorruptPage";
+                             case Damage::corrupt_first_page: return "CorruptFirstPage";
                            }
                            return "Unknown";
                          });
@@ -565,6 +575,89 @@ TEST_F(StoreTest, TheWorldCommitsEachFramesWritesAtItsEnd) {
   world.step_frame(0.02F);
   EXPECT_EQ(stored_value(file_, "Destroyed"), 3);
   EXPECT_EQ(world.ui().notice(), nullptr);
+}
+
+// A VFS over the default one that counts the syncs reaching the disk. Registered as the default
+// while it lives, so the store's connection opened meanwhile goes through it.
+class SyncCounter {
+ public:
+  SyncCounter() : base_(sqlite3_vfs_find(nullptr)) {
+    vfs_ = *base_;
+    vfs_.zName = "sync-counter";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + base_->szOsFile;
+    vfs_.pAppData = this;
+    vfs_.xOpen = &SyncCounter::open;
+    methods_ = {};
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~SyncCounter() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(base_, 1);
+  }
+  SyncCounter(const SyncCounter&) = delete;
+  SyncCounter& operator=(const SyncCounter&) = delete;
+
+  [[nodiscard]] int syncs() const { return syncs_; }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    SyncCounter* owner;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+  static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* out_flags) {
+    auto* self = static_cast<SyncCounter*>(vfs->pAppData);
+    auto* file = reinterpret_cast<File*>(f);
+    file->owner = self;
+    file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + sizeof(File));
+    const int rc = self->base_->xOpen(self->base_, name, file->real, flags, out_flags);
+    if (rc != SQLITE_OK || file->real->pMethods == nullptr) {
+      f->pMethods = nullptr;
+      return rc;
+    }
+    self->methods_ = *file->real->pMethods;
+    self->methods_.xClose = [](sqlite3_file* g) { return real(g)->pMethods->xClose(real(g)); };
+    self->methods_.xRead = [](sqlite3_file* g, void* b, int n, sqlite3_int64 o) { return real(g)->pMethods->xRead(real(g), b, n, o); };
+    self->methods_.xWrite = [](sqlite3_file* g, const void* b, int n, sqlite3_int64 o) { return real(g)->pMethods->xWrite(real(g), b, n, o); };
+    self->methods_.xTruncate = [](sqlite3_file* g, sqlite3_int64 n) { return real(g)->pMethods->xTruncate(real(g), n); };
+    self->methods_.xSync = [](sqlite3_file* g, int how) {
+      ++reinterpret_cast<File*>(g)->owner->syncs_;
+      return real(g)->pMethods->xSync(real(g), how);
+    };
+    self->methods_.xFileSize = [](sqlite3_file* g, sqlite3_int64* n) { return real(g)->pMethods->xFileSize(real(g), n); };
+    self->methods_.xLock = [](sqlite3_file* g, int l) { return real(g)->pMethods->xLock(real(g), l); };
+    self->methods_.xUnlock = [](sqlite3_file* g, int l) { return real(g)->pMethods->xUnlock(real(g), l); };
+    self->methods_.xCheckReservedLock = [](sqlite3_file* g, int* r) { return real(g)->pMethods->xCheckReservedLock(real(g), r); };
+    self->methods_.xFileControl = [](sqlite3_file* g, int op, void* a) { return real(g)->pMethods->xFileControl(real(g), op, a); };
+    self->methods_.xSectorSize = [](sqlite3_file* g) { return real(g)->pMethods->xSectorSize(real(g)); };
+    self->methods_.xDeviceCharacteristics = [](sqlite3_file* g) { return real(g)->pMethods->xDeviceCharacteristics(real(g)); };
+    self->methods_.xShmMap = [](sqlite3_file* g, int p, int sz, int e, void volatile** m) { return real(g)->pMethods->xShmMap(real(g), p, sz, e, m); };
+    self->methods_.xShmLock = [](sqlite3_file* g, int o, int n, int fl) { return real(g)->pMethods->xShmLock(real(g), o, n, fl); };
+    self->methods_.xShmBarrier = [](sqlite3_file* g) { real(g)->pMethods->xShmBarrier(real(g)); };
+    self->methods_.xShmUnmap = [](sqlite3_file* g, int d) { return real(g)->pMethods->xShmUnmap(real(g), d); };
+    self->methods_.xFetch = [](sqlite3_file* g, sqlite3_int64 o, int n, void** p) { return real(g)->pMethods->xFetch(real(g), o, n, p); };
+    self->methods_.xUnfetch = [](sqlite3_file* g, sqlite3_int64 o, void* p) { return real(g)->pMethods->xUnfetch(real(g), o, p); };
+    f->pMethods = &self->methods_;
+    return rc;
+  }
+
+  sqlite3_vfs* base_;
+  sqlite3_vfs vfs_{};
+  sqlite3_io_methods methods_{};
+  int syncs_ = 0;
+};
+
+TEST_F(StoreTest, EveryFramesWritesAreSyncedToDiskByItsEnd) {
+  const SyncCounter counter;
+  World world(WorldConfig{.data_dir = dir_.path()});
+  world.create_object("Recorder").add_component<Recorder>();
+  world.step_frame(0.02F);
+  for (int frame = 0; frame < 3; ++frame) {
+    const int before = counter.syncs();
+    world.step_frame(0.02F);
+    EXPECT_GT(counter.syncs(), before) << "frame " << frame;
+  }
 }
 
 TEST_F(StoreTest, ThePlayerIsToldOnceWhenProgressCannotBeSaved) {

@@ -208,4 +208,61 @@ TEST(Ui, FillAmountIsClamped) {
   }
 }
 
+TEST(Ui, TwoFingersOnOneHoldButtonPressAndReleaseItOnce) {
+  UiFixture f;
+  Canvas& screen = f.canvas("Screen");
+  HoldButton& up = f.panel("Up", screen, {640, 360}, {200, 100}).game_object().add_component<HoldButton>();
+  std::vector<std::string> calls;
+  up.on_pressed.add([&] { calls.push_back("pressed"); });
+  up.on_released.add([&] { calls.push_back("released"); });
+  f.send(PointerAction::down, {600, 360}, 1);
+  f.send(PointerAction::down, {680, 360}, 2);
+  f.send(PointerAction::up, {600, 360}, 1);
+  EXPECT_TRUE(up.is_held());
+  f.send(PointerAction::up, {680, 360}, 2);
+  EXPECT_FALSE(up.is_held());
+  EXPECT_EQ(calls, (std::vector<std::string>{"pressed", "released"}));
+}
+
+TEST(Ui, ASecondPressOfTheSamePointerReleasesItsStalePress) {
+  UiFixture f;
+  Canvas& screen = f.canvas("Screen");
+  HoldButton& left = f.panel("Left", screen, {200, 360}, {200, 100}).game_object().add_component<HoldButton>();
+  HoldButton& right = f.panel("Right", screen, {1000, 360}, {200, 100}).game_object().add_component<HoldButton>();
+  // The release of the first press never came (the window lost it).
+  f.send(PointerAction::down, {200, 360}, 0);
+  f.send(PointerAction::down, {1000, 360}, 0);
+  EXPECT_FALSE(left.is_held());
+  EXPECT_TRUE(right.is_held());
+}
+
+TEST(Ui, ADisabledImageDoesNotShieldWhatLiesBelow) {
+  UiFixture f;
+  Canvas& screen = f.canvas("Screen");
+  int clicks = 0;
+  f.button("Play", screen).on_click.add([&] { ++clicks; });
+  Canvas& cover = f.canvas("Cover", 1);
+  Image& veil = f.panel("Veil", cover, {640, 360}, {1280, 720});
+  f.send(PointerAction::click, Vec2{640, 360});
+  EXPECT_EQ(clicks, 0);
+  veil.set_enabled(false);
+  f.send(PointerAction::click, Vec2{640, 360});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(Ui, AReleaseOnAButtonLockedSinceItsPressIsNoClick) {
+  UiFixture f;
+  Canvas& screen = f.canvas("Screen");
+  Button& play = f.button("Play", screen);
+  int clicks = 0;
+  play.on_click.add([&] { ++clicks; });
+  f.send(PointerAction::down, Vec2{640, 360});
+  play.interactable = false;
+  f.send(PointerAction::up, Vec2{640, 360});
+  play.interactable = true;
+  EXPECT_EQ(clicks, 0);
+  f.send(PointerAction::click, Vec2{640, 360});
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace

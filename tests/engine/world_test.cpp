@@ -124,6 +124,64 @@ TEST(World, ObjectDestroyedWhileBeingMadeNeverStartsOrSteps) {
   EXPECT_EQ(w.find("kid"), nullptr);
 }
 
+// In its first update, adds a recorder to its own object.
+struct AddsInUpdate final : Component {
+  std::vector<std::string>* out = nullptr;
+  explicit AddsInUpdate(std::vector<std::string>& o) : out(&o) {}
+  void update() override {
+    if (done) return;
+    done = true;
+    game_object().add_component<Recorder>(*out, "late");
+  }
+  bool done = false;
+};
+
+TEST(World, ComponentAddedDuringUpdateStartsBeforeItsFirstUpdate) {
+  std::vector<std::string> log;
+  World w;
+  w.create_object("o").add_component<AddsInUpdate>(log);
+  w.step_frame(0.02F);
+  w.step_frame(0.02F);
+  // Nothing of its own runs in the frame it was added in, then start comes first.
+  EXPECT_EQ(log, (std::vector<std::string>{"late:awake", "late:enable", "late:start", "late:fixed", "late:update",
+                                           "late:late"}));
+}
+
+TEST(World, ComponentDisabledBeforeItsFirstFrameIsNotStarted) {
+  std::vector<std::string> log;
+  World w;
+  auto& r = w.create_object("o").add_component<Recorder>(log);
+  r.set_enabled(false);
+  w.step_frame(0.02F);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "r:start"), 0);
+  r.set_enabled(true);
+  w.step_frame(0.02F);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "r:start"), 1);
+}
+
+TEST(World, OneLongFrameRunsAtMostAThirdOfASecondOfPhysics) {
+  std::vector<std::string> log;
+  World w;
+  w.create_object().add_component<Recorder>(log);
+  w.step_frame(5.0F);
+  // 1/3 s at 0.02 s a step: 16 steps, the rest of the frame is dropped.
+  EXPECT_EQ(std::count(log.begin(), log.end(), "r:fixed"), 16);
+  log.clear();
+  w.step_frame(0.02F);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "r:fixed"), 1);
+}
+
+TEST(World, ComponentThatNeverWokeGetsNoOnDestroy) {
+  std::vector<std::string> log;
+  World w;
+  GameObject& o = w.create_object("o");
+  o.set_active(false);
+  o.add_component<Recorder>(log);
+  w.destroy(o);
+  w.step_frame(0.02F);
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
 TEST(World, FrameLengthDecidesPhysicsSteps) {
   std::vector<std::string> log;  // outlives the world, whose teardown still reports
   World w;

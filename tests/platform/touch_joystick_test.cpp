@@ -176,4 +176,9 @@ TEST_F(TouchJoystickTest, AnUntouchedStickShowsTheGamepadAndAFingerWins) {
   EXPECT_TRUE(support::near(frame(), Vec2{0.0F}, 1e-5F));
 }
 
+TEST_F(TouchJoystickTest, AScriptedAxisMovesTheStick) {
+  t.script("axis Horizontal 0.5\naxis Vertical -0.25\n");
+  EXPECT_TRUE(support::near(frame(), Vec2{0.5F, -0.25F}, 1e-5F));
+}
+
 }  // namespace
