@@ -69,7 +69,7 @@ TEST(TuvikFeedTest, PromotedAppIsTheTextBetweenTheFirstTwoEquals) {
   EXPECT_EQ(promoted_app("none"), "");
 }
 
-TEST(TuvikCacheTest, ImageAddressesAndTheirCacheNames) {
+TEST(TuvikFeedCacheNames, ImageAddressesAndTheirCacheNames) {
   const struct {
     const char* address;
     const char* base;
@@ -108,7 +108,7 @@ TEST(TuvikCacheTest, ImageAddressesAndTheirCacheNames) {
   EXPECT_FALSE(cache_file_name("http://h/" + std::string(130, 'n') + ".png", 1).name);
 }
 
-TEST(TuvikCacheTest, OnlyCacheNamesMayBeCleanedUp) {
+TEST(TuvikFeedCacheNames, OnlyCacheNamesMayBeCleanedUp) {
   for (const char* name : {"banner_17.png", "a_b_0.jpg", "x_1.JPEG"}) EXPECT_TRUE(is_cache_file_name(name)) << name;
   for (const char* name : {"progress.sqlite", "banner.png", "banner_.png", "_5.png", "banner_1a.png", "notes_5.txt",
                            "progress.sqlite.damaged-1"}) {

@@ -36,7 +36,7 @@ std::set<std::string> files_in(const fs::path& dir) {
 
 // In feed order: screen 2 slots a, b, then screen 1 slots c, d (the feed lists the highest
 // screen first). Each banner has its own colour, served as a PNG.
-class PromoServerTest : public ::testing::Test {
+class TuvikManagerServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     serve_images();
@@ -70,7 +70,7 @@ class PromoServerTest : public ::testing::Test {
   support::TempDir data{"rotorcity-promo"};
 };
 
-TEST_F(PromoServerTest, SlotsShowTheServedBannersAndGRotatesWithoutRefetching) {
+TEST_F(TuvikManagerServerTest, SlotsShowTheServedBannersAndGRotatesWithoutRefetching) {
   PromoRun run(data.path());
   configure(run);
   Tuvik_Handler& screen1 = run.slot("Screen1Slot", 1);
@@ -105,7 +105,7 @@ TEST_F(PromoServerTest, SlotsShowTheServedBannersAndGRotatesWithoutRefetching) {
   EXPECT_EQ(support::slot_pixel(screen1), rgba(kC));
 }
 
-TEST_F(PromoServerTest, WithoutTheFlagEveryFetchShowsTheEntryAfterTheStoredOne) {
+TEST_F(TuvikManagerServerTest, WithoutTheFlagEveryFetchShowsTheEntryAfterTheStoredOne) {
   PromoRun run(data.path());
   configure(run);
   run.manager->isAd1 = false;
@@ -117,7 +117,7 @@ TEST_F(PromoServerTest, WithoutTheFlagEveryFetchShowsTheEntryAfterTheStoredOne) 
   EXPECT_FALSE(run.world.store().has_key("Tuvik_ADSlot_0"));
 }
 
-TEST_F(PromoServerTest, StoredRotationOutOfRangeIsClamped) {
+TEST_F(TuvikManagerServerTest, StoredRotationOutOfRangeIsClamped) {
   const struct {
     int stored;
     const char* shown;
@@ -133,7 +133,7 @@ TEST_F(PromoServerTest, StoredRotationOutOfRangeIsClamped) {
   }
 }
 
-TEST_F(PromoServerTest, ASecondRunReadsTheCacheAndANewTimeStampFetchesAnew) {
+TEST_F(TuvikManagerServerTest, ASecondRunReadsTheCacheAndANewTimeStampFetchesAnew) {
   {
     PromoRun first(data.path());
     configure(first);
@@ -160,7 +160,7 @@ TEST_F(PromoServerTest, ASecondRunReadsTheCacheAndANewTimeStampFetchesAnew) {
 }
 
 // The clean-up removes cache files not used for 30 days, to the second, and nothing else.
-TEST_F(PromoServerTest, CleanUpRemovesOnlyOldCacheFiles) {
+TEST_F(TuvikManagerServerTest, CleanUpRemovesOnlyOldCacheFiles) {
   const engine::UtcTime now = std::chrono::system_clock::now();
   fs::create_directories(cache());
   const auto make = [&](const fs::path& file, std::chrono::seconds age) {
@@ -200,7 +200,7 @@ TEST_F(PromoServerTest, CleanUpRemovesOnlyOldCacheFiles) {
 
 // A screen whose only game is installed is filled with it on one re-run, a frame later; a screen
 // that offers only this game stays empty instead of re-running without end.
-TEST_F(PromoServerTest, InstalledGamesFillAScreenOnceAndThisGameNever) {
+TEST_F(TuvikManagerServerTest, InstalledGamesFillAScreenOnceAndThisGameNever) {
   server.serve("/ad/1.json",
                support::feed_json({{"3x", "market://details?id=com.Tolvane.Wendmoor", server.url("/img/a.png")},
                                    {"2b", "market://details?id=com.tolvane.b", server.url("/img/b.png?1")},
@@ -228,7 +228,7 @@ TEST_F(PromoServerTest, InstalledGamesFillAScreenOnceAndThisGameNever) {
 }
 
 // Cache reads that fail are deleted and fetched from the network, once.
-TEST_F(PromoServerTest, AnUnreadableCacheFileIsFetchedAgainOnce) {
+TEST_F(TuvikManagerServerTest, AnUnreadableCacheFileIsFetchedAgainOnce) {
   fs::create_directories(cache());
   for (const char* name : {"a_1.png", "b_1.png", "c_1.png", "d_1.png"}) {
     std::FILE* f = std::fopen((cache() / name).c_str(), "wb");
