@@ -230,6 +230,7 @@ void build_city_scene(World& world, const CityContent& content) {
   build_waypoint_manager(world, content.missions);
   controller.mission_environment = make_mission_environments(content.missions, std::make_shared<ShapeKit>());
   controller.Missile = make_missile(std::make_shared<ShapeKit>());
+  controller.RopePrefab = make_rope(std::make_shared<ShapeKit>());
   for (const MissionSpec& m : content.missions.missions) controller.Mission_description_string.push_back(m.description);
 
   HelicopterKit kit;

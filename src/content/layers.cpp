@@ -15,9 +15,11 @@ void name_layers(engine::World& world) {
   layers.set_name(kFlamesLayer, kFlamesLayerName);
   layers.set_name(kPlayerLayer, kPlayerLayerName);
   layers.set_name(kMissilesLayer, kMissilesLayerName);
+  layers.set_name(kRopeLayer, kRopeLayerName);
   engine::PhysicsWorld& physics = world.physics();
   for (int other = 0; other < 32; ++other) physics.set_layers_collide(kFlamesLayer, other, false);
   physics.set_layers_collide(kPlayerLayer, kMissilesLayer, false);
+  physics.set_layers_collide(kPlayerLayer, kRopeLayer, false);
   // Missiles fired together wait side by side before they fly.
   physics.set_layers_collide(kMissilesLayer, kMissilesLayer, false);
 }

@@ -30,6 +30,8 @@ inline constexpr int kPlayerLayer = 12;
 inline constexpr std::string_view kPlayerLayerName = "Player";
 inline constexpr int kMissilesLayer = 13;
 inline constexpr std::string_view kMissilesLayerName = "Missiles";
+inline constexpr int kRopeLayer = 14;
+inline constexpr std::string_view kRopeLayerName = "Rope";
 
 /// Names the game's layers in `world` and sets which of them touch (again is harmless). Scene
 /// builders call it first.

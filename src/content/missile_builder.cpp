@@ -8,6 +8,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particles.h"
 #include "flight/missile_shoot.h"
+#include "gameplay/attachment.h"
 
 namespace content {
 namespace {
@@ -22,6 +23,11 @@ constexpr Vec3 kMissileSize{0.3F, 0.3F, 1.4F};
 constexpr Vec4 kMissileBody{0.85F, 0.86F, 0.88F, 1.0F};
 constexpr Vec4 kMissileTip{0.9F, 0.2F, 0.15F, 1.0F};
 constexpr float kExplosionLife = 2.0F;
+constexpr float kRopeLength = 12.0F;
+constexpr int kRopeSegments = 4;
+constexpr Vec4 kRopeColor{0.92F, 0.78F, 0.2F, 1.0F};
+constexpr Vec4 kHookColor{0.2F, 0.2F, 0.22F, 1.0F};
+constexpr Vec3 kHookSize{1.4F, 1.0F, 1.4F};
 
 engine::ParticleSettings fireball() {
   engine::ParticleSettings s;
@@ -64,6 +70,27 @@ engine::Template make_missile(std::shared_ptr<ShapeKit> kit) {
     kit->add_shape(world, root.transform(), "Tip", MeshKind::sphere, kMissileTip, {0.0F, 0.0F, kMissileSize.z * 0.5F},
                    Vec3{kMissileSize.x});
     root.add_component<MissileShoot>().Explosion = explosion;
+  });
+}
+
+// Hangs down along -y from its top end: four segments, then the hook.
+engine::Template make_rope(std::shared_ptr<ShapeKit> kit) {
+  return engine::Template("Rope", [kit](GameObject& root) {
+    engine::World& world = root.world();
+    const float segment = kRopeLength / kRopeSegments;
+    for (int i = 0; i < kRopeSegments; ++i) {
+      kit->add_shape(world, root.transform(), "Segment " + std::to_string(i + 1), MeshKind::cylinder, kRopeColor,
+                     {0.0F, -segment * (static_cast<float>(i) + 0.5F), 0.0F}, {0.12F, segment * 0.5F, 0.12F});
+    }
+    GameObject& hook = world.create_object("Hook", &root.transform());
+    hook.transform().set_local_position({0.0F, -kRopeLength, 0.0F});
+    hook.set_layer(kRopeLayer);
+    auto& body = hook.add_component<engine::RigidBody>();
+    body.set_is_kinematic(true);
+    body.set_use_gravity(false);
+    hook.add_component<engine::BoxCollider>().set_size(kHookSize);
+    kit->add_shape(world, hook.transform(), "Hook Block", MeshKind::box, kHookColor, Vec3{0.0F}, kHookSize);
+    hook.add_component<Attachment>();
   });
 }
 

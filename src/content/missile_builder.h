@@ -1,5 +1,6 @@
 #pragma once
-// The player's missile and the fireball it leaves where it strikes.
+// What the player's helicopter launches or carries: the missile with the fireball it leaves where
+// it strikes, and the cargo missions' rope with its hook.
 
 #include <memory>
 
@@ -9,5 +10,7 @@
 namespace content {
 
 [[nodiscard]] engine::Template make_missile(std::shared_ptr<ShapeKit> kit);
+/// Child 4 is the hook, a kinematic body that rides with the helicopter and catches loads.
+[[nodiscard]] engine::Template make_rope(std::shared_ptr<ShapeKit> kit);
 
 }  // namespace content

@@ -37,6 +37,7 @@ constexpr Vec4 kLeaderBody{0.85F, 0.3F, 0.22F, 1.0F};
 constexpr Vec4 kRotor{0.15F, 0.15F, 0.16F, 1.0F};
 constexpr Vec4 kArrow{1.0F, 0.35F, 0.1F, 1.0F};
 constexpr float kCrateSize = 3.0F;
+constexpr float kCrateMass = 20.0F;
 constexpr Vec3 kFireSize{6.0F, 8.0F, 6.0F};
 constexpr Vec3 kSprayTargetSize{10.0F, 6.0F, 10.0F};
 
@@ -105,6 +106,7 @@ GameObject& add_load(Build& b, const MissionPiece& p) {
   GameObject& o = b.world.create_object(piece_name(b, "Load", 0), &b.root);
   o.transform().set_position(p.position);
   o.set_tag(std::string(tags::kPickUp));
+  o.add_component<engine::RigidBody>().set_mass(kCrateMass);
   auto& box = o.add_component<engine::BoxCollider>();
   box.set_size(Vec3{kCrateSize});
   box.set_center({0.0F, kCrateSize * 0.5F, 0.0F});

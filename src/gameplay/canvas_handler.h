@@ -16,6 +16,7 @@
 //   canvas_handler_mission_list.cpp the mission list and the mission movers' calls
 //   canvas_handler_health.cpp   enemy health and water tank
 //   canvas_handler_weapons.cpp  missiles and the enemy's damage
+//   canvas_handler_cargo.cpp    the rope, the hook's load and the drop control
 //   canvas_handler_respawn.cpp  the water fade and the respawns at the nearest start marker
 
 #include <array>
@@ -39,6 +40,7 @@
 namespace engine {
 class World;
 }
+class Attachment;
 class HelicopterController;
 
 class canvas_handler final : public engine::Component, public HelicopterEvents, public VehicleReward {
@@ -300,6 +302,14 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   /// once the bar is spent.
   void HealthDamageProcess(float Damage) override;
 
+  // ---- Cargo ----
+  /// The rope hangs straight.
+  void ResetRopeRotation();
+  /// The drop control: lets the load on the hook go.
+  void DropObject();
+  /// Removes the rope and hides the drop control.
+  void resetRope();
+
   // ---- Health and water ----
   void ResetHealth();
   void ResetWater();
@@ -318,6 +328,10 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
 
  private:
   void escape_chain();
+  /// Hangs a new rope from the helicopter's anchor, raised until it straightens 15 s later.
+  void attach_rope();
+  /// The hook of the rope, or null without one.
+  [[nodiscard]] Attachment* hook() const;
   /// Destroys the player's helicopter and its wreck.
   void remove_player();
   /// Puts the spawn marker behind the start marker of the last mission played.

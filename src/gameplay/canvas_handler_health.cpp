@@ -12,7 +12,7 @@ void canvas_handler::ResetHealth() {
   }
   set_shown(HealthCounter, false);
   set_shown(FireBtn, false);
-  set_shown(DropBtn, false);
+  resetRope();
 }
 
 void canvas_handler::ResetWater() {

@@ -66,5 +66,3 @@ void canvas_handler::EndPointActiveFoM6M7() {
   set_shown(child_of(mission, 0), true);
   set_shown(child_of(mission, 1), true);
 }
-
-void canvas_handler::ShowDropBtn() { set_shown(DropBtn, true); }

@@ -131,8 +131,7 @@ void canvas_handler::Mission_Environment_Active() {
       set_shown(HealthCounter, true);
       AIHeliCopter = child_of(CurrentMission.get(), 0);
       break;
-    // The rope and hook come with the cargo missions' own controls.
-    case MissionKind::cargo: break;
+    case MissionKind::cargo: attach_rope(); break;
     case MissionKind::race: break;
     case MissionKind::fire_fighting:
       if (const HelicopterController* heli = helicopterController.get()) set_shown(heli->Water, true);

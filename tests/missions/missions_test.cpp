@@ -15,11 +15,14 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/hinge_joint.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/ui_widgets.h"
 #include "engine/render/particles.h"
 #include "flight/helicopter_controller.h"
+#include "gameplay/attachment.h"
 #include "gameplay/canvas_handler.h"
+#include "support/compare.h"
 #include "support/real_city.h"
 #include "test_pilot.h"
 
@@ -426,6 +429,50 @@ TEST_F(MissionsTest, FiveMissilesBringTheEnemyDownAndNotShootingFailsAtItsPathEn
   play("fly_to M5-AiStart\nhover 2\nwait_until M_failed_Panel active 200\n");
   EXPECT_TRUE(city.shown("M_failed_Panel")) << "the enemy got away";
   EXPECT_EQ(city.stored("Cash"), 700);
+}
+
+TEST_F(MissionsTest, TheHookCarriesTheCrateToTheDropZoneAndTheRopeGoesWithTheMission) {
+  take_mission(6);
+  ASSERT_TRUE(ui().Rope);
+  engine::Transform& rope = ui().Rope->transform();
+  EXPECT_EQ(rope.parent(), &ui().Player->transform());
+  EXPECT_NEAR(rope.local_euler_angles().x, 90.0F, 0.01F);
+  EXPECT_FALSE(city.shown("M6-DropPoint"));
+  EXPECT_FALSE(city.shown("DropButton"));
+
+  play("hover_over M6-Load 25\n");
+  EXPECT_TRUE(support::near(rope.local_euler_angles(), Vec3{0.0F}, 0.01F)) << "straight after 15 s";
+  const auto& hook = *rope.child(4).game_object().get_component<Attachment>();
+  ASSERT_TRUE(hook.AttachedBody);
+  EXPECT_EQ(hook.AttachedBody->name(), "M6-Load");
+  EXPECT_TRUE(city.shown("M6-DropPoint"));
+  EXPECT_TRUE(city.shown("M6-End"));
+
+  play("fly_to M6-DropPoint\n");
+  ASSERT_TRUE(city.shown("DropButton"));
+  play("click DropButton\nwait 1\n");
+  EXPECT_FALSE(hook.AttachedBody);
+  EXPECT_EQ(city.named("M6-Load").get_component<engine::HingeJoint>(), nullptr);
+  EXPECT_FALSE(city.shown("DropButton"));
+
+  play("fly_to M6-End\nwait_until M_complete_Panel active 10\n");
+  EXPECT_TRUE(city.shown("M_complete_Panel"));
+  EXPECT_FALSE(ui().Rope) << "the rope goes with the mission";
+  EXPECT_EQ(city.stored("Cash"), 700);
+}
+
+// A mission left before its rope straightened: the straightening comes to nothing, and the next
+// rope hangs raised as a new one does.
+TEST_F(MissionsTest, AMissionLeftWithinFifteenSecondsOfItsRopeLeavesNothingBehind) {
+  take_mission(7);
+  ASSERT_TRUE(ui().Rope);
+  play("click PauseButton\nwait 0.5\nclick HomeButton\nwait 16\n");
+  EXPECT_FALSE(ui().Rope);
+  EXPECT_FALSE(city.shown("DropButton"));
+  play(kFirstFlight);
+  take_mission(7);
+  ASSERT_TRUE(ui().Rope);
+  EXPECT_NEAR(ui().Rope->transform().local_euler_angles().x, 90.0F, 0.01F);
 }
 
 }  // namespace
