@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "flight/helicopter_controller.h"
+#include "flight/missile_shoot.h"
 #include "gameplay/canvas_handler.h"
 
 namespace app {
@@ -46,6 +47,12 @@ constexpr float kApproachSpeed = 8.0F;
 constexpr float kApproachSlowing = 0.35F;
 constexpr float kSpeedBand = 0.6F;
 constexpr float kSteerUntil = 3.0F;
+// Aiming: the missile spot within this of the target's middle, climbing or sinking no faster.
+constexpr float kAimedHeight = 0.3F;
+constexpr float kAimedClimb = 0.5F;
+constexpr float kAimedTurn = 0.8F;
+// Sine of the steepest nose up or down a missile is fired with.
+constexpr float kAimedPitch = 0.012F;
 
 void hold(std::bitset<engine::kKeyCount>& keys, Key key) { keys.set(static_cast<std::size_t>(key)); }
 
@@ -56,6 +63,7 @@ std::string_view name_of(engine::PilotCommand c) {
     case engine::PilotCommand::hover: return "hover";
     case engine::PilotCommand::hover_over: return "hover_over";
     case engine::PilotCommand::face: return "face";
+    case engine::PilotCommand::aim: return "aim";
     case engine::PilotCommand::wait_until: return "wait_until";
   }
   return "pilot";
@@ -81,6 +89,7 @@ bool TestPilot::fly(const engine::ScriptEvent& command, double seconds, Keys& ke
     case engine::PilotCommand::follow: return follow(command, seconds, keys);
     case engine::PilotCommand::hover_over: return hover_over(command, seconds, keys);
     case engine::PilotCommand::face: return face(command, seconds, keys);
+    case engine::PilotCommand::aim: return aim(command, seconds, keys);
     case engine::PilotCommand::wait_until: return wait_until(command, seconds);
     case engine::PilotCommand::hover: {
       const engine::GameObject* heli = player();
@@ -164,6 +173,44 @@ bool TestPilot::face(const engine::ScriptEvent& command, double seconds, Keys& k
   hover_height_ = seconds == 0.0 ? heli->transform().position().y : hover_height_;
   hold_altitude(*heli, hover_height_, keys);
   if (std::fabs(steer(*heli, target->transform().position(), keys)) < kFaced) return done(command, "faced", seconds);
+  return false;
+}
+
+// The missile leaves the missile spot along the helicopter's axis: level with the target's
+// middle and facing it, a missile flies into it.
+bool TestPilot::aim(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+  const engine::GameObject* heli = player();
+  const engine::GameObject* target = object(command.target);
+  const canvas_handler* game = canvas_handler::instance(world_);
+  const HelicopterController* flight = game != nullptr ? game->helicopterController.get() : nullptr;
+  const engine::GameObject* spot = flight != nullptr ? flight->MissileSpot.get() : nullptr;
+  if (heli == nullptr || spot == nullptr) return done(command, "no helicopter to fly", seconds);
+  if (target == nullptr) return done(command, "no object by that name", seconds);
+  if (seconds >= kFaceTimeout) return done(command, "timed out", seconds);
+  const auto* box = target->get_component<engine::BoxCollider>();
+  const Vec3 now = box != nullptr ? target->transform().transform_point(box->center()) : target->transform().position();
+  // Leads a moving target by the missile's wait and flight.
+  const double step = seconds - aim_seen_at_;
+  const Vec3 velocity = seconds > 0.0 && step > 0.0 ? (now - aim_last_) / static_cast<float>(step) : Vec3{0.0F};
+  aim_last_ = now;
+  aim_seen_at_ = seconds;
+  const float lead = MissileShoot::kLaunchDelay + glm::distance(now, spot->transform().position()) / MissileShoot::kSpeed;
+  const Vec3 middle = now + velocity * lead;
+  const auto* body = heli->get_component<engine::RigidBody>();
+  const float climb = body != nullptr ? body->velocity().y : 0.0F;
+  const float off = spot->transform().position().y + climb * kClimbLookAhead - middle.y;
+  if (off < -kAimedHeight) hold(keys, Key::up);
+  if (off > kAimedHeight) hold(keys, Key::down);
+  const bool level = std::fabs(off) < kAimedHeight && std::fabs(climb) < kAimedClimb;
+  // The spot sits beside the axis: aim the axis that much beside the target.
+  const Vec3 beside = middle + heli->transform().position() - spot->transform().position();
+  const Vec3 to = beside - heli->transform().position();
+  const Vec3 forward = heli->transform().forward();
+  const float error = glm::degrees(std::atan2(to.x * forward.z - to.z * forward.x, to.x * forward.x + to.z * forward.z));
+  if (error > kAimedTurn) hold(keys, Key::e);
+  if (error < -kAimedTurn) hold(keys, Key::q);
+  const bool flat = std::fabs(spot->transform().forward().y) < kAimedPitch;
+  if (std::fabs(error) < kAimedTurn && level && flat) return done(command, "aimed", seconds);
   return false;
 }
 

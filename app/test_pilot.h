@@ -1,6 +1,6 @@
 #pragma once
 // The test pilot of headless scripts: flies the player's helicopter through the script's pilot
-// commands (fly_to, follow, hover, hover_over, face, wait_until) by holding player keys only, the way a
+// commands (fly_to, follow, hover, hover_over, face, aim, wait_until) by holding player keys only, the way a
 // player at the keyboard would: Up and Down to climb and descend, W to fly forward, D and E (A
 // and Q) to turn. It reads where things are, and never touches the helicopter itself.
 //
@@ -36,6 +36,7 @@ class TestPilot final : public engine::ScriptPilot {
   bool follow(const engine::ScriptEvent& command, double seconds, Keys& keys);
   bool hover_over(const engine::ScriptEvent& command, double seconds, Keys& keys);
   bool face(const engine::ScriptEvent& command, double seconds, Keys& keys);
+  bool aim(const engine::ScriptEvent& command, double seconds, Keys& keys);
   bool wait_until(const engine::ScriptEvent& command, double seconds) const;
   /// Logs how the command ended and returns true.
   bool done(const engine::ScriptEvent& command, const char* how, double seconds) const;
@@ -47,6 +48,9 @@ class TestPilot final : public engine::ScriptPilot {
   engine::World& world_;
   /// Height to hold during hover, taken when it starts.
   float hover_height_ = 0.0F;
+  /// Where the target of an aim was at the last frame, and when (the command's seconds).
+  engine::Vec3 aim_last_{0.0F};
+  double aim_seen_at_ = 0.0;
 };
 
 }  // namespace app

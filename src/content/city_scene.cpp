@@ -11,6 +11,7 @@
 
 #include "content/city_builder.h"
 #include "content/layers.h"
+#include "content/missile_builder.h"
 #include "content/mission_builder.h"
 #include "content/sounds.h"
 #include "engine/audio/audio.h"
@@ -228,6 +229,7 @@ void build_city_scene(World& world, const CityContent& content) {
   controller.M_Assign_Parent = city.marker_parent;
   build_waypoint_manager(world, content.missions);
   controller.mission_environment = make_mission_environments(content.missions, std::make_shared<ShapeKit>());
+  controller.Missile = make_missile(std::make_shared<ShapeKit>());
   for (const MissionSpec& m : content.missions.missions) controller.Mission_description_string.push_back(m.description);
 
   HelicopterKit kit;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 
+#include "content/layers.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/render/light.h"
@@ -301,6 +302,7 @@ void build_flyable(GameObject& root, const HelicopterSpec& design, const Helicop
   ShapeKit& shapes = *kit.shapes;
   const AirframeSpec& layout = add_airframe(world, shapes, root, design, palette_of(design));
 
+  root.set_layer(kPlayerLayer);
   auto& body = root.add_component<engine::RigidBody>();
   body.set_mass(design.mass);
   body.set_drag(design.drag);

@@ -13,7 +13,13 @@ void name_layers(engine::World& world) {
   layers.set_name(kStreetFurnitureLayer, kStreetFurnitureLayerName);
   layers.set_name(kPropsLayer, kPropsLayerName);
   layers.set_name(kFlamesLayer, kFlamesLayerName);
-  for (int other = 0; other < 32; ++other) world.physics().set_layers_collide(kFlamesLayer, other, false);
+  layers.set_name(kPlayerLayer, kPlayerLayerName);
+  layers.set_name(kMissilesLayer, kMissilesLayerName);
+  engine::PhysicsWorld& physics = world.physics();
+  for (int other = 0; other < 32; ++other) physics.set_layers_collide(kFlamesLayer, other, false);
+  physics.set_layers_collide(kPlayerLayer, kMissilesLayer, false);
+  // Missiles fired together wait side by side before they fly.
+  physics.set_layers_collide(kMissilesLayer, kMissilesLayer, false);
 }
 
 void set_mesh_layer(engine::GameObject& root, int layer) {

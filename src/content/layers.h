@@ -24,6 +24,12 @@ inline constexpr std::string_view kPropsLayerName = "Props";
 /// What the water spray strikes on a fire: it touches no other collider, so nothing bumps into it.
 inline constexpr int kFlamesLayer = 11;
 inline constexpr std::string_view kFlamesLayerName = "Flames";
+/// The player's helicopter body (its root), and what it carries or launches that must never
+/// strike it: missiles, the rope and its hook.
+inline constexpr int kPlayerLayer = 12;
+inline constexpr std::string_view kPlayerLayerName = "Player";
+inline constexpr int kMissilesLayer = 13;
+inline constexpr std::string_view kMissilesLayerName = "Missiles";
 
 /// Names the game's layers in `world` and sets which of them touch (again is harmless). Scene
 /// builders call it first.

@@ -160,9 +160,10 @@ GameObject& add_helicopter(Build& b, const MissionPiece& p, bool enemy) {
   auto& body = o.add_component<engine::RigidBody>();
   body.set_is_kinematic(true);
   body.set_use_gravity(false);
+  // Skids to rotor, nose to tail: what a player sees is what a missile strikes.
   auto& box = o.add_component<engine::BoxCollider>();
-  box.set_size({2.6F, 2.4F, 8.0F});
-  box.set_center({0.0F, 1.2F, 0.0F});
+  box.set_size({3.4F, 3.2F, 9.0F});
+  box.set_center({0.0F, 1.4F, -1.0F});
 
   GameObject& main = b.world.create_object("MainRotor", &o.transform());
   main.transform().set_local_position({0.0F, 2.7F, 0.0F});

@@ -143,6 +143,7 @@ constexpr auto kActionSlots = std::to_array<ActionSlot>({
     {"CloseMissionsPanel", ActionKind::click, &bind_click<&canvas_handler::CloseMissionsPanel>},
     {"resapwn", ActionKind::click, &bind_click<&canvas_handler::resapwn>},
     {"SprayWater", ActionKind::hold, &bind_spray},
+    {"ShootMissile", ActionKind::click, &bind_click<&canvas_handler::ShootMissile>},
     {"GoToMission(0)", ActionKind::click, &bind_go_to_mission<0>},
     {"GoToMission(1)", ActionKind::click, &bind_go_to_mission<1>},
     {"GoToMission(2)", ActionKind::click, &bind_go_to_mission<2>},

@@ -15,6 +15,7 @@
 //   canvas_handler_missions.cpp the mission offer, start, set-up, endings and counters
 //   canvas_handler_mission_list.cpp the mission list and the mission movers' calls
 //   canvas_handler_health.cpp   enemy health and water tank
+//   canvas_handler_weapons.cpp  missiles and the enemy's damage
 //   canvas_handler_respawn.cpp  the water fade and the respawns at the nearest start marker
 
 #include <array>
@@ -291,6 +292,13 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   [[nodiscard]] int mission_count() const override;
   void ShowDropBtn() override;
   void ShowRespawnAfterCrash() override;
+
+  // ---- Weapons and enemy health ----
+  /// Launches a missile from the flying helicopter's missile spot.
+  void ShootMissile();
+  /// A missile struck the enemy: its health bar goes down, it opens fire below 0.4 and falls
+  /// once the bar is spent.
+  void HealthDamageProcess(float Damage) override;
 
   // ---- Health and water ----
   void ResetHealth();

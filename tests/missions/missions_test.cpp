@@ -15,6 +15,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/ui_widgets.h"
 #include "engine/render/particles.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
@@ -375,6 +377,55 @@ TEST_F(MissionsTest, MissionFifteenFailsWhenItsTimerHelicopterEndsItsRound) {
   EXPECT_EQ(flames_of(city.world, 15).size(), 10U);
   EXPECT_FALSE(city.shown("WaterButton"));
   EXPECT_EQ(city.stored("Cash", 100), 100);
+}
+
+// What the health bar and the enemy went through in a shooting mission.
+struct ShootingRecord {
+  std::vector<float> fills;
+  /// The fill at which the enemy's weapon first showed.
+  float opened_fire_at = -1.0F;
+  double destroyed_at = -1.0;
+  double completed_at = -1.0;
+};
+
+TEST_F(MissionsTest, FiveMissilesBringTheEnemyDownAndNotShootingFailsAtItsPathEnd) {
+  take_mission(5);
+  EXPECT_TRUE(city.shown("FireButton"));
+  EXPECT_TRUE(city.shown("HealthCounter"));
+  play("fly_to M5-AiStart\n");
+  auto& fill = *city.named("HealthFill").get_component<engine::Image>();
+  engine::GameObject& enemy = city.named("M5-Helicopter");
+  auto& body = *enemy.get_component<engine::RigidBody>();
+  ShootingRecord r;
+  const auto watch = [&] {
+    const double now = city.world.time().time();
+    // The ending resets the bar.
+    if (r.completed_at < 0.0 && city.shown("M_complete_Panel")) r.completed_at = now;
+    if (r.completed_at > 0.0) return;
+    if (r.fills.empty() || r.fills.back() != fill.fill_amount()) r.fills.push_back(fill.fill_amount());
+    if (r.opened_fire_at < 0.0F && enemy.transform().child(2).game_object().active_self()) r.opened_fire_at = fill.fill_amount();
+    if (r.destroyed_at < 0.0 && !body.is_kinematic()) r.destroyed_at = now;
+  };
+  // It comes down the avenue beside the column where the pilot waits.
+  for (int shot = 0; shot < 60 && r.destroyed_at < 0.0; ++shot) {
+    play("aim M5-Helicopter\nclick FireButton\nwait 0.3\n", watch);
+  }
+  play("wait 3\n", watch);
+  const std::vector<float> expected{1.0F, 0.75F, 0.5F, 0.25F, 0.0F};
+  ASSERT_EQ(r.fills.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(r.fills[i], expected[i], 1e-4F);
+  EXPECT_NEAR(r.opened_fire_at, 0.25F, 1e-4F) << "the enemy opens fire after the third hit";
+  ASSERT_GT(r.destroyed_at, 0.0) << "the fifth hit brings it down";
+  EXPECT_NEAR(r.completed_at - r.destroyed_at, 2.0, 0.05);
+  EXPECT_EQ(city.stored("Cash"), 700);
+  EXPECT_FALSE(city.shown("HealthCounter"));
+  EXPECT_FALSE(city.shown("FireButton"));
+
+  play("click CompleteContinueButton\nwait 0.5\n");
+  take_mission(5);
+  play("fly_to M5-AiStart\nhover 2\nwait_until M_failed_Panel active 200\n");
+  EXPECT_TRUE(city.shown("M_failed_Panel")) << "the enemy got away";
+  EXPECT_EQ(city.stored("Cash"), 700);
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ class Parser {
     if (command == "follow") return timed_pilot(PilotCommand::follow, command, split(rest), true);
     if (command == "hover") return timed_pilot(PilotCommand::hover, command, split(rest), false);
     if (command == "hover_over") return timed_pilot(PilotCommand::hover_over, command, split(rest), true);
-    if (command == "face") return face(split(rest));
+    if (command == "face") return face(PilotCommand::face, command, split(rest));
+    if (command == "aim") return face(PilotCommand::aim, command, split(rest));
     if (command == "wait_until") return wait_until(split(rest));
     for (const ScriptCommand& c : extra_) {
       if (c.name == command) return extra(c, rest);
@@ -182,9 +183,9 @@ class Parser {
     add_pilot(command, with_target ? std::string(args[0]) : std::string()).value = static_cast<float>(*s);
   }
 
-  void face(const std::vector<std::string_view>& args) {
-    if (args.size() != 1) return error("\"face\" needs an object name");
-    add_pilot(PilotCommand::face, std::string(args[0]));
+  void face(PilotCommand pilot, const std::string& command, const std::vector<std::string_view>& args) {
+    if (args.size() != 1) return error(in_quotes(command) + " needs an object name");
+    add_pilot(pilot, std::string(args[0]));
   }
 
   void wait_until(const std::vector<std::string_view>& args) {

@@ -30,6 +30,8 @@
 //   hover_over NAME S             hold still a little above NAME for S seconds, or until it is
 //                                 switched off or gone
 //   face NAME                     turn on the spot towards NAME (at most 20 s)
+//   aim NAME                      turn towards NAME and bring the missile spot level with its
+//                                 middle (at most 20 s)
 //   wait_until NAME active|inactive S   wait until NAME is shown (hidden), at most S seconds
 //
 // Layers above the engine may add commands of their own (the desktop ad SDK adds "ad ..."): the
@@ -74,7 +76,7 @@ enum class ScriptAction : std::uint8_t {
   pilot
 };
 
-enum class PilotCommand : std::uint8_t { fly_to, follow, hover, hover_over, face, wait_until };
+enum class PilotCommand : std::uint8_t { fly_to, follow, hover, hover_over, face, aim, wait_until };
 
 /// One command of a parsed script, at its time in seconds from the script's start.
 struct ScriptEvent {
