@@ -3,6 +3,7 @@
 // told. Solid collisions never crash the helicopter; a trigger of any tag not listed here does.
 
 #include <charconv>
+#include <random>
 #include <string>
 
 #include "engine/core/log.h"
@@ -168,8 +169,9 @@ void HelicopterController::Explosion() {
   if (auto* body = body_object != nullptr ? body_object->get_component<engine::RigidBody>() : nullptr) {
     body->add_explosion_force(kWreckBlast, at, kWreckBlastRadius, kWreckBlastLift);
     std::uniform_int_distribution<int> sideways(-5, 4);
-    const auto a = static_cast<float>(sideways(random_));
-    const auto b = static_cast<float>(sideways(random_));
+    std::mt19937& random = world().random();
+    const auto a = static_cast<float>(sideways(random));
+    const auto b = static_cast<float>(sideways(random));
     body->set_velocity({a, kWreckRise, b});
     body->set_angular_velocity(random_in_unit_sphere() * kWreckSpin);
     body->wake_up();
@@ -188,7 +190,8 @@ void HelicopterController::Explosion() {
 engine::Vec3 HelicopterController::random_in_unit_sphere() {
   std::uniform_real_distribution<float> unit(-1.0F, 1.0F);
   for (;;) {
-    const engine::Vec3 p{unit(random_), unit(random_), unit(random_)};
+    std::mt19937& random = world().random();
+    const engine::Vec3 p{unit(random), unit(random), unit(random)};
     if (glm::dot(p, p) <= 1.0F) return p;
   }
 }

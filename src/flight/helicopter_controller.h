@@ -7,7 +7,6 @@
 //
 // Every force here is continuous and mass-dependent. `dt` is the physics step length.
 
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -160,5 +159,4 @@ class HelicopterController final : public engine::Component {
   /// colliders in each.
   std::unordered_map<const engine::Collider*, int> overlaps_;
   /// Throws of the wreck; seeded so replays tumble the same way.
-  std::minstd_rand random_{20260101U};
 };

@@ -362,3 +362,25 @@ TEST(World, SharedStateIsOnePerTypeAndPerWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replays depend on it: two worlds draw the same sequence, and a new seed starts another.
+TEST(World, RandomSequenceIsTheWorldsOwnAndFollowsItsSeed) {
+  World a;
+  World b;
+  const auto draws = [](World& w) {
+    std::vector<std::uint32_t> out;
+    for (int i = 0; i < 4; ++i) out.push_back(w.random()());
+    return out;
+  };
+  const std::vector<std::uint32_t> first = draws(a);
+  EXPECT_EQ(first, draws(b));
+  EXPECT_NE(first, draws(a)) << "the sequence goes on";
+  b.seed_random(World::kRandomSeed + 1);
+  EXPECT_NE(draws(b), first);
+  a.seed_random(World::kRandomSeed);
+  EXPECT_EQ(draws(a), first);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -52,6 +53,9 @@ struct WorldConfig {
 
 class World {
  public:
+  /// Seed of a new world's random sequence.
+  static constexpr std::uint32_t kRandomSeed = 20260101U;
+
   explicit World(WorldConfig config = {});
   ~World();
   World(const World&) = delete;
@@ -152,6 +156,10 @@ class World {
   [[nodiscard]] Time& time() { return time_; }
   [[nodiscard]] const Time& time() const { return time_; }
   [[nodiscard]] Scheduler& scheduler() { return scheduler_; }
+  /// The world's one random sequence for game code: every draw comes from here, so a run with
+  /// the same seed and input plays out the same. Seeded with kRandomSeed until `seed_random`.
+  [[nodiscard]] std::mt19937& random() { return random_; }
+  void seed_random(std::uint32_t seed) { random_.seed(seed); }
   [[nodiscard]] Log& log() const { return *log_; }
   [[nodiscard]] Store& store() const { return *store_; }
   [[nodiscard]] Application& app() const { return *app_; }
@@ -222,6 +230,7 @@ class World {
 
   WorldConfig config_;
   Time time_;
+  std::mt19937 random_{kRandomSeed};
   std::unique_ptr<Log> log_;
   std::unique_ptr<Downloads> downloads_;
   Scheduler scheduler_;
