@@ -475,4 +475,26 @@ TEST_F(MissionsTest, AMissionLeftWithinFifteenSecondsOfItsRopeLeavesNothingBehin
   EXPECT_NEAR(ui().Rope->transform().local_euler_angles().x, 90.0F, 0.01F);
 }
 
+// The other two shooting missions; in mission 10 the falling wreck has a drag of 4.
+TEST_F(MissionsTest, MissionsNineAndTenAreWonWithMissiles) {
+  int cash = 100;
+  for (const int mission : {9, 10}) {
+    SCOPED_TRACE("mission " + std::to_string(mission));
+    const std::string enemy = "M" + std::to_string(mission) + "-Helicopter";
+    take_mission(mission);
+    play("fly_to M" + std::to_string(mission) + "-AiStart\n");
+    const auto& body = *city.named(enemy).get_component<engine::RigidBody>();
+    const float authored_drag = body.drag();
+    ASSERT_NE(authored_drag, 4.0F);
+    for (int shot = 0; shot < 60 && body.is_kinematic(); ++shot) play("aim " + enemy + "\nclick FireButton\nwait 0.3\n");
+    ASSERT_FALSE(body.is_kinematic()) << "shot down";
+    EXPECT_FLOAT_EQ(body.drag(), mission == 10 ? 4.0F : authored_drag);
+    play("wait_until M_complete_Panel active 3\n");
+    EXPECT_TRUE(city.shown("M_complete_Panel"));
+    cash += 600;
+    EXPECT_EQ(city.stored("Cash"), cash);
+    play("click CompleteContinueButton\nwait 0.5\n");
+  }
+}
+
 }  // namespace
