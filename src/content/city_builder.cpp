@@ -13,6 +13,9 @@
 #include "engine/render/light.h"
 #include "engine/render/skybox.h"
 #include "engine/core/world.h"
+#include "engine/physics/rigid_body.h"
+#include "gameplay/unfreeze_manager.h"
+#include "gameplay/unfreeze_on_collision.h"
 #include "render/mirror_reflection.h"
 #include "render/moving_water_singleton.h"
 
@@ -37,6 +40,8 @@ constexpr float kParkPathWidth = 3.0F;
 constexpr float kLaneLineWidth = 0.4F;
 // The sea only counts once the helicopter is in it, not when it skims the surface.
 constexpr float kWaterVolumeDip = 0.3F;
+constexpr float kPropMassPerUnit = 8.0F;
+constexpr Vec4 kPropColor{0.62F, 0.45F, 0.26F, 1.0F};
 // Boundary volumes reach this far below the ground, so nothing slips under them.
 constexpr float kBoundaryFooting = 50.0F;
 
@@ -247,6 +252,24 @@ void add_pier(Build& b, Transform& harbour, std::string name, const Area& pier) 
   }
 }
 
+// Loose crates: hidden until the first flight, solid from the start.
+void add_props(Build& b) {
+  GameObject& manager = b.world.create_object("PhysicalProps", &b.root);
+  for (std::size_t i = 0; i < b.city.props.size(); ++i) {
+    const Prop& p = b.city.props[i];
+    GameObject& prop = group(b.world, manager.transform(), "Prop " + std::to_string(i + 1), p.position);
+    prop.add_component<engine::RigidBody>().set_mass(kPropMassPerUnit * p.size);
+    auto& box = prop.add_component<engine::BoxCollider>();
+    box.set_size(Vec3{p.size});
+    box.set_center({0.0F, p.size * 0.5F, 0.0F});
+    b.kit.add_shape(b.world, prop.transform(), "Crate", MeshKind::box, kPropColor, {0.0F, p.size * 0.5F, 0.0F},
+                    Vec3{p.size})
+        .set_layer(kPropsLayer);
+    prop.add_component<UnfreezeOnCollision>();
+  }
+  manager.add_component<UnfreezeManager>().PopulateList();
+}
+
 void add_harbour(Build& b) {
   const Harbour& h = b.city.harbour;
   GameObject& harbour = group(b.world, b.root, "Harbour", h.area.center);
@@ -336,6 +359,7 @@ CityWorld build_city_world(World& world, const CityData& city) {
   add_street_lamps(b);
   add_buildings(b);
   add_parks(b);
+  add_props(b);
   add_harbour(b);
   add_boundaries(b);
   add_markers(b);

@@ -127,6 +127,14 @@ std::optional<Park> read_park(const Field& f) {
   return park;
 }
 
+std::optional<Prop> read_prop(const Field& f) {
+  if (!f.object({"position", "size"})) return std::nullopt;
+  const auto position = f["position"].vec2(-kWorldLimit, kWorldLimit);
+  const auto size = f["size"].number(0.5F, 6.0F);
+  if (!position || !size) return std::nullopt;
+  return Prop{*position, *size};
+}
+
 std::optional<Marker> read_marker(const Field& f) {
   if (!f.object({"position", "color"})) return std::nullopt;
   const auto position = f["position"].vec2(-kWorldLimit, kWorldLimit);
@@ -295,7 +303,7 @@ Loaded<CityData> read_city(const nlohmann::json& document, const std::string& fi
   Problems problems(file);
   const Field root(document, problems);
   if (!root.object(
-          {"play_area", "ground", "streets", "harbour", "sun", "sky", "beacon", "buildings", "parks", "markers"})) {
+          {"play_area", "ground", "streets", "harbour", "sun", "sky", "beacon", "buildings", "parks", "markers", "props"})) {
     return problems.error();
   }
   const auto play_area = read_play_area(root["play_area"]);
@@ -308,11 +316,12 @@ Loaded<CityData> read_city(const nlohmann::json& document, const std::string& fi
   auto buildings = read_list<Building>(root["buildings"], 0, 10000, read_building);
   auto parks = read_list<Park>(root["parks"], 0, 1000, read_park);
   auto markers = read_list<Marker>(root["markers"], kStartMarkerCount, kStartMarkerCount, read_marker);
+  auto props = root["props"].present() ? read_list<Prop>(root["props"], 0, 1000, read_prop) : std::vector<Prop>{};
   if (problems.any()) return problems.error();
 
   CityData city{
       *play_area,         *ground, *streets, *harbour, *sun, *sky, *beacon, std::move(*buildings), std::move(*parks),
-      std::move(*markers)};
+      std::move(*markers), std::move(*props)};
   check_layout(city, root);
   check_buildings(city, root["buildings"]);
   check_parks(city, root["parks"]);

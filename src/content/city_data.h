@@ -141,6 +141,13 @@ struct Park {
   std::vector<Tree> trees;
 };
 
+/// A loose crate on the ground that a helicopter or a load can knock about.
+struct Prop {
+  /// Foot of the crate (x, z).
+  engine::Vec2 position{0.0F};
+  float size = 1.0F;
+};
+
 struct Marker {
   /// Foot of the beacon (x, z).
   engine::Vec2 position{0.0F};
@@ -162,6 +169,8 @@ struct CityData {
   std::vector<Park> parks;
   /// In mission order: markers[i] starts mission i (shown as i + 1).
   std::vector<Marker> markers;
+  /// Optional; none when the file lists none.
+  std::vector<Prop> props;
 };
 
 // Tree proportions, shared by the load checks and the builder.

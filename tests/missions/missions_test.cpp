@@ -22,6 +22,8 @@
 #include "flight/helicopter_controller.h"
 #include "gameplay/attachment.h"
 #include "gameplay/canvas_handler.h"
+#include "gameplay/unfreeze_manager.h"
+#include "gameplay/unfreeze_on_collision.h"
 #include "support/compare.h"
 #include "support/real_city.h"
 #include "test_pilot.h"
@@ -495,6 +497,33 @@ TEST_F(MissionsTest, MissionsNineAndTenAreWonWithMissiles) {
     EXPECT_EQ(city.stored("Cash"), cash);
     play("click CompleteContinueButton\nwait 0.5\n");
   }
+}
+
+// Before the first flight the city's loose crates are unseen yet solid: a box dropped on one
+// comes to rest on top of it. The flight's loading pause shows them.
+TEST(MissionsPropsTest, CratesAreUnseenButSolidUntilTheFirstFlightShowsThem) {
+  support::RealCity city;
+  city.load();
+  const auto props = city.world.find_first<UnfreezeManager>(true)->UnfreezeRigidbodies;
+  ASSERT_FALSE(props.empty());
+  const engine::GameObject& crate = props.front()->game_object();
+  const auto shown = [&] {
+    int on = 0;
+    for (const auto& p : props) on += p->SelfRenderer->enabled() ? 1 : 0;
+    return on;
+  };
+  EXPECT_EQ(shown(), 0);
+  engine::GameObject& probe = city.world.create_object("Probe");
+  probe.transform().set_position(crate.transform().position() + Vec3{0.0F, 6.0F, 0.0F});
+  probe.add_component<engine::BoxCollider>().set_size(Vec3{0.5F});
+  probe.add_component<engine::RigidBody>();
+  city.seconds(3.0F);
+  const float top = crate.get_component<engine::BoxCollider>()->size().y + crate.transform().position().y;
+  EXPECT_NEAR(probe.transform().position().y, top + 0.25F, 0.2F) << "it rests on the hidden crate";
+
+  engine::ScriptInputBackend& backend = city.test.script(kFirstFlight);
+  for (int i = 0; i < 1000 && !backend.finished(); ++i) city.frame();
+  EXPECT_EQ(shown(), static_cast<int>(props.size()));
 }
 
 }  // namespace
