@@ -24,6 +24,7 @@
 #include "gameplay/canvas_handler.h"
 #include "gameplay/unfreeze_manager.h"
 #include "gameplay/unfreeze_on_collision.h"
+#include "gameplay/wings_rotator.h"
 #include "support/compare.h"
 #include "support/real_city.h"
 #include "test_pilot.h"
@@ -524,6 +525,69 @@ TEST(MissionsPropsTest, CratesAreUnseenButSolidUntilTheFirstFlightShowsThem) {
   engine::ScriptInputBackend& backend = city.test.script(kFirstFlight);
   for (int i = 0; i < 1000 && !backend.finished(); ++i) city.frame();
   EXPECT_EQ(shown(), static_cast<int>(props.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// Every mission in order on one fresh store, flown by the pilot the way the kind's own test flies
+// it; the cash it earns then opens the garage's three further helicopters.
+TEST_F(MissionsTest, AllFifteenMissionsPayTheirWayToTheGaragesLastHelicopter) {
+  const auto cargo = [](int n) {
+    const std::string m = "M" + std::to_string(n);
+    return "hover_over " + m + "-Load 25\nfly_to " + m + "-DropPoint\nclick DropButton\nwait 1\nfly_to " + m + "-End\n";
+  };
+  const std::map<int, std::string> flights = {
+      {1, "fly_to M1-Checkpoint-1\nfly_to M1-Checkpoint-2\nfly_to M1-Checkpoint-3\nfly_to M1-Checkpoint-4\nfly_to M1-End\n"},
+      {2, "follow M2-Helicopter 58\nfly_to M2-End\n"},
+      {3, "fly_to M3-Checkpoint-1\nfly_to M3-Checkpoint-2\nfly_to M3-Checkpoint-3\nfly_to M3-Checkpoint-4\nfly_to M3-End\n"},
+      {4, "follow M4-Helicopter 62\nfly_to M4-End\n"},
+      {6, cargo(6)},
+      {7, cargo(7)},
+      {8, "fly_to M8-End\n"},
+  };
+  int cash = 100;
+  for (int mission = 1; mission <= 15; ++mission) {
+    SCOPED_TRACE("mission " + std::to_string(mission));
+    take_mission(mission);
+    const std::string m = "M" + std::to_string(mission);
+    if (const auto flight = flights.find(mission); flight != flights.end()) {
+      play(flight->second);
+    } else if (mission >= 11) {
+      play(spray_all_fires(mission));
+    } else {
+      play("fly_to " + m + "-AiStart\n");
+      const auto& body = *city.named(m + "-Helicopter").get_component<engine::RigidBody>();
+      for (int shot = 0; shot < 60 && body.is_kinematic(); ++shot) play("aim " + m + "-Helicopter\nclick FireButton\nwait 0.3\n");
+    }
+    play("wait_until M_complete_Panel active 10\n");
+    ASSERT_TRUE(city.shown("M_complete_Panel"));
+    cash += 600;
+    ASSERT_EQ(city.stored("Cash"), cash);
+    play("click CompleteContinueButton\nwait 0.5\n");
+  }
+  EXPECT_EQ(cash, 9100);
+
+  play("click PauseButton\nwait 0.5\nclick HomeButton\nwait 1\nclick GarageButton\nwait 1\n");
+  const auto shown_display = [&] {
+    for (WingsRotator* display : city.world.find_all<WingsRotator>()) {
+      if (display->game_object().active_in_hierarchy()) return display;
+    }
+    return static_cast<WingsRotator*>(nullptr);
+  };
+  ASSERT_NE(shown_display(), nullptr);
+  EXPECT_EQ(shown_display()->No, 0);
+  for (int rank = 1; rank <= 3; ++rank) {
+    SCOPED_TRACE("rank " + std::to_string(rank));
+    play("click NextButton\nwait 0.5\n");
+    const WingsRotator* display = shown_display();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->No, rank);
+    EXPECT_FALSE(display->IsLocked);
+    EXPECT_FALSE(city.shown("LockButton"));
+    EXPECT_TRUE(city.shown("SelectButton"));
+  }
 }
 
 }  // namespace
