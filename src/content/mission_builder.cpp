@@ -4,11 +4,14 @@
 #include <utility>
 
 #include "content/layers.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particles.h"
+#include "flight/heli_weapons.h"
 #include "flight/tags.h"
+#include "gameplay/enemy_gunner.h"
 #include "gameplay/checkpoints.h"
 #include "gameplay/mission_mover.h"
 #include "platform/path_follower.h"
@@ -38,6 +41,10 @@ constexpr Vec4 kRotor{0.15F, 0.15F, 0.16F, 1.0F};
 constexpr Vec4 kArrow{1.0F, 0.35F, 0.1F, 1.0F};
 constexpr float kCrateSize = 3.0F;
 constexpr float kCrateMass = 20.0F;
+constexpr float kEnemyBulletReload = 0.15F;
+constexpr float kEnemyRocketReload = 1.2F;
+constexpr int kEnemyBullets = 400;
+constexpr int kEnemyRockets = 24;
 constexpr Vec3 kFireSize{6.0F, 8.0F, 6.0F};
 constexpr Vec3 kSprayTargetSize{10.0F, 6.0F, 10.0F};
 
@@ -154,6 +161,36 @@ GameObject& add_ai_start(Build& b, const MissionPiece& p) {
   return column(b, piece_name(b, "AiStart", 0), p.position, tags::kAiStart, kAiStartColor);
 }
 
+engine::ParticleSettings muzzle_flash() {
+  engine::ParticleSettings s;
+  s.play_on_awake = false;
+  s.emission_rate = 0.0F;
+  s.start_lifetime = 0.12F;
+  s.start_speed = 2.0F;
+  s.start_size = 1.1F;
+  s.start_color = {1.0F, 0.85F, 0.35F, 1.0F};
+  s.world_space = true;
+  return s;
+}
+
+// The gun under the nose and a rocket tube on each side, all firing forward.
+void arm(Build& b, GameObject& weapon) {
+  auto& weapons = weapon.add_component<HeliWeapons>();
+  weapons.BulletReloadTime = kEnemyBulletReload;
+  weapons.RocketReloadTime = kEnemyRocketReload;
+  weapons.Bullets = kEnemyBullets;
+  weapons.Rockets = kEnemyRockets;
+  for (const auto& [name, at] : {std::pair{"Gun", Vec3{0.0F, 0.0F, 0.6F}}, std::pair{"RightTube", Vec3{1.4F, 0.3F, 0.0F}},
+                                  std::pair{"LeftTube", Vec3{-1.4F, 0.3F, 0.0F}}}) {
+    GameObject& pivot = b.world.create_object(name, &weapon.transform());
+    pivot.transform().set_local_position(at);
+    pivot.add_component<engine::AudioSource>();
+    pivot.add_component<engine::ParticleSystem>(muzzle_flash());
+    weapons.WeaponsPivot.emplace_back(pivot);
+  }
+  weapon.add_component<EnemyGunner>();
+}
+
 // Children 0 and 1 are the rotors the mover spins, child 2 the weapon a shooting mission shows.
 GameObject& add_helicopter(Build& b, const MissionPiece& p, bool enemy) {
   GameObject& o = b.world.create_object(piece_name(b, "Helicopter", 0), &b.root);
@@ -179,6 +216,7 @@ GameObject& add_helicopter(Build& b, const MissionPiece& p, bool enemy) {
   b.kit.add_shape(b.world, weapon.transform(), "Gun", MeshKind::cylinder, kRotor, Vec3{0.0F}, {0.3F, 0.8F, 0.3F})
       .transform()
       .set_local_euler_angles({90.0F, 0.0F, 0.0F});
+  arm(b, weapon);
   weapon.set_active(false);
 
   GameObject& frame = b.world.create_object("Airframe", &o.transform());

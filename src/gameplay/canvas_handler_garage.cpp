@@ -74,8 +74,7 @@ void canvas_handler::VideoAdStatus(bool Status) { set_shown(VideoAdPanel, Status
 
 void canvas_handler::CashAfterVideoAd() {
   engine::Store& store = world().store();
-  const int cash = store.get_int(store_keys::kCash, store_keys::kCashDefaultInGarage) + kVideoCashReward;
-  store.set_int(store_keys::kCash, cash);
+  const int cash = store.add_int(store_keys::kCash, store_keys::kCashDefaultInGarage, kVideoCashReward);
   set_text(TotalCashIncarSelection, cash_label(cash));
   set_text(TotalCash, cash_label(cash));
   set_shown(VideoAdPanel, false);
@@ -89,7 +88,7 @@ void canvas_handler::WatchVideoAdForFreeCar() {
 // The display on screen keeps its status; the new count shows the next time one is shown.
 void canvas_handler::RewardForCar() {
   engine::Store& store = world().store();
-  store.set_int(store_keys::kVideosWatched, store.get_int(store_keys::kVideosWatched, 0) + 1);
+  store.add_int(store_keys::kVideosWatched, 0, 1);
   if (AdmobManager* ads = AdmobManager::instance(world())) ads->RequestRewardedVideo("Vehicle");
 }
 

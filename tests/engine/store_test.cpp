@@ -542,6 +542,22 @@ TEST_F(StoreTest, InMemoryStoreWorksWithoutAFile) {
   EXPECT_FALSE(fs::exists(file_));
 }
 
+TEST_F(StoreTest, AddingHoldsAtTheLimitsInsteadOfWrapping) {
+  auto store = Store::open_in_memory(log_);
+  struct Case {
+    int stored;
+    int amount;
+    int expected;
+  };
+  for (const Case c : {Case{700, 600, 1300}, Case{INT_MAX - 100, 600, INT_MAX}, Case{INT_MAX, 1, INT_MAX},
+                       Case{INT_MIN + 5, -10, INT_MIN}}) {
+    store->set_int("Cash", c.stored);
+    EXPECT_EQ(store->add_int("Cash", 100, c.amount), c.expected) << c.stored << " + " << c.amount;
+    EXPECT_EQ(store->get_int("Cash"), c.expected);
+  }
+  EXPECT_EQ(store->add_int("Fresh", 100, 600), 700) << "a missing key adds to the reader's default";
+}
+
 // Writes on every frame and once more as it is destroyed at the end of a frame.
 class Recorder final : public Component {
  public:

@@ -503,6 +503,14 @@ void Store::set_int(std::string_view key, int value) {
   note_change(key, value);
 }
 
+int Store::add_int(std::string_view key, int default_value, int amount) {
+  const std::int64_t sum = std::int64_t{get_int(key, default_value)} + amount;
+  const int value = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                              std::numeric_limits<int>::max()));
+  set_int(key, value);
+  return value;
+}
+
 bool Store::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void Store::delete_key(std::string_view key) {

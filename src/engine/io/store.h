@@ -46,6 +46,9 @@ class Store {
   [[nodiscard]] int get_int(std::string_view key, int default_value = 0) const;
   /// Creates or replaces the entry; reads see it at once, the file from the next commit().
   void set_int(std::string_view key, int value);
+  /// Adds `amount` to the value read with `default_value` and stores the sum, held at the
+  /// 32-bit limits so a counter near them never wraps; returns what was stored.
+  int add_int(std::string_view key, int default_value, int amount);
   [[nodiscard]] bool has_key(std::string_view key) const;
   void delete_key(std::string_view key);
   void delete_all();
