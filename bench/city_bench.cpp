@@ -5,7 +5,8 @@
 // minute, ratio = engine / bare, and sim_per_wall = simulated seconds per wall second.
 //
 // The same minute with mission 15 running (its ten burning fires, its patrolling mover, the
-// mission's volumes) beside the free-flight minute: free_ms, mission_ms, ratio = mission / free.
+// mission's volumes) and the WATER control held all along, so the spray's colliding particles
+// fly too, beside the free-flight minute: free_ms, mission_ms, ratio = mission / free.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -117,7 +118,7 @@ class BareCity {
 };
 
 // The game itself: garage, fly, climb for 8 s on the throttle button, then forward on W; with
-// `mission`, the flight jumps to that mission's marker (zero-based) and takes it first; W goes up at step
+// `mission`, the flight jumps to that mission's marker (zero-based), takes it first and holds WATER; W goes up at step
 // `forward_until`, and the helicopter hovers from then on. Writes down where the helicopter's body
 // was at the start of every step.
 double fly_one_minute(const content::Loaded<int>& index, engine::World& world, engine::ManualInputBackend& input,
@@ -133,6 +134,7 @@ double fly_one_minute(const content::Loaded<int>& index, engine::World& world, e
     ui->Mission_Assign_panel(mission);
     ui->Go();
     world.run_seconds(1.1F);
+    ui->StartSprayWater();
   }
   const engine::RigidBody& body = *ui->Player->get_component<engine::RigidBody>();
   trajectory.clear();
