@@ -1,6 +1,9 @@
 // rotorcity: the game in a window, a headless run or a screenshot.
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "engine/io/data_dir.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
+#include "engine/input/input_recorder.h"
 #include "headless.h"
 #include "options.h"
 #include "platform/desktop_ad_sdk.h"
@@ -35,6 +39,21 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Refused before anything runs, so a long flight is never lost to a path that takes no file.
+  std::ofstream record_file;
+  std::error_code same_error;
+  if (options.record && options.script && std::filesystem::equivalent(*options.record, *options.script, same_error)) {
+    std::cerr << "rotorcity: --record would overwrite the --script it replays\n";
+    return 2;
+  }
+  if (options.record) {
+    record_file.open(*options.record, std::ios::binary | std::ios::trunc);
+    if (!record_file) {
+      std::cerr << "rotorcity: --record cannot write " << engine::quoted_for_log(options.record->native()) << "\n";
+      return 2;
+    }
+  }
+
   engine::WorldConfig config;
   config.log_to_stdout = true;
   config.data_dir = engine::resolve_data_dir(options.data_dir);
@@ -51,6 +70,13 @@ int main(int argc, char** argv) {
     std::cerr << "rotorcity: no scene named " << engine::quoted_for_log(*options.scene) << "\n";
     return 2;
   }
-  if (options.headless) return app::run_headless(world, scene, options);
-  return app::run_windowed(world, scene, options);
+  std::optional<engine::InputRecorder> recorder;
+  if (options.record) world.input().set_recorder(&recorder.emplace(record_file, &world.log()));
+  const int result = options.headless ? app::run_headless(world, scene, options) : app::run_windowed(world, scene, options);
+  world.input().set_recorder(nullptr);
+  if (recorder && !recorder->finish()) {
+    std::cerr << "rotorcity: the recording " << engine::quoted_for_log(options.record->native()) << " is incomplete\n";
+    return result == 0 ? 1 : result;
+  }
+  return result;
 }

@@ -12,9 +12,9 @@
 namespace app {
 namespace {
 
-constexpr std::array<std::string_view, 13> kOptionNames = {
+constexpr std::array<std::string_view, 14> kOptionNames = {
     "--headless", "--dump-state", "--fullscreen", "--help",   "-h",       "--scene",      "--script",
-    "--data-dir", "--screenshot", "--seconds",    "--frames", "--size",   "--stats-every"};
+    "--data-dir", "--screenshot", "--seconds",    "--frames", "--size",   "--stats-every", "--record"};
 
 // A week of play; beyond it a run is a typo, and the frame count would stop being exact.
 constexpr float kMaxSeconds = 7.0F * 24.0F * 3600.0F;
@@ -32,9 +32,9 @@ bool to_int(const std::string& s, int& out) {
 }  // namespace
 
 std::string usage() {
-  return "usage: rotorcity [--scene NAME] [--data-dir DIR] [--fullscreen] [--size WxH]\n"
+  return "usage: rotorcity [--scene NAME] [--data-dir DIR] [--fullscreen] [--size WxH] [--record FILE]\n"
          "       rotorcity --headless [--scene NAME] [--seconds S] [--script FILE] [--data-dir DIR] "
-         "[--dump-state] [--stats-every S]\n"
+         "[--dump-state] [--stats-every S] [--record FILE]\n"
          "       rotorcity --screenshot FILE [--frames N] [--scene NAME] [--script FILE] [--data-dir DIR]\n";
 }
 
@@ -80,6 +80,9 @@ ParseResult parse(const std::vector<std::string>& args) {
     } else if (a == "--script") {
       if (!value(v)) return r;
       o.script = v;
+    } else if (a == "--record") {
+      if (!value(v)) return r;
+      o.record = v;
     } else if (a == "--data-dir") {
       if (!value(v)) return r;
       o.data_dir = v;

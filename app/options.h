@@ -15,6 +15,8 @@ struct Options {
   std::optional<std::string> scene;
   float seconds = 10.0F;
   std::optional<std::filesystem::path> script;
+  /// Writes the run's input there as a script that --script replays.
+  std::optional<std::filesystem::path> record;
   std::optional<std::filesystem::path> data_dir;
   bool dump_state = false;
   /// Headless: a line with the object count and memory every so many simulated seconds.

@@ -202,6 +202,51 @@ TEST(CliTest, TheSameScriptEndsInTheSameStateHash) {
   EXPECT_NE(final_hash("city_shot_flight.txt"), first);
 }
 
+TEST(CliTest, ARecordedRunReplaysToTheSameStateHash) {
+  const support::TempDir data{"rotorcity-cli"};
+  const fs::path recording = data / "recording.txt";
+  auto final_hash = [](const std::string& input, const std::string& seconds) {
+    const support::TempDir store{"rotorcity-cli"};
+    const RunResult run = rotorcity("--headless --scene \"TheCity 2\" --seconds " + seconds + " " + input +
+                                    " --data-dir " + store.path().string() + " --dump-state");
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return nlohmann::json::parse(last_line(run.out)).value("hash", std::string());
+  };
+  // Mouse, on-screen buttons and keys; and a flight of the test pilot, which comes back as the
+  // keys it held.
+  const std::pair<const char*, const char*> cases[] = {{"city_first_flight.txt", "20"}, {"city_shot_fire.txt", "40"}};
+  for (const auto& [script, seconds] : cases) {
+    SCOPED_TRACE(script);
+    const std::string flown =
+        final_hash("--script " + (support::scripts_dir() / script).string() + " --record " + recording.string(), seconds);
+    std::ifstream in(recording);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("\ndown "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nclick "), std::string::npos) << text;
+    EXPECT_EQ(final_hash("--script " + recording.string(), seconds), flown);
+  }
+}
+
+TEST(CliTest, RefusesARecordingThatCannotBeWritten) {
+  const support::TempDir data{"rotorcity-cli"};
+  const std::string script = (data / "script.txt").string();
+  std::ofstream(script) << "wait 1\n";
+  const std::string dir = " --data-dir " + data.path().string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"--headless --record " + data.path().string() + dir, "--record cannot write"},
+      {"--headless --record " + (data / "none" / "r.txt").string() + dir, "--record cannot write"},
+      {"--headless --script " + script + " --record " + script + dir, "would overwrite the --script"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(args);
+    const RunResult run = rotorcity(args);
+    EXPECT_EQ(run.exit_code, 2) << run.out;
+    EXPECT_NE(run.out.find(message), std::string::npos) << run.out;
+  }
+  std::ifstream in(script);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "wait 1\n");
+}
+
 // The object at `path` in a dump, or null.
 const nlohmann::json* object_at(const nlohmann::json& state, const std::string& path) {
   for (const auto& o : state["objects"]) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/input/input_recorder.h"
 
 namespace engine {
 namespace {
@@ -111,6 +112,7 @@ void Input::begin_frame(double unscaled_time) {
   previous_keys_ = frame_.keys;
   frame_ = InputFrame{};
   if (backend_) backend_->poll(frame_, unscaled_time);
+  if (recorder_ != nullptr) recorder_->record(frame_, unscaled_time);
   update_touches();
 }
 

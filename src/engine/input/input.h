@@ -36,6 +36,7 @@
 namespace engine {
 
 class Log;
+class InputRecorder;
 
 enum class Key : std::uint8_t {
   a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
@@ -149,6 +150,9 @@ class Input {
   /// Replaces the backend; null means no input at all.
   void set_backend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
   [[nodiscard]] InputBackend* backend() const { return backend_.get(); }
+  /// Receives every frame the backend writes, whichever backend it is; null stops recording.
+  /// Must outlive its use.
+  void set_recorder(InputRecorder* recorder) { recorder_ = recorder; }
 
   /// Called by the world at the start of each frame; polls the backend.
   void begin_frame(double unscaled_time);
@@ -184,6 +188,7 @@ class Input {
 
   Log* log_;
   std::unique_ptr<InputBackend> backend_;
+  InputRecorder* recorder_ = nullptr;
   InputFrame frame_;
   std::bitset<kKeyCount> previous_keys_;
   std::vector<RawTouch> previous_touches_;

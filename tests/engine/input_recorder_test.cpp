@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/input_recorder.h"
+#include "engine/input/input_script.h"
+
+namespace {
+
+using engine::Axis;
+using engine::InputFrame;
+using engine::Key;
+using engine::PointerAction;
+using engine::PointerEvent;
+
+PointerEvent named(PointerAction action, const std::string& target) {
+  PointerEvent p;
+  p.action = action;
+  p.target = target;
+  return p;
+}
+
+// What a script can carry of a frame.
+std::string scripted_part(const InputFrame& f) {
+  std::string out = f.keys.to_string();
+  for (float a : f.axes) out += " " + std::to_string(a);
+  for (const PointerEvent& p : f.pointer_events) out += " p" + std::to_string(static_cast<int>(p.action)) + p.target;
+  for (const std::string& c : f.commands) out += " c" + c;
+  return out;
+}
+
+TEST(InputRecorder, ARecordingReplaysTheSameFrames) {
+  // Frames as a backend might deliver them: a one-frame press, a held key, stick and mouse values
+  // that change, named presses, an extra command, and a press at a position that has no script form.
+  std::vector<InputFrame> frames(12);
+  frames[1].set_key(Key::space, true);
+  for (int i = 2; i < 7; ++i) frames[i].set_key(Key::w, true);
+  frames[3].set_key(Key::left, true);
+  for (int i = 3; i < 9; ++i) frames[i].set_axis(Axis::horizontal, -0.123456789F);
+  frames[5].set_axis(Axis::mouse_x, 25000.0F);  // beyond what a script may hold: clamped
+  frames[4].pointer_events = {named(PointerAction::click, "Panel/Play Button")};
+  frames[6].pointer_events = {named(PointerAction::down, "Fire"), PointerEvent{}};
+  frames[8].pointer_events = {named(PointerAction::up, "Fire")};
+  frames[8].commands = {"ad fill banner"};
+  std::vector<InputFrame> expected = frames;
+  expected[5].set_axis(Axis::mouse_x, 10000.0F);
+  expected[6].pointer_events.pop_back();
+
+  std::ostringstream text;
+  engine::Log log;
+  engine::InputRecorder recorder(text, &log);
+  const double start = 3.5;  // the clock need not start at 0
+  for (std::size_t i = 0; i < frames.size(); ++i) recorder.record(frames[i], start + 0.02 * static_cast<double>(i));
+  ASSERT_TRUE(recorder.finish());
+  EXPECT_TRUE(log.contains_part("not recorded"));
+
+  const engine::ScriptCommand ad{"ad", [](std::string_view) { return std::optional<std::string>{}; }};
+  engine::ScriptParseResult parsed = engine::parse_input_script(text.str(), {ad});
+  ASSERT_TRUE(parsed.ok()) << parsed.errors.front().to_string() << "\n" << text.str();
+  engine::ScriptInputBackend replay(std::move(parsed.script));
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    InputFrame f;
+    replay.poll(f, 0.02 * static_cast<double>(i));
+    EXPECT_EQ(scripted_part(f), scripted_part(expected[i])) << text.str();
+  }
+  EXPECT_TRUE(replay.finished());
+}
+
+}  // namespace
