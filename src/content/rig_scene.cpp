@@ -171,54 +171,54 @@ HeliPropeller& add_propeller(World& world, Kit& kit, GameObject& hub, HeliPropel
   return propeller;
 }
 
-void add_airframe(World& world, Kit& kit, GameObject& rig, const RigSpec& spec) {
+void add_airframe(World& world, Kit& kit, GameObject& rig, const RigSpec& design) {
   Transform& frame = group(world, &rig.transform(), "Airframe").transform();
   ShapeKit& k = kit.shapes;
-  k.add_shape(world, frame, "Fuselage", MeshKind::box, spec.body_color, {0.0F, 0.95F, 0.05F}, {1.3F, 1.15F, 2.2F});
-  k.add_shape(world, frame, "Cabin", MeshKind::sphere, spec.glass_color, {0.0F, 1.05F, 1.0F}, {1.25F, 1.05F, 1.35F});
-  k.add_shape(world, frame, "Nose", MeshKind::sphere, spec.body_color, {0.0F, 0.8F, 1.15F}, {1.2F, 0.7F, 1.2F});
-  k.add_shape(world, frame, "Housing", MeshKind::box, spec.trim_color, {0.0F, 1.65F, -0.25F}, {0.8F, 0.35F, 1.2F});
-  k.add_shape(world, frame, "Mast", MeshKind::cylinder, spec.trim_color, {0.0F, 1.95F, 0.1F}, {0.14F, 0.15F, 0.14F});
-  k.add_shape(world, frame, "Boom", MeshKind::box, spec.body_color, {0.0F, 1.3F, -2.35F}, {0.28F, 0.28F, 2.8F});
-  k.add_shape(world, frame, "Fin", MeshKind::box, spec.trim_color, {0.0F, 1.7F, -3.7F}, {0.08F, 0.9F, 0.55F});
-  k.add_shape(world, frame, "Stabiliser", MeshKind::box, spec.trim_color, {0.0F, 1.32F, -3.3F}, {1.1F, 0.06F, 0.35F});
+  k.add_shape(world, frame, "Fuselage", MeshKind::box, design.body_color, {0.0F, 0.95F, 0.05F}, {1.3F, 1.15F, 2.2F});
+  k.add_shape(world, frame, "Cabin", MeshKind::sphere, design.glass_color, {0.0F, 1.05F, 1.0F}, {1.25F, 1.05F, 1.35F});
+  k.add_shape(world, frame, "Nose", MeshKind::sphere, design.body_color, {0.0F, 0.8F, 1.15F}, {1.2F, 0.7F, 1.2F});
+  k.add_shape(world, frame, "Housing", MeshKind::box, design.trim_color, {0.0F, 1.65F, -0.25F}, {0.8F, 0.35F, 1.2F});
+  k.add_shape(world, frame, "Mast", MeshKind::cylinder, design.trim_color, {0.0F, 1.95F, 0.1F}, {0.14F, 0.15F, 0.14F});
+  k.add_shape(world, frame, "Boom", MeshKind::box, design.body_color, {0.0F, 1.3F, -2.35F}, {0.28F, 0.28F, 2.8F});
+  k.add_shape(world, frame, "Fin", MeshKind::box, design.trim_color, {0.0F, 1.7F, -3.7F}, {0.08F, 0.9F, 0.55F});
+  k.add_shape(world, frame, "Stabiliser", MeshKind::box, design.trim_color, {0.0F, 1.32F, -3.3F}, {1.1F, 0.06F, 0.35F});
   for (const float side : {-1.0F, 1.0F}) {
-    k.add_shape(world, frame, "Skid", MeshKind::box, spec.trim_color, {side * 0.7F, 0.045F, 0.1F}, {0.09F, 0.09F, 2.7F});
+    k.add_shape(world, frame, "Skid", MeshKind::box, design.trim_color, {side * 0.7F, 0.045F, 0.1F}, {0.09F, 0.09F, 2.7F});
     for (const float z : {-0.6F, 0.8F}) {
-      k.add_shape(world, frame, "Strut", MeshKind::box, spec.trim_color, {side * 0.62F, 0.3F, z}, {0.06F, 0.5F, 0.06F});
+      k.add_shape(world, frame, "Strut", MeshKind::box, design.trim_color, {side * 0.62F, 0.3F, z}, {0.06F, 0.5F, 0.06F});
     }
   }
 }
 
 HeliController& build_rig(World& world, Kit& kit, const RigContent& content) {
-  const RigSpec& spec = content.rig;
+  const RigSpec& design = content.rig;
   GameObject& rig = world.create_object("Rig");
-  rig.transform().set_position({spec.position.x, content.pad_size.y, spec.position.y});
-  rig.transform().set_euler_angles({0.0F, spec.heading, 0.0F});
+  rig.transform().set_position({design.position.x, content.pad_size.y, design.position.y});
+  rig.transform().set_euler_angles({0.0F, design.heading, 0.0F});
   auto& body = rig.add_component<engine::RigidBody>();
-  body.set_mass(spec.mass);
-  body.set_drag(spec.drag);
-  body.set_angular_drag(spec.angular_drag);
+  body.set_mass(design.mass);
+  body.set_drag(design.drag);
+  body.set_angular_drag(design.angular_drag);
   add_box_collider(rig, {1.5F, 1.7F, 3.0F}, {0.0F, 0.85F, 0.2F});
   add_box_collider(group(world, &rig.transform(), "BoomCollider", {0.0F, 1.3F, -2.35F}), {0.3F, 0.3F, 2.8F});
 
   auto& heli = rig.add_component<HeliController>();
   heli.EnableControls = true;
   heli.grounded = true;
-  heli.MaxSpeed = spec.tuning.MaxSpeed;
-  heli.MaxAngle = spec.tuning.MaxAngle;
-  heli.MaxEngineForce = spec.tuning.MaxEngineForce;
-  heli.Acceleration = spec.tuning.Acceleration;
-  heli.RotationSpeed = spec.tuning.RotationSpeed;
-  heli.TiltSpeed = spec.tuning.TiltSpeed;
-  heli.StabilizationForce = spec.tuning.StabilizationForce;
+  heli.MaxSpeed = design.tuning.MaxSpeed;
+  heli.MaxAngle = design.tuning.MaxAngle;
+  heli.MaxEngineForce = design.tuning.MaxEngineForce;
+  heli.Acceleration = design.tuning.Acceleration;
+  heli.RotationSpeed = design.tuning.RotationSpeed;
+  heli.TiltSpeed = design.tuning.TiltSpeed;
+  heli.StabilizationForce = design.tuning.StabilizationForce;
   rig.add_component<RigGroundContact>().heli = heli;
 
   GameObject& pivot = group(world, &rig.transform(), "HeliPivot");
   add_camera(group(world, &pivot.transform(), "RigCamera", kChaseOffset, kChaseTurn), content.sky);
-  add_airframe(world, kit, rig, spec);
+  add_airframe(world, kit, rig, design);
   add_propeller(world, kit, group(world, &rig.transform(), "MainRotor", kMainRotorAt), HeliPropeller::Type::MainRotor,
-                spec.rotor_radius);
+                design.rotor_radius);
   add_propeller(world, kit, group(world, &rig.transform(), "TailRotor", kTailRotorAt, {0.0F, 90.0F, 0.0F}),
                 HeliPropeller::Type::TailRotor, kTailRotorRadius);
 
@@ -274,10 +274,10 @@ void build_props(World& world, Kit& kit, const RigContent& content) {
 
 engine::Camera& build_walker(World& world, Kit& kit, const RigContent& content, platform::TouchJoystick& move,
                              platform::TouchJoystick& look) {
-  const WalkerSpec& spec = content.walker;
+  const WalkerSpec& design = content.walker;
   GameObject& walker = world.create_object("Walker");
-  walker.transform().set_position({spec.position.x, 0.0F, spec.position.y});
-  walker.transform().set_euler_angles({0.0F, spec.heading, 0.0F});
+  walker.transform().set_position({design.position.x, 0.0F, design.position.y});
+  walker.transform().set_euler_angles({0.0F, design.heading, 0.0F});
   auto& body = walker.add_component<engine::RigidBody>();
   body.set_mass(kWalkerMass);
   body.set_angular_drag(kWalkerAngularDrag);
@@ -286,10 +286,10 @@ engine::Camera& build_walker(World& world, Kit& kit, const RigContent& content, 
   capsule.set_height(kWalkerHeight);
   capsule.set_center({0.0F, kWalkerHeight * 0.5F, 0.0F});
   kit.shapes.add_shape(world, walker.transform(), "Figure", MeshKind::capsule, kWalkerColor,
-                       {0.0F, (spec.eye_height - 0.2F) * 0.5F, 0.0F},
-                       {kWalkerRadius * 2.0F, (spec.eye_height - 0.2F) * 0.5F, kWalkerRadius * 2.0F});
+                       {0.0F, (design.eye_height - 0.2F) * 0.5F, 0.0F},
+                       {kWalkerRadius * 2.0F, (design.eye_height - 0.2F) * 0.5F, kWalkerRadius * 2.0F});
 
-  GameObject& head = group(world, &walker.transform(), "Head", {0.0F, spec.eye_height, 0.0F});
+  GameObject& head = group(world, &walker.transform(), "Head", {0.0F, design.eye_height, 0.0F});
   kit.shapes.add_shape(world, head.transform(), "Visor", MeshKind::box, kVisorColor, {0.0F, 0.0F, kWalkerRadius * 0.9F},
                        {0.4F, 0.12F, 0.05F});
   // Just ahead of the visor, so the head's own shapes stay behind the near plane.
@@ -299,9 +299,9 @@ engine::Camera& build_walker(World& world, Kit& kit, const RigContent& content, 
   mover.leftController = move;
   mover.rightController = look;
   mover.headTrans = head;
-  mover.speedMovements = spec.speed;
-  mover.speedProgressiveLook = spec.look_speed;
-  mover.continuousRightController = spec.continuous_look;
+  mover.speedMovements = design.speed;
+  mover.speedProgressiveLook = design.look_speed;
+  mover.continuousRightController = design.continuous_look;
   return camera;
 }
 
