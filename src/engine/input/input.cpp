@@ -73,6 +73,12 @@ static_assert([] {
   return true;
 }(), "the binding table follows the order of Axis");
 
+constexpr std::array<std::string_view, kGamepadButtonCount> kGamepadButtonNames{
+    "A",         "B",          "X",           "Y",        "Back",      "Guide",
+    "Start",     "LeftStick",  "RightStick",  "LeftShoulder", "RightShoulder",
+    "DpadUp",    "DpadDown",   "DpadLeft",    "DpadRight",   "LeftTrigger", "RightTrigger",
+};
+
 bool equal_ignore_case(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -91,6 +97,17 @@ const RawTouch* find_touch(const std::vector<RawTouch>& touches, int finger_id) 
 std::string_view key_name(Key key) {
   const auto it = std::ranges::find(kKeyNames, key, &KeyName::key);
   return it == kKeyNames.end() ? std::string_view{"?"} : it->name;
+}
+
+std::string_view gamepad_button_name(GamepadButton button) {
+  const auto i = static_cast<std::size_t>(button);
+  return i < kGamepadButtonNames.size() ? kGamepadButtonNames[i] : std::string_view{"?"};
+}
+
+std::optional<GamepadButton> gamepad_button_from_name(std::string_view name) {
+  const auto it = std::ranges::find_if(kGamepadButtonNames, [&](std::string_view n) { return equal_ignore_case(n, name); });
+  if (it == kGamepadButtonNames.end()) return std::nullopt;
+  return static_cast<GamepadButton>(std::distance(kGamepadButtonNames.begin(), it));
 }
 
 std::optional<Key> key_from_name(std::string_view name) {

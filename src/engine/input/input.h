@@ -46,7 +46,7 @@ enum class Key : std::uint8_t {
   up, down, left, right,
   left_shift, right_shift, left_control, right_control, left_alt, right_alt,
   f1, f2, f3, f4,
-  count
+  count  // values are stored in settings: append new keys just before this
 };
 inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::count);
 
@@ -54,6 +54,20 @@ inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::count);
 [[nodiscard]] std::string_view key_name(Key key);
 /// Key by name, ignoring case; also takes the aliases "Enter", "Esc" and "UpArrow" etc.
 [[nodiscard]] std::optional<Key> key_from_name(std::string_view name);
+
+/// A gamepad's buttons, named after their place on a standard pad (south face button is `a`).
+/// Triggers count as buttons once pulled past half-way. Values are stored in settings: append only.
+enum class GamepadButton : std::uint8_t {
+  a, b, x, y, back, guide, start, left_stick, right_stick, left_shoulder, right_shoulder,
+  dpad_up, dpad_down, dpad_left, dpad_right, left_trigger, right_trigger,
+  count
+};
+inline constexpr std::size_t kGamepadButtonCount = static_cast<std::size_t>(GamepadButton::count);
+
+/// "A", "B", "Back", "LeftShoulder", "LeftTrigger", "DpadUp" ...
+[[nodiscard]] std::string_view gamepad_button_name(GamepadButton button);
+/// Button by name, ignoring case.
+[[nodiscard]] std::optional<GamepadButton> gamepad_button_from_name(std::string_view name);
 
 enum class Axis : std::uint8_t { horizontal, vertical, mouse_x, mouse_y, count };
 inline constexpr std::size_t kAxisCount = static_cast<std::size_t>(Axis::count);
