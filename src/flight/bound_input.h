@@ -1,0 +1,14 @@
+#pragma once
+// The bound controls as the player set them: an action is held while its key or its gamepad button
+// is down. Whatever reads a bound action asks here, so rebinding acts everywhere at once.
+
+#include "flight/player_settings.h"
+
+namespace engine {
+class World;
+}
+
+/// The action's key or button is down this frame.
+[[nodiscard]] bool bound_held(engine::World& world, BoundAction action);
+/// The action's key or button went down this frame.
+[[nodiscard]] bool bound_pressed(engine::World& world, BoundAction action);
