@@ -1,7 +1,8 @@
 // Building the settings screen: a shade over the whole screen and a box of two columns, the
 // settings on the left, the bindings on the right, RESET and BACK below. Made in code from the
 // settings tables (one row per setting and per bound action), in the look of the screens files,
-// and sized in the 1280 x 720 reference so it fits every canvas from 640 x 360 to 4:3.
+// inside the 1280 x 720 reference on an expanding canvas, so it fits whole at every size and
+// aspect.
 
 #include <string>
 #include <utility>
@@ -150,7 +151,7 @@ Element headers() {
 
 Element settings_box() {
   Element box = panel("Settings", place({0.5F, 0.5F}, kBoxSize, {0.0F, 0.0F}, {0.5F, 0.5F}), kBox);
-  box.children.push_back(text("Title", place({0.5F, 1.0F}, {600.0F, 56.0F}, {0.0F, -12.0F}, {0.5F, 1.0F}), "SETTINGS", 40,
+  box.children.push_back(text("Title", place({0.5F, 1.0F}, {600.0F, 50.0F}, {0.0F, -12.0F}, {0.5F, 1.0F}), "SETTINGS", 40,
                               kWhite));
   box.children.push_back(headers());
   for (std::size_t i = 0; i < kSettingCount; ++i) box.children.push_back(setting_row(static_cast<Setting>(i), i));
@@ -202,6 +203,7 @@ SettingsScreen& build_settings_screen(engine::World& world) {
   GameObject& root = world.create_object("SettingsScreen");
   auto& canvas = root.add_component<engine::Canvas>();
   canvas.sort_order = SettingsScreen::kSortOrder;
+  canvas.scale_mode = engine::CanvasScale::expand;
   Element shade = panel("SettingsShade", ElementRect{}, kShade);
   shade.hidden = true;
   shade.children.push_back(settings_box());

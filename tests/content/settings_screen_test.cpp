@@ -13,6 +13,7 @@
 #include "flight/player_settings.h"
 #include "menu/main_menu_handler.h"
 #include "support/real_city.h"
+#include "support/ui_layout.h"
 
 namespace {
 
@@ -169,6 +170,30 @@ TEST_F(SettingsScreenTest, FromThePauseScreenTheGameStaysPaused) {
   press_key(Key::escape);
   EXPECT_FALSE(game.shown("Pause_Panel")) << "the pause's own Escape resumes as before";
   EXPECT_EQ(game.world.time().time_scale(), 1.0F);
+}
+
+TEST_F(SettingsScreenTest, FitsEverySizeWithNothingOverlapping) {
+  open_from_menu();
+  const engine::Transform& root = game.named("SettingsScreen").transform();
+  for (const engine::Vec2& size : std::vector<engine::Vec2>{{640, 360}, {800, 600}, {1024, 768}, {1280, 720},
+                                                           {1920, 1080}, {2560, 1080}, {600, 700}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+    game.world.ui().set_screen_size(size);
+    std::vector<engine::UiElement> read;
+    for (const engine::UiElement& e : game.world.ui().layout()) {
+      const bool readable = e.object->get_component<engine::Text>() != nullptr ||
+                            e.object->get_component<engine::Selectable>() != nullptr;
+      if (readable && e.object->transform().is_child_of(root)) read.push_back(e);
+    }
+    ASSERT_GT(read.size(), kSettingCount * 4 + kBoundActionCount * 3);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      EXPECT_TRUE(support::inside(read[i].rect, size)) << read[i].object->name() << " leaves the screen";
+      for (std::size_t j = i + 1; j < read.size(); ++j) {
+        EXPECT_FALSE(support::overlap(read[i].rect, read[j].rect))
+            << read[i].object->name() << " overlaps " << read[j].object->name();
+      }
+    }
+  }
 }
 
 TEST_F(SettingsScreenTest, TheFullscreenSettingIsAskedOfTheApplication) {
