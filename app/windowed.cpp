@@ -23,6 +23,7 @@ int run_windowed(engine::World& world, int scene, const Options& options) {
   window.width = options.width;
   window.height = options.height;
   window.fullscreen = options.fullscreen;
+  window.fit_to_display = !options.size_given;
   if (options.screenshot) {
     const int result =
         engine::backend::take_screenshot(world, *options.screenshot, options.frames, window, std::move(script));
