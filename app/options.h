@@ -28,6 +28,8 @@ struct Options {
   bool fullscreen = false;
   int width = 1280;
   int height = 720;
+  /// --size was given: the window takes it as it is, not fitted to the display.
+  bool size_given = false;
   bool help = false;
   /// --set KEY=VALUE (may repeat): player settings taken before the first scene, as the settings
   /// screen would take them (and so stored).
