@@ -3,9 +3,14 @@
 // scene / empty. Needs an X display; in CI or a terminal run it under
 //   xvfb-run -s "-screen 0 1280x720x24" env LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null ...
 // The counters give the draw calls of one frame (cameras, then UI) and the mesh instances drawn.
+//
+// The graphics presets: the city frame in flight on the low and on the high preset, beside an
+// empty frame, timed in the same run, round after round: low_ratio and high_ratio are each
+// preset's frame over the empty one.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -18,6 +23,7 @@
 #include "engine/render/mesh.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
+#include "flight/player_settings.h"
 #include "gameplay/canvas_handler.h"
 
 namespace {
@@ -116,5 +122,79 @@ void BM_WindowCityInFlight(benchmark::State& state) {
   state.counters["instances"] = stats.instances;
 }
 BENCHMARK(BM_WindowCityInFlight)->Unit(benchmark::kMillisecond);
+
+// ---- Graphics presets ----
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTimedFrames = 20;
+// A new window uploads every mesh and texture again, and a preset change remakes the reflection:
+// untimed frames first.
+constexpr int kSettleFrames = 3;
+
+/// Seconds per frame over `frames` frames.
+double time_frames(backend::WindowedRuntime& runtime, const World& world, int frames) {
+  const float dt = world.time().fixed_delta_time();
+  const auto start = Clock::now();
+  for (int i = 0; i < frames; ++i) runtime.frame(dt);
+  return std::chrono::duration<double>(Clock::now() - start).count() / frames;
+}
+
+struct PresetFrame {
+  double seconds = 0.0;
+  backend::RenderStats stats;
+};
+
+PresetFrame time_preset(backend::WindowedRuntime& runtime, World& world, GraphicsPreset preset) {
+  PlayerSettings::of(world).set(Setting::graphics, static_cast<int>(preset));
+  time_frames(runtime, world, kSettleFrames);
+  return {time_frames(runtime, world, kTimedFrames), runtime.last_frame_stats()};
+}
+
+// The view of BM_WindowCityInFlight, held still (time scale 0) so both presets draw the same frame.
+void BM_WindowCityLowAndHighPresetVsEmptyFrame(benchmark::State& state) {
+  World city;
+  const content::Loaded<int> index = content::register_city_scene(city.scenes(), ROTORCITY_SOURCE_ASSETS);
+  if (!index) {
+    state.SkipWithError(index.error().c_str());
+    return;
+  }
+  city.scenes().load_now(index.value());
+  canvas_handler* ui = canvas_handler::instance(city);
+  ui->GoToGarage();
+  ui->Play();
+  ui->Controls->SpeedUpClick(true);
+  city.run_physics_steps(360);
+  city.time().set_time_scale(0.0F);
+  World empty;
+  double empty_total = 0.0;
+  PresetFrame low;
+  PresetFrame high;
+  for (auto _ : state) {
+    {
+      const auto runtime = open_window(state, empty);
+      if (!runtime) return;
+      time_frames(*runtime, empty, kSettleFrames);
+      empty_total += time_frames(*runtime, empty, kTimedFrames);
+    }
+    const auto runtime = open_window(state, city);
+    if (!runtime) return;
+    const PresetFrame h = time_preset(*runtime, city, GraphicsPreset::high);
+    const PresetFrame l = time_preset(*runtime, city, GraphicsPreset::low);
+    high = {high.seconds + h.seconds, h.stats};
+    low = {low.seconds + l.seconds, l.stats};
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["empty_ms"] = empty_total / n * 1e3;
+  state.counters["low_ms"] = low.seconds / n * 1e3;
+  state.counters["high_ms"] = high.seconds / n * 1e3;
+  state.counters["low_ratio"] = low.seconds / empty_total;
+  state.counters["high_ratio"] = high.seconds / empty_total;
+  state.counters["low_draw_calls"] = low.stats.draw_calls;
+  state.counters["high_draw_calls"] = high.stats.draw_calls;
+  state.counters["low_instances"] = low.stats.instances;
+  state.counters["high_instances"] = high.stats.instances;
+}
+BENCHMARK(BM_WindowCityLowAndHighPresetVsEmptyFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
