@@ -573,6 +573,43 @@ TEST_F(PhysicsQuery, RaycastFindsTheNearestColliderOnTheMaskedLayers) {
   EXPECT_EQ(names, (std::vector<std::string>{"near", "far", "hull"}));
 }
 
+// A batch tests only the colliders its box meets, yet must give each cast exactly what a full cast
+// gives: the same colliders, bodies, distances, points and normals, nearest first.
+TEST_F(PhysicsQuery, ABatchCastGivesWhatAFullCastGives) {
+  struct Ray {
+    Vec3 origin;
+    Vec3 direction;
+    float max_distance;
+  };
+  const Ray rays[] = {
+      {Vec3{0.0F}, Vec3{1.0F, 0.0F, 0.0F}, 30.0F},         {Vec3{0.0F}, Vec3{2.0F, 0.0F, 0.0F}, 4.9F},
+      {Vec3{6.0F, 0.0F, 0.0F}, Vec3{1.0F, 0.0F, 0.0F}, 20.0F}, {Vec3{14.0F, 0.3F, 0.2F}, Vec3{1.0F, -0.05F, 0.0F}, 10.0F},
+      {Vec3{6.0F, 3.0F, 0.0F}, Vec3{0.0F, -1.0F, 0.0F}, 6.0F},  {Vec3{12.0F, 0.0F, -3.0F}, Vec3{0.1F, 0.0F, 1.0F}, 6.0F},
+      {Vec3{25.0F, 0.0F, 0.0F}, Vec3{-1.0F, 0.0F, 0.0F}, 30.0F}, {Vec3{0.0F, 5.0F, 0.0F}, Vec3{1.0F, 0.0F, 0.0F}, 20.0F},
+  };
+  for (const bool triggers : {true, false}) {
+    world.physics().set_queries_hit_triggers(triggers);
+    for (const std::uint32_t mask : {engine::kDefaultRaycastLayers, engine::kAllLayers, 1U << 5U}) {
+      const engine::RayBatch batch = world.physics().ray_batch(Vec3{-1.0F, -6.0F, -6.0F}, Vec3{26.0F, 6.0F, 6.0F}, mask);
+      for (const Ray& r : rays) {
+        SCOPED_TRACE(testing::Message() << support::to_text(r.origin) << " mask " << mask << " triggers " << triggers);
+        const auto full = world.physics().raycast_all(r.origin, r.direction, r.max_distance, mask);
+        const auto batched = batch.raycast_all(r.origin, r.direction, r.max_distance);
+        ASSERT_EQ(batched.size(), full.size());
+        for (std::size_t i = 0; i < full.size(); ++i) {
+          EXPECT_EQ(batched[i].collider, full[i].collider);
+          EXPECT_EQ(batched[i].rigidbody, full[i].rigidbody);
+          EXPECT_EQ(batched[i].distance, full[i].distance);
+          EXPECT_EQ(batched[i].point, full[i].point);
+          EXPECT_EQ(batched[i].normal, full[i].normal);
+        }
+      }
+    }
+  }
+  // A box around the near box alone leaves the others out.
+  EXPECT_EQ(world.physics().ray_batch(Vec3{5.5F, -0.5F, -0.5F}, Vec3{6.5F, 0.5F, 0.5F}).candidates(), 1U);
+}
+
 TEST_F(Physics, CapsuleLiesAlongItsAxisWithItsFullHeightScaled) {
   GameObject& o = world.create_object("pipe");
   o.transform().set_local_scale(Vec3{1.0F, 1.0F, 2.0F});

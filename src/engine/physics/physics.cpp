@@ -84,6 +84,10 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(const Vec3& origin, const Vec3
   return scene_->raycast_all(origin, direction, max_distance, layer_mask);
 }
 
+RayBatch PhysicsWorld::ray_batch(const Vec3& low, const Vec3& high, std::uint32_t layer_mask) {
+  return scene_->ray_batch(low, high, layer_mask);
+}
+
 std::vector<Collider*> PhysicsWorld::overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask) {
   return scene_->overlap_sphere(center, radius, layer_mask);
 }

@@ -20,11 +20,32 @@
 #include "engine/core/math.h"
 #include "engine/physics/physics_types.h"
 
+class btCollisionObject;
+
 namespace engine {
 
 class BulletScene;
 class Collider;
 class World;
+
+/// Many short ray casts that all lie inside one box, such as a particle system's moves of one
+/// frame: the colliders whose bounds meet the box are gathered once, and each cast tests only
+/// those. A cast gives what PhysicsWorld::raycast_all gives, provided nothing in the physics world
+/// is changed or moved while the batch is in use.
+class RayBatch {
+ public:
+  [[nodiscard]] std::vector<RaycastHit> raycast_all(const Vec3& origin, const Vec3& direction, float max_distance) const;
+  /// Colliders the casts will test (a body's colliders count once).
+  [[nodiscard]] std::size_t candidates() const { return objects_.size(); }
+
+ private:
+  friend class BulletScene;
+  RayBatch(BulletScene& scene, std::uint32_t layer_mask) : scene_(&scene), layer_mask_(layer_mask) {}
+
+  BulletScene* scene_;
+  std::uint32_t layer_mask_;
+  std::vector<btCollisionObject*> objects_;
+};
 
 class PhysicsWorld {
  public:
@@ -47,6 +68,8 @@ class PhysicsWorld {
   [[nodiscard]] std::vector<RaycastHit> raycast_all(const Vec3& origin, const Vec3& direction,
                                                     float max_distance = std::numeric_limits<float>::infinity(),
                                                     std::uint32_t layer_mask = kDefaultRaycastLayers);
+  /// A batch for casts inside the box from `low` to `high` (see RayBatch).
+  [[nodiscard]] RayBatch ray_batch(const Vec3& low, const Vec3& high, std::uint32_t layer_mask = kDefaultRaycastLayers);
   /// Colliders touching or inside the sphere, each once.
   [[nodiscard]] std::vector<Collider*> overlap_sphere(const Vec3& center, float radius,
                                                       std::uint32_t layer_mask = kAllLayers);

@@ -6,6 +6,9 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
 
 #include "engine/physics/collider.h"
 #include "engine/core/game_object.h"
@@ -67,6 +70,104 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
   bool all_;
 };
 
+/// Gathers the objects whose bounds meet a box and that a cast with the mask could hit.
+class BoxCallback final : public btBroadphaseAabbCallback {
+ public:
+  BoxCallback(std::uint32_t mask, bool triggers, std::vector<btCollisionObject*>& out)
+      : mask_(mask), triggers_(triggers), out_(out) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    const Collider* c = standalone_collider(*proxy);
+    if (c == nullptr || accepts(*c, mask_, triggers_)) out_.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+
+ private:
+  std::uint32_t mask_;
+  bool triggers_;
+  std::vector<btCollisionObject*>& out_;
+};
+
+/// A ray as cast: its unit direction and its length, clipped to the world's bounds.
+struct RaySpan {
+  Vec3 dir;
+  float range;
+};
+
+std::optional<RaySpan> span_of(const btBroadphaseInterface& broadphase, const Vec3& origin, const Vec3& direction,
+                               float max_distance) {
+  const float length = glm::length(direction);
+  if (!(length > 0.0F) || !(max_distance > 0.0F)) return std::nullopt;
+  btVector3 low;
+  btVector3 high;
+  broadphase.getBroadphaseAabb(low, high);
+  // Nothing lies beyond the far side of the world's bounds, and a short ray keeps Bullet precise.
+  const float reach = glm::length(origin - to_vec3((low + high) * 0.5F)) + ((high - low) * 0.5F).length() + 1.0F;
+  return RaySpan{direction / length, std::min(max_distance, reach)};
+}
+
+/// The hits a callback collected, nearest first (only the nearest unless `all`).
+std::vector<RaycastHit> hits_of(const RayCallback& callback, const Vec3& origin, const RaySpan& span, bool all) {
+  std::vector<RaycastHit> hits;
+  hits.reserve(callback.hits.size());
+  for (const RayHitRecord& h : callback.hits) {
+    const float d = h.fraction * span.range;
+    hits.push_back({origin + span.dir * d, h.normal, d, h.collider, BulletScene::body_of(*h.collider)});
+  }
+  std::sort(hits.begin(), hits.end(),
+            [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+  if (!all && hits.size() > 1) hits.resize(1);
+  return hits;
+}
+
+// A bounds test a hair wider than the broadphase's own, so a batch never skips what a full cast
+// would test; anything extra it lets through is simply missed by the exact test.
+constexpr float kBatchBoundsSlack = 1e-3F;
+
+/// A segment set up for the broadphase's own bounds test, the one its tree applies to a ray.
+class SegmentTest {
+ public:
+  SegmentTest(const btVector3& from, const btVector3& to) : from_(from) {
+    btVector3 dir = to - from;
+    dir.normalize();
+    for (int i = 0; i < 3; ++i) {
+      inverse_[i] = dir[i] == 0.0F ? BT_LARGE_FLOAT : 1.0F / dir[i];
+      signs_[static_cast<std::size_t>(i)] = inverse_[i] < 0.0F ? 1U : 0U;
+    }
+    length_ = dir.dot(to - from);
+  }
+
+  /// Whether the segment meets the object's broadphase bounds.
+  [[nodiscard]] bool meets(const btBroadphaseProxy& proxy) const {
+    const btVector3 slack(kBatchBoundsSlack, kBatchBoundsSlack, kBatchBoundsSlack);
+    const std::array<btVector3, 2> bounds{proxy.m_aabbMin - slack, proxy.m_aabbMax + slack};
+    btScalar t = 1.0F;
+    return btRayAabb2(from_, inverse_, signs_.data(), bounds.data(), t, 0.0F, length_);
+  }
+
+ private:
+  btVector3 from_;
+  btVector3 inverse_;
+  std::array<unsigned int, 3> signs_{};
+  btScalar length_ = 0.0F;
+};
+
+/// Whether the box around the segment from `from` to `to` meets any of `objects`' broadphase
+/// bounds: a test cheap enough to turn away the many casts of a batch that pass far from them all.
+bool box_meets_any(const btVector3& from, const btVector3& to, const std::vector<btCollisionObject*>& objects) {
+  const btVector3 slack(kBatchBoundsSlack, kBatchBoundsSlack, kBatchBoundsSlack);
+  btVector3 low = from;
+  btVector3 high = from;
+  low.setMin(to);
+  high.setMax(to);
+  low -= slack;
+  high += slack;
+  return std::ranges::any_of(objects, [&](const btCollisionObject* o) {
+    const btBroadphaseProxy& p = *o->getBroadphaseHandle();
+    return TestAabbAgainstAabb2(low, high, p.m_aabbMin, p.m_aabbMax);
+  });
+}
+
 class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
  public:
   OverlapCallback(const btCollisionObject& probe, std::uint32_t mask, bool triggers)
@@ -117,27 +218,38 @@ std::vector<RaycastHit> BulletScene::raycast_all(const Vec3& origin, const Vec3&
 std::vector<RaycastHit> BulletScene::cast_ray(const Vec3& origin, const Vec3& direction, float max_distance,
                                               std::uint32_t layer_mask, bool all) {
   sync();
-  const float length = glm::length(direction);
-  if (!(length > 0.0F) || !(max_distance > 0.0F)) return {};
-  const Vec3 dir = direction / length;
-  btVector3 low;
-  btVector3 high;
-  broadphase_.getBroadphaseAabb(low, high);
-  // Nothing lies beyond the far side of the world's bounds, and a short ray keeps Bullet precise.
-  const float reach = glm::length(origin - to_vec3((low + high) * 0.5F)) + ((high - low) * 0.5F).length() + 1.0F;
-  const float range = std::min(max_distance, reach);
+  const std::optional<RaySpan> span = span_of(broadphase_, origin, direction, max_distance);
+  if (!span) return {};
   RayCallback callback(layer_mask, hit_triggers_, all);
-  dynamics_.rayTest(to_bt(origin), to_bt(origin + dir * range), callback);
-  std::vector<RaycastHit> hits;
-  hits.reserve(callback.hits.size());
-  for (const RayHitRecord& h : callback.hits) {
-    const float d = h.fraction * range;
-    hits.push_back({origin + dir * d, h.normal, d, h.collider, h.collider->body_});
+  dynamics_.rayTest(to_bt(origin), to_bt(origin + span->dir * span->range), callback);
+  return hits_of(callback, origin, *span, all);
+}
+
+RayBatch BulletScene::ray_batch(const Vec3& low, const Vec3& high, std::uint32_t layer_mask) {
+  sync();
+  RayBatch batch(*this, layer_mask);
+  BoxCallback callback(layer_mask, hit_triggers_, batch.objects_);
+  broadphase_.aabbTest(to_bt(glm::min(low, high)), to_bt(glm::max(low, high)), callback);
+  return batch;
+}
+
+std::vector<RaycastHit> BulletScene::cast_ray_among(const RayBatch& batch, const Vec3& origin, const Vec3& direction,
+                                                    float max_distance) const {
+  const float length = glm::length(direction);
+  const Vec3 farthest = origin + direction * (max_distance / length);
+  const bool finite = std::isfinite(farthest.x) && std::isfinite(farthest.y) && std::isfinite(farthest.z);
+  if (finite && !box_meets_any(to_bt(origin), to_bt(farthest), batch.objects_)) return {};
+  const std::optional<RaySpan> span = span_of(broadphase_, origin, direction, max_distance);
+  if (!span) return {};
+  RayCallback callback(batch.layer_mask_, hit_triggers_, true);
+  const btTransform from(btQuaternion::getIdentity(), to_bt(origin));
+  const btTransform to(btQuaternion::getIdentity(), to_bt(origin + span->dir * span->range));
+  const SegmentTest segment(from.getOrigin(), to.getOrigin());
+  for (btCollisionObject* object : batch.objects_) {
+    if (!segment.meets(*object->getBroadphaseHandle())) continue;
+    btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(), callback);
   }
-  std::sort(hits.begin(), hits.end(),
-            [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
-  if (!all && hits.size() > 1) hits.resize(1);
-  return hits;
+  return hits_of(callback, origin, *span, true);
 }
 
 std::vector<Collider*> BulletScene::overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask) {
@@ -150,6 +262,12 @@ std::vector<Collider*> BulletScene::overlap_sphere(const Vec3& center, float rad
   OverlapCallback callback(probe, layer_mask, hit_triggers_);
   dynamics_.contactTest(&probe, callback);
   return std::move(callback.found);
+}
+
+RigidBody* BulletScene::body_of(const Collider& collider) { return collider.body_; }
+
+std::vector<RaycastHit> RayBatch::raycast_all(const Vec3& origin, const Vec3& direction, float max_distance) const {
+  return scene_->cast_ray_among(*this, origin, direction, max_distance);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/physics/collider.h"
@@ -19,6 +20,8 @@ constexpr float kBounceLift = 1e-3F;
 // would otherwise start its next cast too close to it (or inside it) and pass through. Starting
 // inside a collider is harmless: ray casts ignore the collider they start in.
 constexpr float kCastMargin = 0.05F;
+// Widens the box of a frame's moves beyond rounding, so no cast leaves it.
+constexpr float kBatchSlack = 0.01F;
 
 }  // namespace
 
@@ -96,10 +99,12 @@ void ParticleSystem::simulate(float dt) {
   if (dt <= 0.0F) return;
   const Space s = space();
   std::vector<Hit> hits;
+  const std::optional<RayBatch> batch =
+      settings_.collision && !particles_.empty() ? std::optional<RayBatch>(cast_batch(dt, s)) : std::nullopt;
   std::size_t kept = 0;
   for (Particle& p : particles_) {
     p.age += dt;
-    if (p.age >= p.lifetime || !move(p, dt, s, hits)) continue;
+    if (p.age >= p.lifetime || !move(p, dt, s, batch ? &*batch : nullptr, hits)) continue;
     particles_[kept++] = p;
   }
   // A budget lowered meanwhile holds from this frame on, not once the extra particles die.
@@ -120,15 +125,31 @@ void ParticleSystem::simulate(float dt) {
   report(hits);
 }
 
-bool ParticleSystem::move(Particle& p, float dt, const Space& s, std::vector<Hit>& hits) const {
+RayBatch ParticleSystem::cast_batch(float dt, const Space& s) const {
+  Vec3 low{std::numeric_limits<float>::max()};
+  Vec3 high{std::numeric_limits<float>::lowest()};
+  float fastest = 0.0F;
+  for (const Particle& p : particles_) {
+    const Vec3 at = multiply_point3x4(s.sim_to_world, p.position);
+    low = glm::min(low, at);
+    high = glm::max(high, at);
+    fastest = std::max(fastest, glm::length(p.velocity));
+  }
+  // A move this frame is at most (speed + gravity's gain) x dt long, and its cast starts a margin behind.
+  const float pull = glm::length(world().physics().gravity()) * std::abs(settings_.gravity_modifier) * dt;
+  const Vec3 reach{(fastest + pull) * dt + kCastMargin + kBatchSlack};
+  return world().physics().ray_batch(low - reach, high + reach, settings_.collides_with);
+}
+
+bool ParticleSystem::move(Particle& p, float dt, const Space& s, const RayBatch* batch, std::vector<Hit>& hits) const {
   p.velocity += multiply_vector(s.world_to_sim, world().physics().gravity()) * (settings_.gravity_modifier * dt);
   const Vec3 next = p.position + p.velocity * dt;
-  if (!settings_.collision) {
+  if (batch == nullptr) {
     p.position = next;
     return true;
   }
   const std::optional<Hit> hit =
-      cast(multiply_point3x4(s.sim_to_world, p.position), multiply_point3x4(s.sim_to_world, next));
+      cast(*batch, multiply_point3x4(s.sim_to_world, p.position), multiply_point3x4(s.sim_to_world, next));
   if (!hit) {
     p.position = next;
     return true;
@@ -141,13 +162,13 @@ bool ParticleSystem::move(Particle& p, float dt, const Space& s, std::vector<Hit
   return true;
 }
 
-std::optional<ParticleSystem::Hit> ParticleSystem::cast(const Vec3& from, const Vec3& to) const {
+std::optional<ParticleSystem::Hit> ParticleSystem::cast(const RayBatch& batch, const Vec3& from, const Vec3& to) {
   const float length = glm::length(to - from);
   if (length <= 0.0F) return std::nullopt;
   const Vec3 dir = (to - from) / length;
   const Vec3 start = from - dir * kCastMargin;
   // Trigger volumes (checkpoints, water, boundaries) must not swallow the spray.
-  for (const RaycastHit& h : world().physics().raycast_all(start, dir, length + kCastMargin, settings_.collides_with)) {
+  for (const RaycastHit& h : batch.raycast_all(start, dir, length + kCastMargin)) {
     if (h.collider == nullptr || h.collider->is_trigger()) continue;
     return Hit{h.point, h.normal, &h.collider->game_object(), h.collider};
   }

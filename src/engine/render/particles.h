@@ -4,10 +4,10 @@
 //
 // A playing system emits `emission_rate` particles per second from its shape: a cone opening
 // along the object's forward axis, or a sphere. With collision on, each particle's move of the
-// frame is ray-cast through the physics world against solid colliders (triggers are passed
-// through); a hit kills the particle (or bounces it), and the components of the emitter's object
-// get on_particle_collision(hit object) once per struck collider per frame, however many
-// particles struck it.
+// frame is ray-cast through the physics world (one RayBatch serves all of a frame's moves)
+// against solid colliders (triggers are passed through); a hit kills the particle (or bounces
+// it), and the components of the emitter's object get on_particle_collision(hit object) once
+// per struck collider per frame, however many particles struck it.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +23,7 @@ namespace engine {
 
 class Collider;
 class GameObject;
+class RayBatch;
 
 enum class ParticleShape : std::uint8_t { cone, sphere };
 enum class ParticleCollisionResponse : std::uint8_t { kill, bounce };
@@ -123,9 +124,11 @@ class ParticleSystem : public Component {
   };
 
   [[nodiscard]] Space space() const;
-  [[nodiscard]] std::optional<Hit> cast(const Vec3& from, const Vec3& to) const;
-  /// Moves one particle by its velocity; false when a hit killed it.
-  bool move(Particle& p, float dt, const Space& space, std::vector<Hit>& hits) const;
+  /// The colliders this frame's moves may strike, gathered once for all of them.
+  [[nodiscard]] RayBatch cast_batch(float dt, const Space& space) const;
+  [[nodiscard]] static std::optional<Hit> cast(const RayBatch& batch, const Vec3& from, const Vec3& to);
+  /// Moves one particle by its velocity; false when a hit killed it. `batch` is null without collision.
+  bool move(Particle& p, float dt, const Space& space, const RayBatch* batch, std::vector<Hit>& hits) const;
   void spawn_one(const Space& space);
   void report(const std::vector<Hit>& hits);
   [[nodiscard]] float random01();

@@ -16,6 +16,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_types.h"
 
 namespace engine {
@@ -56,6 +57,10 @@ class BulletScene {
   std::vector<RaycastHit> raycast_all(const Vec3& origin, const Vec3& direction, float max_distance,
                                       std::uint32_t layer_mask);
   std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask);
+  RayBatch ray_batch(const Vec3& low, const Vec3& high, std::uint32_t layer_mask);
+  /// A cast of `batch`, against its objects only.
+  std::vector<RaycastHit> cast_ray_among(const RayBatch& batch, const Vec3& origin, const Vec3& direction,
+                                         float max_distance) const;
   [[nodiscard]] bool hit_triggers() const { return hit_triggers_; }
   [[nodiscard]] bool layers_collide(int a, int b) const;
   void set_layers_collide(int a, int b, bool collide);
@@ -79,6 +84,8 @@ class BulletScene {
   [[nodiscard]] static RigidBody* find_owner(const Collider& collider);
   /// The collider behind a Bullet object; `index` picks the child of a compound.
   [[nodiscard]] static Collider* collider_of(const btCollisionObject& object, int index);
+  /// The body a registered collider is attached to, or null.
+  [[nodiscard]] static RigidBody* body_of(const Collider& collider);
 
  private:
   enum class EventKind : std::uint8_t { enter, stay, exit };
