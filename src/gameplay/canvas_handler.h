@@ -185,6 +185,8 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void awake() override;
   void start() override;
   void update() override;
+  /// After the timers and routines: the running tutorial steps aside for a screen that takes over.
+  void late_update() override;
 
   // ---- What the helicopter asks ----
   [[nodiscard]] bool mission_running() const override { return mission_continue; }
@@ -364,6 +366,11 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void advert_after_ending();
   void set_follow_camera(bool on);
 
+  /// A screen that takes over the view (pause, quit, a dialog) is showing.
+  [[nodiscard]] bool tutorial_covered() const;
+
   /// The player's body drag as the template authored it; the respawn restores it.
   float player_drag_ = 0.0F;
+  /// Between TutorialPlay and the routine's last step.
+  bool tutorial_running_ = false;
 };
