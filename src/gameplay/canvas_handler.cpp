@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/io/store.h"
 #include "engine/core/world.h"
+#include "flight/overlay_screen.h"
 #include "gameplay/scene_objects.h"
 #include "gameplay/store_keys.h"
 
@@ -33,9 +34,10 @@ void canvas_handler::update() {
   if (StartCalculateDistance && mission_continue) InMissionDistanceCounter();
 }
 
-// The first screen showing that has a back action of its own takes the key.
+// The first screen showing that has a back action of its own takes the key; an overlay over all
+// of them (the settings screen) takes it first.
 void canvas_handler::escape_chain() {
-  if (!world().input().key_pressed(engine::Key::escape)) return;
+  if (!world().input().key_pressed(engine::Key::escape) || overlay_open(world())) return;
   if (is_shown(Pause_Panel)) {
     Pause_Resume();
   } else if (is_shown(VideoAdPanel)) {
