@@ -18,6 +18,7 @@
 #include "engine/render/light.h"
 #include "menu/main_menu_handler.h"
 #include "flight/sound_volumes.h"
+#include "render/graphics_quality.h"
 
 namespace content {
 namespace {
@@ -106,6 +107,7 @@ MainMenu_handler& build_camera(World& world, const MenuStage& stage) {
   camera.set_field_of_view(kFieldOfView);
   camera.set_far_clip(kFarClip);
   apply_sky(rig, stage.sky);
+  rig.add_component<GraphicsQuality>();
   rig.add_component<engine::AudioSource>();
   rig.add_component<SoundVolumes>();
   auto& menu = rig.add_component<MainMenu_handler>();
