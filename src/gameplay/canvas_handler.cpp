@@ -3,6 +3,7 @@
 #include "engine/core/application.h"
 #include "engine/input/input.h"
 #include "engine/io/store.h"
+#include "flight/bound_input.h"
 #include "engine/core/world.h"
 #include "gameplay/scene_objects.h"
 #include "gameplay/store_keys.h"
@@ -29,13 +30,14 @@ void canvas_handler::start() {
 
 void canvas_handler::update() {
   escape_chain();
+  bound_controls();
   if (Player) CalculateAltitude();
   if (StartCalculateDistance && mission_continue) InMissionDistanceCounter();
 }
 
 // The first screen showing that has a back action of its own takes the key.
 void canvas_handler::escape_chain() {
-  if (!world().input().key_pressed(engine::Key::escape)) return;
+  if (!back_pressed(world())) return;
   if (is_shown(Pause_Panel)) {
     Pause_Resume();
   } else if (is_shown(VideoAdPanel)) {

@@ -12,6 +12,7 @@
 #include "engine/io/store.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "flight/bound_input.h"
 #include "platform/scene_refs.h"
 
 namespace {
@@ -80,7 +81,7 @@ void MainMenu_handler::start() {
 }
 
 void MainMenu_handler::update() {
-  if (world().input().key_pressed(engine::Key::escape)) {
+  if (back_pressed(world())) {
     if (is_shown(VideoAdAPanel)) {
       VideoAdStatus(false);
     } else if (!is_shown(Laoding_panel) && !is_shown(startpanel)) {

@@ -227,6 +227,32 @@ TEST(CliTest, ARecordedRunReplaysToTheSameStateHash) {
   }
 }
 
+const nlohmann::json* object_at(const nlohmann::json& state, const std::string& path);
+
+TEST(CliTest, APadFlightRecordedReplaysToTheSameStateHash) {
+  const support::TempDir data{"rotorcity-cli"};
+  const fs::path recording = data / "pad.txt";
+  auto final_state = [](const std::string& input) {
+    const support::TempDir store{"rotorcity-cli"};
+    const RunResult run = rotorcity("--headless --scene \"TheCity 2\" --seconds 20 " + input + " --data-dir " +
+                                    store.path().string() + " --dump-state");
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return nlohmann::json::parse(last_line(run.out));
+  };
+  const nlohmann::json flown = final_state("--script " + (support::scripts_dir() / "city_pad_flight.txt").string() +
+                                           " --record " + recording.string());
+  const nlohmann::json* heli = object_at(flown, "Sparrow");
+  ASSERT_NE(heli, nullptr) << flown.dump();
+  EXPECT_GT((*heli)["position"][1].get<double>(), 40.0) << "the trigger climbed";
+  std::ifstream in(recording);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const char* line : {"pad_connect\n", "\npad_trigger right 0.800000012\n", "\nright_stick 0.899999976 0\n",
+                           "\npad_down DpadUp\n", "\npad_down Start\n", "\npad_up Start\n", "\npad_disconnect\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  }
+  EXPECT_EQ(final_state("--script " + recording.string()).value("hash", std::string()), flown.value("hash", std::string()));
+}
+
 TEST(CliTest, RefusesARecordingThatCannotBeWritten) {
   const support::TempDir data{"rotorcity-cli"};
   const std::string script = (data / "script.txt").string();
