@@ -426,12 +426,32 @@ class ScreensReader {
   std::string tutorial_parent_;
 };
 
-std::optional<std::pair<Vec2, float>> read_canvas(const Field& f) {
-  if (!f.object({"reference_resolution", "match_width_or_height"})) return std::nullopt;
+/// The canvas part of a layout: its reference resolution and how it scales.
+struct CanvasLook {
+  Vec2 reference_resolution;
+  engine::CanvasScale scale_mode = engine::CanvasScale::match;
+  float match_width_or_height = 0.5F;
+};
+
+std::optional<CanvasLook> read_canvas(const Field& f) {
+  if (!f.object({"reference_resolution", "scale", "match_width_or_height"})) return std::nullopt;
   const auto resolution = f["reference_resolution"].vec2(100.0F, kLayoutLimit);
-  const auto match = f["match_width_or_height"].number(0.0F, 1.0F);
-  if (!resolution || !match) return std::nullopt;
-  return std::pair{*resolution, *match};
+  std::optional<std::size_t> mode{0};
+  if (!resolution ||
+      !read_optional(f["scale"], mode, [](const Field& x) { return x.one_of(kCanvasScales, "canvas scale"); })) {
+    return std::nullopt;
+  }
+  CanvasLook look{*resolution, static_cast<engine::CanvasScale>(*mode)};
+  const Field match = f["match_width_or_height"];
+  if (look.scale_mode == engine::CanvasScale::expand) {
+    if (!match.present()) return look;
+    match.fail("only goes with the scale \"match\"");
+    return std::nullopt;
+  }
+  const auto blend = match.number(0.0F, 1.0F);
+  if (!blend) return std::nullopt;
+  look.match_width_or_height = *blend;
+  return look;
 }
 
 }  // namespace
@@ -448,7 +468,8 @@ Loaded<ScreenLayout> read_screens(const nlohmann::json& document, const std::str
   if (!screens) return problems.error();
   reader.check_fields(root["screens"]);
   if (problems.any()) return problems.error();
-  return ScreenLayout{canvas->first, canvas->second, std::move(*screens)};
+  return ScreenLayout{canvas->reference_resolution, canvas->scale_mode, canvas->match_width_or_height,
+                      std::move(*screens)};
 }
 
 Loaded<ScreenLayout> load_screens(const std::filesystem::path& assets_dir) {

@@ -47,6 +47,8 @@ inline constexpr std::array<std::string_view, 8> kElementKinds{"panel",    "text
                                                                "joystick", "minimap", "banner"};
 /// The sets a banner slot may show.
 inline constexpr std::array<std::string_view, 2> kBannerSets{"main", "backscreen"};
+/// The canvas's scale modes, as engine::CanvasScale orders them.
+inline constexpr std::array<std::string_view, 2> kCanvasScales{"match", "expand"};
 
 /// An element's rectangle, as engine::RectTransform holds it.
 struct ElementRect {
@@ -100,6 +102,7 @@ struct Element {
 struct ScreenLayout {
   /// The screen size the layout was made for, and how it scales (see engine::Canvas).
   engine::Vec2 reference_resolution{1280.0F, 720.0F};
+  engine::CanvasScale scale_mode = engine::CanvasScale::match;
   float match_width_or_height = 0.5F;
   /// Top-level screens in drawing order.
   std::vector<Element> screens;

@@ -122,6 +122,7 @@ GameObject& build_screens(World& world, const ScreenLayout& layout, engine::Comp
   GameObject& root = world.create_object("UI");
   auto& canvas = root.add_component<engine::Canvas>();
   canvas.reference_resolution = layout.reference_resolution;
+  canvas.scale_mode = layout.scale_mode;
   canvas.match_width_or_height = layout.match_width_or_height;
   for (const Element& screen : layout.screens) build_element(world, root, screen, controller);
   return root;

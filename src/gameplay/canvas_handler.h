@@ -190,6 +190,8 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void awake() override;
   void start() override;
   void update() override;
+  /// After the timers and routines: the running tutorial steps aside for a screen that takes over.
+  void late_update() override;
 
   // ---- What the helicopter asks ----
   [[nodiscard]] bool mission_running() const override { return mission_continue; }
@@ -371,8 +373,13 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void advert_after_ending();
   void set_follow_camera(bool on);
 
+  /// A screen that takes over the view (pause, quit, a dialog) is showing.
+  [[nodiscard]] bool tutorial_covered() const;
+
   /// The player's body drag as the template authored it; the respawn restores it.
   float player_drag_ = 0.0F;
   /// The spray runs on the bound WATER key or button, until it is let go.
   bool bound_spray_ = false;
+  /// Between TutorialPlay and the routine's last step.
+  bool tutorial_running_ = false;
 };

@@ -1,5 +1,6 @@
 // The control tutorial of the first flight, the black cover and the rate prompt.
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -25,6 +26,7 @@ constexpr int kRatePromptAt = 4;
 }  // namespace
 
 void canvas_handler::TutorialPlay() {
+  tutorial_running_ = true;
   start_routine(TutorialSteps());
   if (!TutorialObjects.empty()) set_shown(parent_of(TutorialObjects[0].get()), true);
 }
@@ -44,9 +46,23 @@ engine::Routine canvas_handler::TutorialSteps() {
     set_shown(entry(step), true);
     co_await engine::WaitSeconds{kTutorialStepSeconds};
   }
+  tutorial_running_ = false;
   set_shown(entry(kTutorialSteps.size()), false);
   set_shown(box, false);
   set_shown(parent_of(box), false);
+}
+
+// Hidden, not ended: time stops under most of these screens, so the step is still there when
+// the tutorial comes back.
+void canvas_handler::late_update() {
+  if (!tutorial_running_ || TutorialObjects.empty()) return;
+  set_shown(parent_of(TutorialObjects[0].get()), !tutorial_covered());
+}
+
+bool canvas_handler::tutorial_covered() const {
+  return std::ranges::any_of(std::array{&Pause_Panel, &Quit_Panel, &Missions_Panel, &mission_Assign_panel,
+                                        &M_complete_Panel, &M_failed_Panel, &RespawnAfterCrash, &Rate_us_popup_panel},
+                             [](const ObjectRef* screen) { return is_shown(*screen); });
 }
 
 void canvas_handler::Black_screen_off() { set_shown(blackScreen, false); }

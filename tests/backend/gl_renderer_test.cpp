@@ -171,6 +171,27 @@ TEST_F(GlRendererTest, CanvasTextAndParticlesAreDrawn) {
   EXPECT_GT(runtime_->last_frame_stats().ui_draw_calls, 0);
 }
 
+TEST_F(GlRendererTest, TextKeepsAContrastingOutlineOnItsOwnColour) {
+  // Yellow on yellow, as the cash label over a beacon: only the outline tells the letters apart.
+  const Vec4 yellow{1.0F, 0.82F, 0.25F, 1.0F};
+  GameObject& root = world_->create_object("OutlineCanvas");
+  root.add_component<engine::Canvas>().sort_order = 10;
+  GameObject& strip = world_->create_object("Strip", &root.transform());
+  strip.add_component<engine::RectTransform>().place(Vec2{0.0F}, Vec2{400, 120}, Vec2{640, 200});
+  strip.add_component<engine::Image>().color = yellow;
+  GameObject& label = world_->create_object("Label", &strip.transform());
+  auto& text = label.add_component<engine::Text>("100 $");
+  text.color = yellow;
+  text.font_size = 64;
+  text.alignment = engine::TextAlignment::middle_center;
+  const Pixels pixels = frames();
+  int dark = 0;
+  for (int y = ui_pixel({0.0F, 250.0F}).y; y < ui_pixel({0.0F, 150.0F}).y; ++y) {
+    for (int x = 460; x < 820; ++x) dark += distance(pixels.at(x, y), {0, 0, 0, 255}) < 110 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 150) << "the letters have a dark rim";
+}
+
 struct CullingCase {
   std::string name;
   int layer;

@@ -35,11 +35,15 @@
 #include "support/paths.h"
 #include "support/real_city.h"
 #include "support/temp_dir.h"
+#include "support/ui_layout.h"
 
 namespace {
 
 using support::RealCity;
 using support::TempDir;
+using support::inside;
+using support::laid_out;
+using support::overlap;
 using engine::GameObject;
 using engine::UiRect;
 using engine::Vec2;
@@ -390,23 +394,6 @@ TEST(CitySceneHelicopters, TemplatesCarryWhatFlightsAndMissionsNeed) {
 
 // ---- Screens on screens of every size ----
 
-/// The laid-out rectangle of every active UI object, by name.
-std::map<std::string, engine::UiElement> laid_out(const engine::World& world) {
-  std::map<std::string, engine::UiElement> out;
-  for (const engine::UiElement& e : world.ui().layout()) out[e.object->name()] = e;
-  return out;
-}
-
-bool overlap(const UiRect& a, const UiRect& b) {
-  return std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > 0.5F &&
-         std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y) > 0.5F;
-}
-
-bool inside(const UiRect& r, const Vec2& screen) {
-  constexpr float kSlack = 0.5F;
-  return r.min.x >= -kSlack && r.min.y >= -kSlack && r.max.x <= screen.x + kSlack && r.max.y <= screen.y + kSlack;
-}
-
 struct ScreenState {
   std::string name;
   std::function<void(canvas_handler&)> show;
@@ -595,6 +582,11 @@ TEST(CitySceneContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField)
       {"a text field on a panel", "screens.json",
        [](json& d) { at(d, "/screens/0/children/0/field") = "AltitudeText"; },
        "assets/screens.json: screens[0].children[0].field: AltitudeText needs a text element"},
+      {"a blend beside the expanding scale", "screens.json",
+       [](json& d) { at(d, "/canvas/match_width_or_height") = 0.5; },
+       "assets/screens.json: canvas.match_width_or_height: only goes with the scale \"match\""},
+      {"an unknown canvas scale", "screens.json", [](json& d) { at(d, "/canvas/scale") = "stretch"; },
+       "assets/screens.json: canvas.scale: unknown canvas scale \"stretch\""},
       {"a style name used twice", "screens.json", [](json& d) { at(d, "/styles/1/name") = "title"; },
        "assets/screens.json: styles[1].name: used by an earlier style"},
       {"an unknown style", "screens.json", [&](json& d) { at(d, menu + "/1/style") = "shiny"; },

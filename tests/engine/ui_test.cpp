@@ -17,6 +17,7 @@ namespace {
 
 using engine::Button;
 using engine::Canvas;
+using engine::CanvasScale;
 using engine::Component;
 using engine::GameObject;
 using engine::HoldButton;
@@ -167,6 +168,30 @@ TEST(Ui, LayoutScalesWithTheScreenAndAnchorsToCorners) {
   EXPECT_EQ(clicks, 0);
   f.send(PointerAction::click, Vec2{2400, 50});
   EXPECT_EQ(clicks, 1);
+}
+
+TEST(Ui, CanvasScaleBlendsOrExpandsSoTheReferenceFits) {
+  struct Case {
+    Vec2 screen;
+    float blended;
+    float expanded;
+  };
+  // Reference 1280 x 720, blended half and half.
+  const std::vector<Case> cases = {
+      {{1280, 720}, 1.0F, 1.0F},   {{2560, 1440}, 2.0F, 2.0F},     {{640, 360}, 0.5F, 0.5F},
+      {{2560, 360}, 1.0F, 0.5F},   {{800, 600}, 0.72169F, 0.625F}, {{600, 700}, 0.67508F, 0.46875F},
+      {{2560, 1080}, 1.73205F, 1.5F},
+  };
+  UiFixture f;
+  Canvas& c = f.canvas("Screen");
+  for (const Case& k : cases) {
+    c.scale_mode = CanvasScale::match;
+    EXPECT_NEAR(c.scale_factor(k.screen), k.blended, 1e-4F) << k.screen.x << "x" << k.screen.y;
+    c.scale_mode = CanvasScale::expand;
+    EXPECT_NEAR(c.scale_factor(k.screen), k.expanded, 1e-4F) << k.screen.x << "x" << k.screen.y;
+    const Vec2 reference = k.screen / c.scale_factor(k.screen);
+    EXPECT_TRUE(reference.x >= 1280.0F - 0.01F && reference.y >= 720.0F - 0.01F) << "the whole layout fits";
+  }
 }
 
 TEST(Ui, PointerReleaseDecidesClicksAndAlwaysReleasesHolds) {

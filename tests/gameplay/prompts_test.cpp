@@ -50,10 +50,15 @@ TEST(Prompts, TutorialStepsEveryThreeSecondsAndHoldsWhilePaused) {
   city.world.run_seconds(3.1F);
   EXPECT_EQ(view(city), step(1));
 
+  // The pause screen hides the tutorial and holds its step; resuming brings that step back.
   ui.Pause_Resume();
   city.world.run_seconds(10.0F);
-  EXPECT_EQ(view(city), step(1));
+  TutorialView hidden = step(1);
+  hidden.tutorial_shown = false;
+  EXPECT_EQ(view(city), hidden);
   ui.Pause_Resume();
+  city.frame();
+  EXPECT_EQ(view(city), step(1));
 
   city.world.run_seconds(3.0F);
   EXPECT_EQ(view(city), step(2));
@@ -64,6 +69,33 @@ TEST(Prompts, TutorialStepsEveryThreeSecondsAndHoldsWhilePaused) {
   EXPECT_FALSE(done.tutorial_shown);
   EXPECT_FALSE(done.box_shown);
   EXPECT_EQ(done.highlights, std::vector<bool>(4, false));
+}
+
+TEST(Prompts, TutorialStepsAsideForEveryScreenThatTakesOverAndComesBackAfter) {
+  City city;
+  city.frame();
+  canvas_handler& ui = *city.ui;
+  ui.TutorialPlay();
+  city.frame();
+  const std::vector<canvas_handler::ObjectRef canvas_handler::*> screens = {
+      &canvas_handler::Quit_Panel,     &canvas_handler::Missions_Panel,    &canvas_handler::M_complete_Panel,
+      &canvas_handler::M_failed_Panel, &canvas_handler::RespawnAfterCrash, &canvas_handler::Rate_us_popup_panel};
+  for (const auto field : screens) {
+    engine::GameObject& screen = *(ui.*field);
+    screen.set_active(true);
+    city.frame();
+    EXPECT_FALSE(city.named("Tutorial").active_self()) << screen.name() << " hides the tutorial";
+    screen.set_active(false);
+    city.frame();
+    EXPECT_TRUE(city.named("Tutorial").active_self()) << screen.name() << " gives it back";
+  }
+  // Its end stays the end: nothing brings a finished tutorial back.
+  city.world.run_seconds(12.5F);
+  EXPECT_FALSE(city.named("Tutorial").active_self());
+  ui.Quit();
+  ui.Quit();
+  city.frame();
+  EXPECT_FALSE(city.named("Tutorial").active_self());
 }
 
 TEST(Prompts, RatePromptAtTheFifthCountedCompletionUntilClosed) {

@@ -28,6 +28,12 @@ struct ScreenBox {
   }
 };
 
+// The outline of texts: a share of the text's pixel size, within a pixel range; its opacity.
+constexpr float kOutlineShare = 0.06F;
+constexpr float kOutlineMin = 1.0F;
+constexpr float kOutlineMax = 3.0F;
+constexpr float kOutlineAlpha = 0.8F;
+
 ImU32 to_imgui_color(const Vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.x, c.y, c.z, c.w)); }
 
 ImTextureID texture_id(GLuint id) {
@@ -123,11 +129,33 @@ Vec2 alignment_fractions(TextAlignment a) {
   return {0.5F * static_cast<float>(i % 3), 0.5F * static_cast<float>(i / 3)};
 }
 
+/// A dark rim for light text and a light one for dark text, as opaque as the text itself.
+Vec4 outline_color(const Vec4& text) {
+  const float luminance = 0.2126F * text.x + 0.7152F * text.y + 0.0722F * text.z;
+  const float alpha = kOutlineAlpha * text.w;
+  return luminance >= 0.5F ? Vec4{0.0F, 0.0F, 0.0F, alpha} : Vec4{1.0F, 1.0F, 1.0F, alpha};
+}
+
+/// One line with an outline: the line drawn shifted around a circle in the rim's colour, then
+/// over it in its own, so it reads on the bright sky and the yellow beacons alike.
+void outlined_line(ImDrawList& list, ImFont* font, float size, const ImVec2& at, const Vec4& color,
+                   std::string_view line, float rim) {
+  const ImU32 rim_color = to_imgui_color(outline_color(color));
+  constexpr int kSteps = 8;
+  for (int i = 0; i < kSteps; ++i) {
+    const float a = static_cast<float>(i) * 2.0F * std::numbers::pi_v<float> / kSteps;
+    const ImVec2 shifted(at.x + rim * std::cos(a), at.y + rim * std::sin(a));
+    list.AddText(font, size, shifted, rim_color, line.data(), line.data() + line.size());
+  }
+  list.AddText(font, size, at, to_imgui_color(color), line.data(), line.data() + line.size());
+}
+
 void draw_text(ImDrawList& list, const ImGuiLayer& layer, const ScreenBox& box, const Text& text, float pixels,
-               ImU32 color) {
+               const Vec4& color) {
   if (text.text.empty() || pixels <= 0.0F) return;
   ImFont* font = layer.font_for(pixels);
   const float size = pixels / layer.pixel_scale();
+  const float rim = std::clamp(pixels * kOutlineShare, kOutlineMin, kOutlineMax) / layer.pixel_scale();
   const float width = box.bottom_right.x - box.top_left.x;
   const float height = box.bottom_right.y - box.top_left.y;
   const std::vector<std::string_view> lines = wrap(*font, size, text.text, width);
@@ -135,8 +163,7 @@ void draw_text(ImDrawList& list, const ImGuiLayer& layer, const ScreenBox& box, 
   float y = box.top_left.y + (height - size * static_cast<float>(lines.size())) * align.y;
   for (std::string_view line : lines) {
     const float line_width = font->CalcTextSizeA(size, FLT_MAX, 0.0F, line.data(), line.data() + line.size()).x;
-    const ImVec2 at(box.top_left.x + (width - line_width) * align.x, y);
-    list.AddText(font, size, at, color, line.data(), line.data() + line.size());
+    outlined_line(list, font, size, ImVec2(box.top_left.x + (width - line_width) * align.x, y), color, line, rim);
     y += size;
   }
 }
@@ -160,9 +187,10 @@ void UiPainter::draw_element(const UiElement& element) {
   for (const auto& component : object.components()) {
     const auto* graphic = dynamic_cast<const Graphic*>(component.get());
     if (graphic == nullptr || !graphic->is_active_and_enabled()) continue;
-    const ImU32 color = to_imgui_color(graphic->color * tint);
+    const Vec4 tinted = graphic->color * tint;
+    const ImU32 color = to_imgui_color(tinted);
     if (const auto* text = dynamic_cast<const Text*>(graphic)) {
-      draw_text(list, layer_, box, *text, static_cast<float>(text->font_size) * element.scale, color);
+      draw_text(list, layer_, box, *text, static_cast<float>(text->font_size) * element.scale, tinted);
     } else if (const auto* image = dynamic_cast<const Image*>(graphic)) {
       const GLuint id = renderer_.texture(image->texture);
       draw_image(list, box, id != 0 ? texture_id(id) : white, image->fill_method, image->fill_amount(), color);

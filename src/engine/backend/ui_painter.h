@@ -1,7 +1,8 @@
 #pragma once
 // Draws the UI canvases through ImGui's background draw list, from the same layout the UI system
 // hit-tests with: panels and images (with fill amount), raw images (tinted), texts (DejaVu Sans at
-// the canvas's scale, wrapped inside their rectangle and aligned). Graphics on an object with a
+// the canvas's scale, wrapped inside their rectangle and aligned, with a thin outline in a
+// contrasting colour so they read over any part of the 3D view). Graphics on an object with a
 // button or hold button take its tint for the normal, hover, pressed and disabled states.
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/ui.h"
@@ -14,6 +15,7 @@ void Canvas::on_disable() { world().ui().remove_canvas(*this); }
 float Canvas::scale_factor(const Vec2& screen) const {
   const Vec2& ref = reference_resolution;
   if (screen.x <= 0.0F || screen.y <= 0.0F || ref.x <= 0.0F || ref.y <= 0.0F) return 1.0F;
+  if (scale_mode == CanvasScale::expand) return std::min(screen.x / ref.x, screen.y / ref.y);
   const float by_width = std::log2(screen.x / ref.x);
   const float by_height = std::log2(screen.y / ref.y);
   return std::exp2(lerp(by_width, by_height, match_width_or_height));

@@ -46,6 +46,15 @@ struct UiRect {
   [[nodiscard]] bool contains(const Vec2& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
+/// How a canvas's scale follows the screen's size.
+enum class CanvasScale : std::uint8_t {
+  /// Blends the width and the height ratio by `match_width_or_height`.
+  match,
+  /// The smaller ratio: the whole reference resolution fits on any screen, and the canvas
+  /// grows along the screen's longer side (a 4:3 screen gets a taller canvas, a wide one a wider).
+  expand,
+};
+
 /// A root of UI: switched with its component's enabled flag or its object's active flag.
 class Canvas final : public Component {
  public:
@@ -53,8 +62,9 @@ class Canvas final : public Component {
   int sort_order = 0;
   /// The screen size the layout was authored for, in reference pixels.
   Vec2 reference_resolution{1280.0F, 720.0F};
-  /// How the scale follows the screen: 0 matches the width, 1 the height, between blends them
-  /// (logarithmically, so a screen twice as wide and half as high gives 1 at 0.5).
+  CanvasScale scale_mode = CanvasScale::match;
+  /// With `match`: 0 matches the width, 1 the height, between blends them (logarithmically, so
+  /// a screen twice as wide and half as high gives 1 at 0.5).
   float match_width_or_height = 0.5F;
 
   /// Screen pixels per reference pixel for a screen of `screen` pixels (1 for empty sizes).
