@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/io/store.h"
 #include "support/http_server.h"
 #include "support/paths.h"
@@ -462,6 +463,26 @@ TEST(CliTest, MissionOneFlownByScriptPaysAndTheProgressStays) {
   EXPECT_EQ(shown(second, "CompleteReward"), "You won 600");
   EXPECT_EQ(second["store"]["Cash"], 1300);
   EXPECT_EQ(second["store"]["LastMissionplayed"], 1);
+}
+
+TEST(CliTest, TheTestPilotFliesMissionOneOnThePlayersBindings) {
+  const support::TempDir data{"rotorcity-cli"};
+  {
+    // Forward on I, and the two turns and the two banks swapped.
+    engine::Log log;
+    auto store = engine::Store::open(data / "progress.sqlite", log);
+    const std::pair<const char*, engine::Key> bound[] = {{"Settings.Key.Forward", engine::Key::i},
+                                                         {"Settings.Key.Back", engine::Key::k},
+                                                         {"Settings.Key.TurnLeft", engine::Key::e},
+                                                         {"Settings.Key.TurnRight", engine::Key::q},
+                                                         {"Settings.Key.Left", engine::Key::d},
+                                                         {"Settings.Key.Right", engine::Key::a}};
+    for (const auto& [key, value] : bound) store->set_int(key, static_cast<int>(value));
+  }
+  const RunResult run = rotorcity("--headless --seconds 150 --script " + (support::scripts_dir() / "mission_1.txt").string() +
+                                  " --data-dir " + data.path().string() + " --dump-state");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(nlohmann::json::parse(last_line(run.out))["store"]["Cash"], 700) << "mission 1 not completed";
 }
 
 // Runs `script_text` headless for `seconds` from `scene` and returns the dump.
