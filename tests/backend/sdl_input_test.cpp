@@ -277,6 +277,7 @@ TEST(SdlInputGamepad, MappingFilesAddToTheDatabaseAndBadOnesAreOneLine) {
   std::ofstream(good) << "# a comment\n"
                          "03000000aaaa0000bbbb000000000000,Rotor Test Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,\n";
   std::filesystem::create_directory(data.path() / "folder.txt");
+  std::ofstream(data.path() / "binary.txt", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0garbage,,:\n", 22);
   struct Case {
     std::filesystem::path file;
     int added;
@@ -285,7 +286,8 @@ TEST(SdlInputGamepad, MappingFilesAddToTheDatabaseAndBadOnesAreOneLine) {
   const std::vector<Case> cases = {
       {good, 1, "1 controller mappings from"},
       {data.path() / "none.txt", 0, "no controller mappings at"},
-      {data.path() / "folder.txt", 0, "not loaded"},
+      {data.path() / "folder.txt", 0, "not loaded: not a regular file"},
+      {data.path() / "binary.txt", 0, "0 controller mappings from"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.string());

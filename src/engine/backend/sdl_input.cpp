@@ -15,6 +15,8 @@ namespace {
 constexpr float kStickDeadZone = 0.15F;
 constexpr float kStickRange = 32767.0F;
 constexpr int kMousePointer = 0;
+// SDL's full community database is well under a megabyte; a bigger file is a wrong one.
+constexpr std::uintmax_t kMaxMappingBytes = 16U << 20U;
 
 std::size_t bit(Key key) { return static_cast<std::size_t>(key); }
 
@@ -317,6 +319,21 @@ int load_controller_mappings(const std::filesystem::path& file, Log& log) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
     log.info("Input: no controller mappings at " + where + ", SDL's own serve");
+    return 0;
+  }
+  // SDL reads the whole file at once, and a folder reads to it as endless.
+  const bool regular = std::filesystem::is_regular_file(file, ec);
+  const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
+  std::string why;
+  if (!regular) {
+    why = "not a regular file";
+  } else if (ec) {
+    why = ec.message();
+  } else if (size > kMaxMappingBytes) {
+    why = "larger than " + std::to_string(kMaxMappingBytes >> 20U) + " MiB";
+  }
+  if (!why.empty()) {
+    log.warn("Input: controller mappings " + where + " not loaded: " + why);
     return 0;
   }
   const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
