@@ -5,6 +5,7 @@
 #include "engine/input/input_script.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
+#include "flight/player_settings.h"
 #include "headless.h"
 #include "test_pilot.h"
 
@@ -22,7 +23,10 @@ int run_windowed(engine::World& world, int scene, const Options& options) {
   window.title = "Rotor City";
   window.width = options.width;
   window.height = options.height;
-  window.fullscreen = options.fullscreen;
+  // The player's stored window mode, unless the command line asks for fullscreen; a screenshot
+  // keeps the size it was asked for.
+  window.fullscreen =
+      options.fullscreen || (!options.screenshot && PlayerSettings::of(world).flag(Setting::fullscreen));
   if (options.screenshot) {
     const int result =
         engine::backend::take_screenshot(world, *options.screenshot, options.frames, window, std::move(script));

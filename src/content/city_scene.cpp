@@ -12,8 +12,10 @@
 #include "content/city_builder.h"
 #include "content/layers.h"
 #include "content/missile_builder.h"
+#include "content/settings_screen.h"
 #include "content/mission_builder.h"
 #include "content/sounds.h"
+#include "content/touch_controls.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
@@ -247,7 +249,8 @@ void build_city_scene(World& world, const CityContent& content) {
   spawn.transform().set_position({first.x, 0.0F, first.y});
   controller.position_to_creat = spawn;
   add_ad_controller(world, content.ads);
-  build_screens(world, content.screens, controller);
+  add_touch_controls(world, build_screens(world, content.screens, controller), content.screens);
+  build_settings_screen(world);
   build_promotion_manager(world, content.promo);
 }
 

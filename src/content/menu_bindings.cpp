@@ -3,6 +3,7 @@
 #include <array>
 
 #include "content/menu_scene.h"
+#include "content/settings_screen.h"
 #include "engine/ui/ui_widgets.h"
 #include "menu/main_menu_handler.h"
 
@@ -64,6 +65,7 @@ constexpr auto kActionSlots = std::to_array<ActionSlot>({
     {"VideoAdStatus(true)", ActionKind::click, &bind_video_panel<true>},
     {"VideoAdStatus(false)", ActionKind::click, &bind_video_panel<false>},
     {"show_admob", ActionKind::click, &bind_click<&MainMenu_handler::show_admob>},
+    {"OpenSettings", ActionKind::click, &bind_open_settings},
 });
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "content/assets.h"
 #include "content/city_builder.h"
 #include "content/json_reader.h"
-#include "content/sounds.h"
+#include "content/settings_screen.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scenes.h"
@@ -171,6 +171,7 @@ void build_menu_scene(World& world, const MenuContent& content) {
   }
   add_ad_controller(world, content.ads);
   build_screens(world, content.screens, menu);
+  build_settings_screen(world);
   build_promotion_manager(world, content.promo);
 }
 

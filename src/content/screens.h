@@ -122,5 +122,8 @@ struct ScreenLayout {
 /// fields and connects its operations as the layout says (`controller` is of the type whose
 /// tables the layout was read with). Call inside the scene's build scope.
 engine::GameObject& build_screens(engine::World& world, const ScreenLayout& layout, engine::Component& controller);
+/// Builds one element and its children under `parent`, bound to no controller: for screens made
+/// in code from tables (the settings screen).
+engine::GameObject& build_element(engine::World& world, engine::GameObject& parent, const Element& element);
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "content/settings_screen.h"
 #include "engine/ui/ui_widgets.h"
 #include "flight/control_input.h"
 #include "gameplay/canvas_handler.h"
@@ -147,6 +148,7 @@ constexpr auto kActionSlots = std::to_array<ActionSlot>({
     {"SprayWater", ActionKind::hold, &bind_spray},
     {"ShootMissile", ActionKind::click, &bind_click<&canvas_handler::ShootMissile>},
     {"DropObject", ActionKind::click, &bind_click<&canvas_handler::DropObject>},
+    {"OpenSettings", ActionKind::click, &bind_open_settings},
     {"GoToMission(0)", ActionKind::click, &bind_go_to_mission<0>},
     {"GoToMission(1)", ActionKind::click, &bind_go_to_mission<1>},
     {"GoToMission(2)", ActionKind::click, &bind_go_to_mission<2>},

@@ -106,17 +106,22 @@ void add_components(World& world, GameObject& o, const Element& e) {
   }
 }
 
-void build_element(World& world, GameObject& parent, const Element& e, engine::Component& controller) {
+GameObject& build_element(World& world, GameObject& parent, const Element& e, engine::Component* controller) {
   GameObject& o = world.create_object(e.name, &parent.transform());
   o.add_component<engine::RectTransform>(e.rect.anchor_min, e.rect.anchor_max, e.rect.offset_min, e.rect.offset_max);
   add_components(world, o, e);
   for (const Element& child : e.children) build_element(world, o, child, controller);
-  if (e.field != nullptr) e.field->bind(controller, o);
-  if (e.action != nullptr) e.action->bind(controller, o);
+  if (controller != nullptr && e.field != nullptr) e.field->bind(*controller, o);
+  if (controller != nullptr && e.action != nullptr) e.action->bind(*controller, o);
   o.set_active(!e.hidden);
+  return o;
 }
 
 }  // namespace
+
+GameObject& build_element(World& world, GameObject& parent, const Element& element) {
+  return build_element(world, parent, element, nullptr);
+}
 
 GameObject& build_screens(World& world, const ScreenLayout& layout, engine::Component& controller) {
   GameObject& root = world.create_object("UI");
@@ -124,7 +129,7 @@ GameObject& build_screens(World& world, const ScreenLayout& layout, engine::Comp
   canvas.reference_resolution = layout.reference_resolution;
   canvas.scale_mode = layout.scale_mode;
   canvas.match_width_or_height = layout.match_width_or_height;
-  for (const Element& screen : layout.screens) build_element(world, root, screen, controller);
+  for (const Element& screen : layout.screens) build_element(world, root, screen, &controller);
   return root;
 }
 

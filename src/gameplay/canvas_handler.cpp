@@ -5,6 +5,7 @@
 #include "engine/io/store.h"
 #include "flight/bound_input.h"
 #include "engine/core/world.h"
+#include "flight/overlay_screen.h"
 #include "gameplay/scene_objects.h"
 #include "gameplay/store_keys.h"
 
@@ -35,9 +36,10 @@ void canvas_handler::update() {
   if (StartCalculateDistance && mission_continue) InMissionDistanceCounter();
 }
 
-// The first screen showing that has a back action of its own takes the key.
+// The first screen showing that has a back action of its own takes the key; an overlay over all
+// of them (the settings screen) takes it first.
 void canvas_handler::escape_chain() {
-  if (!back_pressed(world())) return;
+  if (!back_pressed(world()) || overlay_open(world())) return;
   if (is_shown(Pause_Panel)) {
     Pause_Resume();
   } else if (is_shown(VideoAdPanel)) {

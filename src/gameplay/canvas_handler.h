@@ -36,6 +36,7 @@
 #include "engine/core/template.h"
 #include "engine/ui/ui_widgets.h"
 #include "flight/control_input.h"
+#include "flight/player_settings.h"
 #include "flight/helicopter_events.h"
 
 namespace engine {
@@ -339,6 +340,7 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   /// pressed.
   void bound_controls();
   void bound_water();
+  [[nodiscard]] bool bound_press(BoundAction action) const;
   [[nodiscard]] bool can_press(const ObjectRef& control) const;
   /// Hangs a new rope from the helicopter's anchor, raised until it straightens 15 s later.
   void attach_rope();

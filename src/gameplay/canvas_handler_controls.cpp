@@ -5,15 +5,20 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "flight/bound_input.h"
+#include "flight/overlay_screen.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/scene_objects.h"
 
 void canvas_handler::bound_controls() {
-  engine::World& w = world();
-  if (bound_pressed(w, BoundAction::fire) && can_press(FireBtn)) ShootMissile();
-  if (bound_pressed(w, BoundAction::drop) && can_press(DropBtn)) DropObject();
+  if (bound_press(BoundAction::fire) && can_press(FireBtn)) ShootMissile();
+  if (bound_press(BoundAction::drop) && can_press(DropBtn)) DropObject();
   bound_water();
-  if (bound_pressed(w, BoundAction::pause) && can_press(is_shown(Pause_Panel) ? ResumeBtn : PauseBtn)) Pause_Resume();
+  if (bound_press(BoundAction::pause) && can_press(is_shown(Pause_Panel) ? ResumeBtn : PauseBtn)) Pause_Resume();
+}
+
+// The settings screen takes the keys while it shows: a key being bound there must not act here.
+bool canvas_handler::bound_press(BoundAction action) const {
+  return !overlay_open(world()) && bound_pressed(world(), action);
 }
 
 // As the hold button: the spray starts on the press and stops on the release, wherever the
@@ -25,7 +30,7 @@ void canvas_handler::bound_water() {
     StopSprayWater();
     return;
   }
-  if (!bound_pressed(world(), BoundAction::water) || !can_press(WaterBtn)) return;
+  if (!bound_press(BoundAction::water) || !can_press(WaterBtn)) return;
   bound_spray_ = true;
   StartSprayWater();
 }

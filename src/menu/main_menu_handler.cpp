@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "flight/bound_input.h"
+#include "flight/overlay_screen.h"
 #include "platform/scene_refs.h"
 
 namespace {
@@ -81,7 +82,8 @@ void MainMenu_handler::start() {
 }
 
 void MainMenu_handler::update() {
-  if (back_pressed(world())) {
+  // An overlay over the menu (the settings screen) takes Escape first.
+  if (back_pressed(world()) && !overlay_open(world())) {
     if (is_shown(VideoAdAPanel)) {
       VideoAdStatus(false);
     } else if (!is_shown(Laoding_panel) && !is_shown(startpanel)) {

@@ -296,6 +296,21 @@ TEST(CliTest, TheGameOpensTheMenuWithTheFullScore) {
   EXPECT_FALSE((*object_at(state, "UI/startpanel"))["active"]) << "the splash is over after 8.6 s";
 }
 
+TEST(CliTest, ASettingChangedOnTheSettingsScreenIsKeptForTheNextRun) {
+  const support::TempDir data{"rotorcity-cli"};
+  const std::string dir = " --data-dir " + data.path().string();
+  const RunResult first = rotorcity("--headless --seconds 11 --script " +
+                                    (support::scripts_dir() / "menu_settings_volume.txt").string() + dir);
+  ASSERT_EQ(first.exit_code, 0) << first.out;
+  const RunResult second = rotorcity("--headless --seconds 1 --dump-state" + dir);
+  ASSERT_EQ(second.exit_code, 0) << second.out;
+  const nlohmann::json state = nlohmann::json::parse(last_line(second.out));
+  EXPECT_EQ(state["store"]["Settings.MasterVolume"], 90) << state["store"].dump();
+  const nlohmann::json* value = object_at(state, "SettingsScreen/SettingsShade/Settings/MasterVolume/Value");
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ((*value)["text"], "90 %");
+}
+
 TEST(CliTest, PlayFromTheMenuReachesTheCityAndHomeReturns) {
   const support::TempDir data{"rotorcity-cli"};
   const std::string script = (support::scripts_dir() / "menu_to_city_and_home.txt").string();

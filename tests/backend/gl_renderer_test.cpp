@@ -160,15 +160,23 @@ TEST_F(GlRendererTest, PixelsShowWhatTheSceneSays) {
 }
 
 TEST_F(GlRendererTest, CanvasTextAndParticlesAreDrawn) {
-  Pixels pixels = frames(30);
   // The title is white text: some of its pixels are close to white.
-  int white = 0;
-  for (int y = ui_pixel({0.0F, 700.0F}).y; y < ui_pixel({0.0F, 650.0F}).y; ++y) {
-    for (int x = 40; x < 600; ++x) white += distance(pixels.at(x, y), {255, 255, 255, 255}) < 40 ? 1 : 0;
-  }
-  EXPECT_GT(white, 200);
+  const auto white_in_title = [this] {
+    const Pixels pixels = runtime_->read_screen();
+    int white = 0;
+    for (int y = ui_pixel({0.0F, 700.0F}).y; y < ui_pixel({0.0F, 650.0F}).y; ++y) {
+      for (int x = 40; x < 600; ++x) white += distance(pixels.at(x, y), {255, 255, 255, 255}) < 40 ? 1 : 0;
+    }
+    return white;
+  };
+  frames(30);
+  EXPECT_GT(white_in_title(), 200);
   EXPECT_GT(runtime_->last_frame_stats().particles, 0);
   EXPECT_GT(runtime_->last_frame_stats().ui_draw_calls, 0);
+  // A graphic switched out of drawing is gone from the picture.
+  object("Title").get_component<Text>()->drawn = false;
+  frames(1);
+  EXPECT_EQ(white_in_title(), 0);
 }
 
 TEST_F(GlRendererTest, TextKeepsAContrastingOutlineOnItsOwnColour) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/backend/windowed.h"
+#include "engine/core/application.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "support/test_display.h"
@@ -44,6 +45,34 @@ TEST(SdlWindowTest, EveryFullscreenSwitchDrawsAtTheWindowsRealSize) {
     EXPECT_EQ(shown.height, 600);
     EXPECT_EQ(world.ui().screen_size(), Vec2(800.0F, 600.0F)) << "the UI lays out for the window it is in";
   }
+}
+
+TEST(SdlWindowTest, TheApplicationsFullscreenRequestSwitchesTheWindowOncePerRequest) {
+  REQUIRE_TEST_DISPLAY();
+  World world;
+  WindowedOptions options;
+  options.vsync = false;
+  const std::unique_ptr<WindowedRuntime> runtime = WindowedRuntime::open(world, options);
+  ASSERT_NE(runtime, nullptr);
+  const auto fullscreen = [] { return (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  const auto frames = [&] {
+    for (int i = 0; i < 3; ++i) runtime->frame(world.time().fixed_delta_time());
+  };
+  frames();
+  EXPECT_FALSE(fullscreen());
+  world.app().request_fullscreen(true);
+  frames();
+  EXPECT_TRUE(fullscreen());
+  // F11 still switches back, and the old request is not carried out again.
+  press_f11();
+  frames();
+  EXPECT_FALSE(fullscreen());
+  world.app().request_fullscreen(true);
+  frames();
+  EXPECT_TRUE(fullscreen());
+  world.app().request_fullscreen(false);
+  frames();
+  EXPECT_FALSE(fullscreen());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/render_system.h"
 #include "engine/physics/rigid_body.h"
+#include "content/settings_screen.h"
 #include "engine/ui/ui.h"
 #include "flight/control_input.h"
 #include "flight/follow_target_camera.h"
@@ -230,6 +231,13 @@ TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
       {"PlayButton", garage, [&] { return ui.Player && on(ui.LoadingPanel); }},
       {"PauseButton", flying, [&] { return on(ui.Pause_Panel) && time_scale() == 0.0F; }},
       {"ResumeButton", [&] { flying(); ui.Pause_Resume(); }, [&] { return !on(ui.Pause_Panel) && time_scale() == 1.0F; }},
+      {"PauseSettingsButton", [&] { flying(); ui.Pause_Resume(); },
+       [&] {
+         content::SettingsScreen& settings = *content::SettingsScreen::instance(city.world);
+         const bool over_the_pause = settings.is_open() && on(ui.Pause_Panel) && time_scale() == 0.0F;
+         settings.close();
+         return over_the_pause;
+       }},
       {"LightButton",
        [&] {
          flying();
@@ -287,9 +295,10 @@ TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
   EXPECT_FALSE(before) << "the scene was loaded again";
   EXPECT_NE(canvas_handler::instance(city.world), nullptr);
 
-  // A button added to the screens gets a row here.
+  // A button added to the screens gets a row here; the settings screen's own are its tests'.
+  const engine::Transform& settings_screen = city.named("SettingsScreen").transform();
   for (const auto& o : city.world.objects()) {
-    if (o && o->get_component<engine::Button>() != nullptr) {
+    if (o && o->get_component<engine::Button>() != nullptr && !o->transform().is_child_of(settings_screen)) {
       EXPECT_TRUE(pressed.contains(o->name())) << o->name();
     }
   }

@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/render/particles.h"
 #include "engine/ui/ui_widgets.h"
+#include "flight/overlay_screen.h"
 #include "flight/player_settings.h"
 #include "gameplay/scene_objects.h"
 #include "support/city.h"
@@ -73,7 +74,10 @@ struct Hud {
     }));
   }
   [[nodiscard]] int clicks() const { return static_cast<int>(std::ranges::count(city.sounds(), "btn_click")); }
-  [[nodiscard]] float spray() const { return city.heli().ps->settings().emission_rate; }
+  /// The spray runs: StartSprayWater set its rate, StopSprayWater has not put it back to 0.
+  [[nodiscard]] bool spraying() const { return city.heli().ps->settings().emission_rate > kIdleSpray; }
+  /// The small city's spray, a plain particle system, emits a little before it is ever used.
+  static constexpr float kIdleSpray = 10.0F;
   [[nodiscard]] bool paused() const { return City::shown(city.ui->Pause_Panel); }
 };
 
@@ -125,18 +129,29 @@ TEST(BoundControls, EachCallsItsOperationOnlyWhileItsControlCanBePressed) {
 
 TEST(BoundControls, WaterSpraysWhileHeldAndPauseResumesFromThePauseScreen) {
   Hud hud;
+  ASSERT_FALSE(hud.spraying());
   hud.city.hold(Key::r, true);
   hud.city.frame();
-  EXPECT_GT(hud.spray(), 0.0F);
+  EXPECT_TRUE(hud.spraying());
   // Like the hold button, it sprays on until let go even when its control goes.
   set_shown(hud.city.ui->WaterBtn, false);
   hud.city.frame();
-  EXPECT_GT(hud.spray(), 0.0F);
+  EXPECT_TRUE(hud.spraying());
   hud.city.hold(Key::r, false);
   hud.city.frame();
-  EXPECT_EQ(hud.spray(), 0.0F);
-  hud.tap(GamepadButton::x);
-  EXPECT_EQ(hud.spray(), 0.0F) << "its control is gone";
+  EXPECT_FALSE(hud.spraying());
+  hud.input.set_pad_button(GamepadButton::x, true);
+  hud.city.frame();
+  EXPECT_FALSE(hud.spraying()) << "its control is gone";
+  hud.input.set_pad_button(GamepadButton::x, false);
+  set_shown(hud.city.ui->WaterBtn, true);
+  hud.city.frame();
+  hud.input.set_pad_button(GamepadButton::x, true);
+  hud.city.frame();
+  EXPECT_TRUE(hud.spraying()) << "X, held";
+  hud.input.set_pad_button(GamepadButton::x, false);
+  hud.city.frame();
+  EXPECT_FALSE(hud.spraying());
 
   hud.tap(Key::p);
   EXPECT_TRUE(hud.paused());
@@ -167,6 +182,29 @@ TEST(BoundControls, ReboundKeysActAndBackIsEscapeUnlessBound) {
   EXPECT_FALSE(City::shown(hud.city.ui->Quit_Panel)) << "bound, it only pauses";
   hud.tap(GamepadButton::back);
   EXPECT_FALSE(hud.paused());
+}
+
+// The settings screen, open over the pause screen: a key being bound there acts nowhere else.
+struct OpenOverlay final : engine::Component, OverlayScreen {
+  [[nodiscard]] bool is_open() const override { return open; }
+  bool open = true;
+};
+
+TEST(BoundControls, NothingActsWhileTheSettingsScreenTakesTheKeys) {
+  Hud hud;
+  auto& overlay = hud.city.world.create_object("Settings").add_component<OpenOverlay>();
+  hud.city.world.publish<OverlayScreen>(overlay);
+  for (const Key key : {Key::f, Key::x, Key::p}) hud.tap(key);
+  hud.city.hold(Key::r, true);
+  hud.city.frame();
+  EXPECT_EQ(hud.missiles(), 0);
+  EXPECT_EQ(hud.clicks(), 0);
+  EXPECT_FALSE(hud.paused());
+  EXPECT_FALSE(hud.spraying());
+  overlay.open = false;
+  hud.city.hold(Key::r, false);
+  hud.tap(Key::f);
+  EXPECT_EQ(hud.missiles(), 1) << "closed, the keys act again";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/transform.h"
+
 namespace support {
 namespace {
 
@@ -47,8 +49,12 @@ engine::ScriptInputBackend& TestWorld::use(engine::ScriptParseResult parsed, std
 }
 
 engine::GameObject& TestWorld::named(std::string_view name) const {
+  const auto slash = name.find('/');
+  const std::string_view head = name.substr(0, slash);
   for (const auto& o : world.objects()) {
-    if (o && o->name() == name) return *o;
+    if (!o || o->name() != head) continue;
+    if (slash == std::string_view::npos) return *o;
+    if (const engine::Transform* t = o->transform().find(name.substr(slash + 1))) return t->game_object();
   }
   throw std::runtime_error("no object " + std::string(name));
 }

@@ -38,7 +38,8 @@ class TestWorld {
   void frame() { world.step_frame(step()); }
   void frames(int n) { world.run_physics_steps(n); }
   void seconds(float s) { world.run_seconds(s); }
-  /// The object called `name`, active or not; throws when there is none.
+  /// The object called `name` (or at the path "Parent/Child" from one), active or not; throws
+  /// when there is none.
   [[nodiscard]] engine::GameObject& named(std::string_view name) const;
 
   /// Holds `key` down (or lets it go) from the next frame on.

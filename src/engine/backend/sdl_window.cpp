@@ -128,6 +128,10 @@ void SdlWindow::toggle_fullscreen() {
   refresh_size();
 }
 
+void SdlWindow::set_fullscreen(bool on) {
+  if (fullscreen() != on) toggle_fullscreen();
+}
+
 void SdlWindow::refresh_size() {
   if (!size_unsure_) return;
   const std::optional<PixelSize> server = x11_window_size(window_);

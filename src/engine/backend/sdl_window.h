@@ -56,6 +56,8 @@ class SdlWindow {
 
   /// Switches between a window and desktop fullscreen.
   void toggle_fullscreen();
+  /// Desktop fullscreen or a window; nothing happens when the window is already so.
+  void set_fullscreen(bool on);
   /// Once per frame. SDL takes a switch to or from fullscreen as done the moment it asks for
   /// it; without a window manager nobody carries it out, and the window keeps its size while
   /// SDL reports the screen's. After every switch the size is read back from the display server

@@ -186,7 +186,7 @@ void UiPainter::draw_element(const UiElement& element) {
   const ImTextureID white = texture_id(renderer_.white_texture());
   for (const auto& component : object.components()) {
     const auto* graphic = dynamic_cast<const Graphic*>(component.get());
-    if (graphic == nullptr || !graphic->is_active_and_enabled()) continue;
+    if (graphic == nullptr || !graphic->drawn || !graphic->is_active_and_enabled()) continue;
     const Vec4 tinted = graphic->color * tint;
     const ImU32 color = to_imgui_color(tinted);
     if (const auto* text = dynamic_cast<const Text*>(graphic)) {

@@ -43,6 +43,9 @@ struct WindowedRuntime::Parts {
   // Owned by the world's audio system once installed.
   OpenAlAudio* audio = nullptr;
   RenderStats last;
+  // The game's fullscreen requests carried out so far; the mode the window opened in stands
+  // until the next one.
+  int fullscreen_requests = 0;
   bool installed = false;
 
   explicit Parts(World& w) : world(w) {}
@@ -84,6 +87,7 @@ std::unique_ptr<WindowedRuntime> WindowedRuntime::open(World& world, const Windo
   parts->painter = std::make_unique<UiPainter>(*parts->imgui, *parts->renderer);
 
   parts->installed = true;
+  parts->fullscreen_requests = world.app().fullscreen_requests();
   world.render().set_backend(parts->renderer.get());
   world.render().gui().set_backend(parts->imgui.get());
   // Before the first poll, so pads plugged in at start open with these mappings.
@@ -101,6 +105,10 @@ void WindowedRuntime::frame(float dt) {
   Parts& p = *parts_;
   const Application& app = p.world.app();
   if (app.keep_screen_awake() != p.window->keep_awake()) p.window->set_keep_awake(app.keep_screen_awake());
+  if (app.fullscreen_requests() != p.fullscreen_requests) {
+    p.fullscreen_requests = app.fullscreen_requests();
+    p.window->set_fullscreen(app.fullscreen());
+  }
   p.window->refresh_size();
   p.renderer->begin_frame();
   const ScreenSize screen = p.screen();

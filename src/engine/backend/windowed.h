@@ -5,8 +5,8 @@
 // one (World::step_frame) driven by real time, followed by the UI drawing and the swap.
 //
 // Keys the window itself handles: F11 or Alt+Enter toggle fullscreen; closing the window quits.
-// The game's Application settings apply each frame: screen sleep (keep_screen_awake) and the
-// target frame rate (the platform rate means vsync).
+// The game's Application settings apply each frame: screen sleep (keep_screen_awake), a new
+// fullscreen request and the target frame rate (the platform rate means vsync).
 
 #include <filesystem>
 #include <memory>

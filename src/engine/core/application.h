@@ -1,6 +1,6 @@
 #pragma once
-// The running application as the game sees it: quitting, screen sleep, frame rate, the data
-// folder, the screen's density, and opening web addresses in the desktop's browser.
+// The running application as the game sees it: quitting, screen sleep, window mode, frame rate,
+// the data folder, the screen's density, and opening web addresses in the desktop's browser.
 
 #include <filesystem>
 #include <functional>
@@ -32,6 +32,17 @@ class Application {
   void set_keep_screen_awake(bool awake) { keep_screen_awake_ = awake; }
   [[nodiscard]] bool keep_screen_awake() const { return keep_screen_awake_; }
 
+  /// Asks for fullscreen or a window. The windowed backend switches once per request (the
+  /// window's own F11 toggle still works between requests); headless, the request is only kept.
+  void request_fullscreen(bool on) {
+    fullscreen_ = on;
+    ++fullscreen_requests_;
+  }
+  /// The mode last asked for (false before any request).
+  [[nodiscard]] bool fullscreen() const { return fullscreen_; }
+  /// How many requests were made; the backend acts when this moves on.
+  [[nodiscard]] int fullscreen_requests() const { return fullscreen_requests_; }
+
   /// Frames per second the main loop aims for; zero or less means kPlatformFrameRate.
   void set_target_frame_rate(int fps);
   [[nodiscard]] int target_frame_rate() const { return target_frame_rate_; }
@@ -62,6 +73,8 @@ class Application {
   float screen_dpi_ = kDefaultScreenDpi;
   bool quit_requested_ = false;
   bool keep_screen_awake_ = false;
+  bool fullscreen_ = false;
+  int fullscreen_requests_ = 0;
 };
 
 }  // namespace engine

@@ -106,6 +106,8 @@ class Graphic : public Component {
  public:
   Vec4 color = kWhite;
   bool raycast_target = true;
+  /// Off: not drawn, yet still laid out and hit, so a control can hide and keep working.
+  bool drawn = true;
 };
 
 enum class TextAlignment : std::uint8_t {
