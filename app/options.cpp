@@ -106,6 +106,7 @@ ParseResult parse(const std::vector<std::string>& args) {
       if (!to_int(v, o.frames) || o.frames < 1) r.error = "--frames needs a whole number >= 1";
     } else if (a == "--size") {
       if (!value(v)) return r;
+      o.size_given = true;
       const auto x = v.find('x');
       if (x == std::string::npos || !to_int(v.substr(0, x), o.width) || !to_int(v.substr(x + 1), o.height) ||
           o.width < 64 || o.height < 64) {

@@ -26,6 +26,8 @@ struct Options {
   bool fullscreen = false;
   int width = 1280;
   int height = 720;
+  /// --size was given: the window takes it as it is, not fitted to the display.
+  bool size_given = false;
   bool help = false;
 };
 

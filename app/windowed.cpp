@@ -27,6 +27,7 @@ int run_windowed(engine::World& world, int scene, const Options& options) {
   // keeps the size it was asked for.
   window.fullscreen =
       options.fullscreen || (!options.screenshot && PlayerSettings::of(world).flag(Setting::fullscreen));
+  window.fit_to_display = !options.size_given;
   if (options.screenshot) {
     const int result =
         engine::backend::take_screenshot(world, *options.screenshot, options.frames, window, std::move(script));

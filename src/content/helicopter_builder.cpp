@@ -366,6 +366,7 @@ GameObject& build_display_helicopter(World& world, const HelicopterKit& kit, Tra
 
   auto& rotor = root.add_component<WingsRotator>();
   rotor.No = design.rank;
+  rotor.Name = design.name;
   rotor.Wings = {main, tail};
   rotor.X = rotor_spin[0];
   rotor.Y = rotor_spin[1];

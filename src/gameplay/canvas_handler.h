@@ -142,6 +142,11 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   /// Cash label of the flight display.
   TextRef TotalCash;
   TextRef TotalCashIncarSelection;
+  /// Cash label of the in-game main menu.
+  TextRef TotalCashInMenu;
+  /// The garage's name of the helicopter on display, and what it takes to unlock it.
+  TextRef HeliNameText;
+  TextRef UnlockText;
   TextRef VideosWatched;
   TextRef VideosToWatch;
   /// Distances to the start markers during a respawn.

@@ -77,6 +77,7 @@ void canvas_handler::CashAfterVideoAd() {
   const int cash = store.add_int(store_keys::kCash, store_keys::kCashDefaultInGarage, kVideoCashReward);
   set_text(TotalCashIncarSelection, cash_label(cash));
   set_text(TotalCash, cash_label(cash));
+  set_text(TotalCashInMenu, cash_label(cash));
   set_shown(VideoAdPanel, false);
 }
 
@@ -111,9 +112,14 @@ engine::GameObject* canvas_handler::display(int index) const {
   return DummyPlayers[static_cast<std::size_t>(index)].get();
 }
 
-// Showing a display runs its lock test; the status then follows from it.
+// Showing a display runs its lock test; the status then follows from it. The name and the
+// unlock rule stay on screen while the message line comes and goes.
 void canvas_handler::show_display(int index) {
   engine::GameObject* shown = display(index);
   set_shown(shown, true);
-  if (auto* rotor = shown != nullptr ? shown->get_component<WingsRotator>() : nullptr) rotor->ShowStatus();
+  auto* rotor = shown != nullptr ? shown->get_component<WingsRotator>() : nullptr;
+  if (rotor == nullptr) return;
+  rotor->ShowStatus();
+  set_text(HeliNameText, rotor->Name);
+  set_text(UnlockText, rotor->unlock_rule());
 }

@@ -5,10 +5,12 @@
 #include "engine/audio/audio.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
+#include "engine/io/store.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/mission_mover.h"
 #include "gameplay/scene_objects.h"
+#include "gameplay/store_keys.h"
 #include "platform/minimap.h"
 #include "promo/tuvik_manager.h"
 
@@ -29,6 +31,7 @@ void canvas_handler::ResetScene() {
   world().time().set_time_scale(1.0F);
   set_garage_flag(true);
   set_shown(MainMenuPanel, true);
+  set_text(TotalCashInMenu, cash_label(world().store().get_int(store_keys::kCash, store_keys::kCashDefault)));
   set_shown(VehicleSelectionPanel, false);
   set_shown(GamePlay, false);
   set_shown(Pause_Panel, false);

@@ -26,6 +26,14 @@ void WingsRotator::update() {
   }
 }
 
+std::string WingsRotator::unlock_rule() const {
+  if (No <= 0) return "Free to fly";
+  const std::string rule = "more than " + std::to_string(No * kCashPerRank) + " $ or " +
+                           std::to_string(No * kVideosPerRank) + " reward videos";
+  if (!IsLocked) return "Unlocked (" + rule + ")";
+  return "Locked: unlocks with " + rule + " (" + std::to_string(videoWatched) + " watched)";
+}
+
 void WingsRotator::ShowStatus() {
   canvas_handler* garage = canvas_handler::instance(world());
   if (garage == nullptr) return;

@@ -3,6 +3,7 @@
 // is shown, whether its helicopter is locked. Unlocking is never stored; it follows from the
 // cash and the watched videos at that moment.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -30,10 +31,15 @@ class WingsRotator final : public engine::Component {
   float Value = 0.0F;
   /// "VideosWatched" as read when the display was shown.
   int videoWatched = 0;
+  /// The helicopter's name, as the garage shows it.
+  std::string Name;
 
   /// The lock test.
   void on_enable() override;
   void update() override;
   /// Refreshes the garage screen for this helicopter.
   void ShowStatus();
+  /// What unlocks it, for the player: free, or the cash and the videos it takes (with the
+  /// videos watched while it is locked), as the lock test last found it.
+  [[nodiscard]] std::string unlock_rule() const;
 };

@@ -47,6 +47,24 @@ TEST(SdlWindowTest, EveryFullscreenSwitchDrawsAtTheWindowsRealSize) {
   }
 }
 
+TEST(SdlWindowTest, TheFirstWindowShrinksToTheDisplayUnlessItsSizeWasAskedFor) {
+  REQUIRE_TEST_DISPLAY();
+  // The test display is 1280 x 720 with no window manager, so no frame.
+  for (const bool fit : {true, false}) {
+    SCOPED_TRACE(fit ? "fitted" : "as asked");
+    World world;
+    WindowedOptions options;
+    options.width = 1920;
+    options.height = 1080;
+    options.vsync = false;
+    options.fit_to_display = fit;
+    const std::unique_ptr<WindowedRuntime> runtime = WindowedRuntime::open(world, options);
+    ASSERT_NE(runtime, nullptr);
+    runtime->frame(world.time().fixed_delta_time());
+    EXPECT_EQ(world.ui().screen_size(), fit ? Vec2(1280.0F, 720.0F) : Vec2(1920.0F, 1080.0F));
+  }
+}
+
 TEST(SdlWindowTest, TheApplicationsFullscreenRequestSwitchesTheWindowOncePerRequest) {
   REQUIRE_TEST_DISPLAY();
   World world;

@@ -1,11 +1,13 @@
 #include "engine/backend/sdl_window.h"
 
 #include <algorithm>
+#include <string>
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <epoxy/gl.h>
 
+#include "engine/backend/window_fit.h"
 #include "engine/core/log.h"
 
 namespace engine::backend {
@@ -47,6 +49,30 @@ std::optional<PixelSize> x11_window_size(SDL_Window* window) {
   return PixelSize{attributes.width, attributes.height};
 }
 
+bool fits(const WindowSettings& s) { return s.fit_to_display && !s.fullscreen && !s.hidden; }
+
+/// The window's drawable area on display 0 (where a new window opens) or the one it is on, given
+/// the frame it has; nullopt when the display says nothing useful.
+std::optional<ScreenBox> fitted_box(int display, const FrameBorders& borders, const WindowSettings& s) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return std::nullopt;
+  return fit_first_window({usable.x, usable.y, usable.w, usable.h}, borders, s.width, s.height);
+}
+
+// The frame is known only once the window manager has framed the window; then the fit is done
+// again without it.
+void refit_to_frame(SDL_Window* window, const WindowSettings& s, Log& log) {
+  FrameBorders b;
+  if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  const std::optional<ScreenBox> box = display >= 0 ? fitted_box(display, b, s) : std::nullopt;
+  if (!box) return;
+  SDL_SetWindowSize(window, box->width, box->height);
+  SDL_SetWindowPosition(window, box->x, box->y);
+  if (box->width == s.width && box->height == s.height) return;
+  log.info("Window: " + std::to_string(box->width) + " x " + std::to_string(box->height) + " to fit the display");
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSettings& settings, Log& log) {
@@ -57,8 +83,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSettings& settings, Log& 
     return nullptr;
   }
   request_core_context();
-  SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        settings.width, settings.height, window_flags(settings));
+  const std::optional<ScreenBox> box = fits(settings) ? fitted_box(0, {}, settings) : std::nullopt;
+  SDL_Window* window =
+      box ? SDL_CreateWindow(settings.title.c_str(), box->x, box->y, box->width, box->height, window_flags(settings))
+          : SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                             settings.height, window_flags(settings));
   if (window == nullptr) {
     log_sdl_error(log, "The window could not be opened");
     SDL_QuitSubSystem(kSubsystems);
@@ -72,6 +101,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSettings& settings, Log& 
     SDL_QuitSubSystem(kSubsystems);
     return nullptr;
   }
+  if (fits(settings)) refit_to_frame(window, settings, log);
   std::unique_ptr<SdlWindow> out(new SdlWindow(window, context));
   out->set_vsync(settings.vsync);
   out->set_keep_awake(false);

@@ -25,6 +25,9 @@ struct WindowSettings {
   /// Never shown on screen (screenshots and tests still draw into it).
   bool hidden = false;
   bool resizable = true;
+  /// The size is a wish: a shown, non-fullscreen window shrinks to the largest 16:9 size that
+  /// fits the display's usable area with its frame, centred there (see window_fit.h).
+  bool fit_to_display = false;
 };
 
 /// Size in pixels of what OpenGL draws into (larger than the window on high-DPI screens).
