@@ -23,6 +23,7 @@
 #include "engine/render/mesh.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
+#include "flight/camera_views.h"
 #include "flight/control_input.h"
 #include "flight/follow_target_camera.h"
 #include "gameplay/canvas_handler.h"
@@ -62,6 +63,10 @@ constexpr float kFarClip = 2200.0F;
 // The flight view sits behind and above the helicopter, looking a little down past it.
 constexpr Vec3 kFlightViewOffset{0.0F, 7.0F, -19.0F};
 constexpr float kFlightViewPitch = 13.0F;
+// The far chase the player can choose: back and up far enough to show the whole helicopter,
+// rotor disc and tail, from above, with more of the city around it.
+constexpr Vec3 kFarChaseOffset{0.0F, 16.0F, -26.0F};
+constexpr float kFarChasePitch = 26.0F;
 constexpr float kGarageFieldOfView = 45.0F;
 // Before the first flight the rig hovers over the spawn point, so the main menu shows the city.
 constexpr float kMenuViewHeight = 28.0F;
@@ -94,6 +99,10 @@ GameObject& build_camera_rig(World& world, const CityData& city) {
   view.transform().set_local_euler_angles({kFlightViewPitch, 0.0F, 0.0F});
   add_camera(view, city.sky, kFieldOfView);
   view.add_component<LimitRenderDistance>(kFlightViewLimits);
+  auto& views = rig.add_component<CameraViews>();
+  views.View = view;
+  views.FarChaseOffset = kFarChaseOffset;
+  views.FarChasePitch = kFarChasePitch;
   return rig;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "flight/heli_rotor_controller.h"
 #include "flight/control_input.h"
+#include "flight/player_settings.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ constexpr float kDescendPush = 0.1F;
 constexpr float kSidewaysPush = 0.75F;
 constexpr float kBoundaryPush = 10.0F;
 constexpr float kRollRate = 5.0F;
+constexpr float kPitchRate = 1.0F;
+// With auto-level on, a released pitch settles as fast as the roll does.
+constexpr float kLevelPitchRate = 5.0F;
 // The tail rotor turns at a tenth of the main rotor's speed; the sound's pitch is 1 at force 100.
 constexpr float kTailRotorDivisor = 10.0F;
 constexpr float kSoundPitchDivisor = 100.0F;
@@ -45,6 +49,10 @@ float recentre(float input, float dt) {
   if (input < 0.0F) return dt;
   return 0.0F;
 }
+
+// Auto-level moves a released stick input back at three units per second, stopping at 0.
+constexpr float kSettleRate = 3.0F;
+float settle(float input, float dt) { return -std::clamp(input, -kSettleRate * dt, kSettleRate * dt); }
 
 }  // namespace
 
@@ -62,13 +70,20 @@ void HelicopterController::start() {
   HelicopterModel = game_object().get_component<engine::RigidBody>();
   if (const engine::GameObject* spray = engine::child_of(Water.get(), 0)) ps = spray->get_component<engine::ParticleSystem>();
   OutOfBoundry = false;
+  PlayerSettings& settings = PlayerSettings::of(world());
+  apply_settings(settings);
+  settings.changed.add(*this, [this](const PlayerSettings& changed) { apply_settings(changed); });
 }
 
-// Throttle and stick inputs change also while the controls are off.
+// Throttle and stick inputs change also while the controls are off. The sensitivity scales how fast
+// a held stick action moves its input (the re-centring of a released one keeps its rate).
 void HelicopterController::OnKeyPressed(const std::vector<PressedKeyCode>& keys) {
   const float dt = step_length();
+  const float steer = dt * _sensitivity;
   float dx = recentre(hMove.x, dt);
   float dy = recentre(hMove.y, dt);
+  bool steered_x = false;
+  bool steered_y = false;
   for (const PressedKeyCode key : keys) {
     switch (key) {
       case PressedKeyCode::SpeedUpPressed:
@@ -80,16 +95,16 @@ void HelicopterController::OnKeyPressed(const std::vector<PressedKeyCode>& keys)
         break;
       // Stick actions overwrite the change, so the later of two opposite ones wins.
       case PressedKeyCode::ForwardPressed:
-        if (!IsOnGround) dy = dt;
-        break;
       case PressedKeyCode::BackPressed:
-        if (!IsOnGround) dy = -dt;
+        if (IsOnGround) break;
+        dy = key == PressedKeyCode::ForwardPressed ? steer : -steer;
+        steered_y = true;
         break;
       case PressedKeyCode::LeftPressed:
-        if (!IsOnGround) dx = -dt;
-        break;
       case PressedKeyCode::RightPressed:
-        if (!IsOnGround) dx = dt;
+        if (IsOnGround) break;
+        dx = key == PressedKeyCode::RightPressed ? steer : -steer;
+        steered_x = true;
         break;
       case PressedKeyCode::TurnLeftPressed:
         if (!IsOnGround) turn(-1.0F);
@@ -99,6 +114,10 @@ void HelicopterController::OnKeyPressed(const std::vector<PressedKeyCode>& keys)
         break;
     }
   }
+  // Auto-level: a released stick goes straight back to the centre, and a released pitch settles fast.
+  _levelPitch = _autoLevel && !steered_y;
+  if (_autoLevel && !steered_x) dx = settle(hMove.x, dt);
+  if (_levelPitch) dy = settle(hMove.y, dt);
   hMove.x = std::clamp(hMove.x + dx, -1.0F, 1.0F);
   hMove.y = std::clamp(hMove.y + dy, -1.0F, 1.0F);
 }
@@ -117,13 +136,17 @@ void HelicopterController::fixed_update() {
   const ControlSnapshot* collected = controls != nullptr ? controls->current_snapshot() : nullptr;
   const ControlSnapshot& input = collected != nullptr ? *collected : kNoInput;
   // Actions count also without a body and while the controls are off.
-  if (collected != nullptr) OnKeyPressed(input.actions);
+  if (collected != nullptr) OnKeyPressed(steering(input));
   engine::RigidBody* body = HelicopterModel.get();
   if (body == nullptr) return;
-  // Acts whatever the flight model's state: engine off, controls off or on the ground.
-  if (input.stick_pulled_back) body->add_relative_force(kStickBackPush);
+  // Acts whatever the flight model's state: engine off, controls off or on the ground. Inverted,
+  // the pull is a forward action instead.
+  if (input.stick_pulled_back && !_invertPitch) body->add_relative_force(kStickBackPush);
   sideways_push(input);
-  if (!EnableControls) return;
+  if (!EnableControls) {
+    _holding = false;
+    return;
+  }
   const float dt = step_length();
   move_step(dt);
   tilt_step(dt);
@@ -150,7 +173,8 @@ void HelicopterController::move_step(float dt) {
   engine::RigidBody& body = *HelicopterModel;
   const float turn_input =
       engine::lerp(hMove.x, hMove.x * (turnTiltForcePercent - std::fabs(hMove.y)), std::max(0.0F, hMove.y));
-  hTurn = engine::lerp(hTurn, TurnForce * turn_input, dt * TurnForce);
+  // The sensitivity scales the yaw the sideways stick asks for.
+  hTurn = engine::lerp(hTurn, TurnForce * turn_input * _sensitivity, dt * TurnForce);
   body.add_relative_torque(engine::Vec3{0.0F, hTurn * body.mass(), 0.0F});
   // Forward thrust only, never backward.
   body.add_relative_force(engine::Vec3{0.0F, 0.0F, std::max(0.0F, ForwardForce * hMove.y * body.mass())});
@@ -159,7 +183,7 @@ void HelicopterController::move_step(float dt) {
 // Pitch and roll are set from the stick, not simulated; only the yaw comes from the physics.
 void HelicopterController::tilt_step(float dt) {
   hTilt.x = engine::lerp(hTilt.x, hMove.x * TurnTiltForce, dt * kRollRate);
-  hTilt.y = engine::lerp(hTilt.y, hMove.y * ForwardTiltForce, dt);
+  hTilt.y = engine::lerp(hTilt.y, hMove.y * ForwardTiltForce, dt * (_levelPitch ? kLevelPitchRate : kPitchRate));
   const float yaw = transform().local_euler_angles().y;
   transform().set_local_rotation(engine::euler(hTilt.y, yaw, -hTilt.x));
 }
@@ -182,6 +206,7 @@ void HelicopterController::lift_step(float dt, const ControlSnapshot& input) {
   }
 
   if (vertical == 1.0F || up_button) {
+    _holding = false;
     EngineForce(_engineForce + dt * kClimbShare * MaxEngineForce);
     if (_takeOff) {
       const float height = transform().position().y;
@@ -189,10 +214,12 @@ void HelicopterController::lift_step(float dt, const ControlSnapshot& input) {
       body.add_force(engine::Vec3{0.0F, sink + _engineForce, 0.0F});
     }
   } else if (vertical == -1.0F || down_button) {
+    _holding = false;
     EngineForce(_engineForce - dt * kDescendShare * MaxEngineForce);
     if (_takeOff) body.add_force(engine::Vec3{0.0F, -_engineForce * kDescendPush, 0.0F});
   } else if (_takeOff) {
     body.add_force(engine::Vec3{0.0F, body.mass() * kHoverLift, 0.0F});
+    if (_hoverHold) hold_height(body);
   }
 
   if (_engineForce <= 0.0F) EngineForce(0.0F);
@@ -202,5 +229,6 @@ void HelicopterController::lift_step(float dt, const ControlSnapshot& input) {
 void HelicopterController::turn(float sign) {
   engine::RigidBody* body = HelicopterModel.get();
   if (body == nullptr) return;
-  body->add_relative_torque(engine::Vec3{0.0F, sign * (turnForcePercent - std::fabs(hMove.y)) * body->mass(), 0.0F});
+  const float torque = sign * (turnForcePercent - std::fabs(hMove.y)) * _sensitivity;
+  body->add_relative_torque(engine::Vec3{0.0F, torque * body->mass(), 0.0F});
 }

@@ -6,6 +6,16 @@
 // a boundary volume the helicopter is pushed back along its heading.
 //
 // Every force here is continuous and mass-dependent. `dt` is the physics step length.
+//
+// The player's settings tune it (helicopter_assists.cpp), read at start and on every change:
+// - sensitivity s: a held stick action moves its input s times as fast, and the yaw (turn actions
+//   and the yaw the sideways stick asks for) is s times as strong; climb, descend and the
+//   re-centring of a released stick keep their rates;
+// - invert pitch: forward and back actions swap, and a pulled-back joystick is a forward action;
+// - hover hold: with neither climb nor descend held, the climb or descent is braked and the height
+//   where it stopped is held, by a force added to the hover lift;
+// - auto-level: a released stick goes straight back to the centre and the pitch settles fast.
+// At their defaults (100 %, off, off, off) the flight is exactly the one above.
 
 #include <string>
 #include <unordered_map>
@@ -24,6 +34,7 @@
 class ControlInput;
 class HeliRotorController;
 class HelicopterEvents;
+class PlayerSettings;
 struct ControlSnapshot;
 
 class HelicopterController final : public engine::Component {
@@ -131,6 +142,12 @@ class HelicopterController final : public engine::Component {
 
  private:
   [[nodiscard]] float step_length() const;
+  // ---- Player settings (helicopter_assists.cpp) ----
+  void apply_settings(const PlayerSettings& settings);
+  /// The step's actions as the flight reads them: with invert pitch, forward and back swapped.
+  [[nodiscard]] const std::vector<PressedKeyCode>& steering(const ControlSnapshot& input);
+  /// Hover hold: brakes the climb or descent, then holds the height where it stopped.
+  void hold_height(engine::RigidBody& body);
   void sideways_push(const ControlSnapshot& input);
   void move_step(float dt);
   void tilt_step(float dt);
@@ -155,6 +172,18 @@ class HelicopterController final : public engine::Component {
   float _engineForce = 0.0F;
   engine::Vec3 _lastPos{0.0F};
   bool _takeOff = false;
+  // The player's settings as they stand.
+  float _sensitivity = 1.0F;
+  bool _invertPitch = false;
+  bool _hoverHold = false;
+  bool _autoLevel = false;
+  /// The actions with forward and back swapped (invert pitch), rebuilt every step.
+  std::vector<PressedKeyCode> _inverted;
+  /// Auto-level: no pitch action was held in this step.
+  bool _levelPitch = false;
+  /// Hover hold: the height to keep, once the climb or descent has been braked.
+  bool _holding = false;
+  float _holdHeight = 0.0F;
   /// Colliders of the volumes and solids the airframe overlaps now, with the number of its own
   /// colliders in each.
   std::unordered_map<const engine::Collider*, int> overlaps_;

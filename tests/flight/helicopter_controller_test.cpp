@@ -18,28 +18,7 @@ using engine::Vec3;
 constexpr float kDt = 0.02F;
 constexpr float kMass = support::kHeliMass;
 
-// One helicopter floating in the air, started, with no step of its own taken yet.
-struct Flying {
-  support::Flight flight;
-  engine::GameObject& object;
-  HelicopterController& heli;
-  engine::RigidBody& body;
-
-  explicit Flying(bool controls = true, Vec3 at = Vec3{0, 50, 0})
-      : object(flight.world.instantiate(support::helicopter("Heli", controls), at)),
-        heli(*object.get_component<HelicopterController>()),
-        body(*object.get_component<engine::RigidBody>()) {
-    // Starts everything; with the engine at 0 and no input nothing moves.
-    flight.frame();
-    heli.IsOnGround = false;
-  }
-  /// The velocity change of the next physics step: the step's forces over mass times dt.
-  Vec3 step() {
-    const Vec3 before = body.velocity();
-    flight.frame();
-    return body.velocity() - before;
-  }
-};
+using support::Flying;
 
 TEST(HelicopterController, EngineForceSetterDrivesRotorsAndSoundButDoesNotClamp) {
   struct Case {

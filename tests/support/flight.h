@@ -104,4 +104,27 @@ struct Flight {
   void point_stick(engine::Vec2 v) { point(stick, v); }
 };
 
+/// One test helicopter floating in the air, started, with no step of its own taken yet.
+struct Flying {
+  Flight flight;
+  engine::GameObject& object;
+  HelicopterController& heli;
+  engine::RigidBody& body;
+
+  explicit Flying(bool controls = true, engine::Vec3 at = engine::Vec3{0, 50, 0})
+      : object(flight.world.instantiate(helicopter("Heli", controls), at)),
+        heli(*object.get_component<HelicopterController>()),
+        body(*object.get_component<engine::RigidBody>()) {
+    // Starts everything; with the engine at 0 and no input nothing moves.
+    flight.frame();
+    heli.IsOnGround = false;
+  }
+  /// The velocity change of the next physics step: the step's forces over mass times dt.
+  engine::Vec3 step() {
+    const engine::Vec3 before = body.velocity();
+    flight.frame();
+    return body.velocity() - before;
+  }
+};
+
 }  // namespace support
