@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -55,6 +56,9 @@ std::string scripted_part(const InputFrame& f) {
   }
   if (f.screen_size) out += " s" + at(*f.screen_size);
   for (const std::string& c : f.commands) out += " c" + c;
+  out += " pad " + f.pad_buttons.to_string() + (f.pad_connected ? " on " : " off ") + std::to_string(f.right_stick.x) +
+         " " + std::to_string(f.right_stick.y) + " " + std::to_string(f.left_trigger) + " " +
+         std::to_string(f.right_trigger);
   return out;
 }
 
@@ -77,7 +81,7 @@ TEST(InputRecorder, ARecordingReplaysTheSameFrames) {
   frames[3].set_key(Key::left, true);
   for (int i = 3; i < 9; ++i) frames[i].set_axis(Axis::horizontal, -0.123456789F);
   frames[5].set_axis(Axis::mouse_x, 25000.0F);  // beyond what a script may hold: clamped
-  frames[4].pointer_events = {named(PointerAction::click, "Panel/Play Button")};
+  frames[4].pointer_events.push_back(named(PointerAction::click, "Panel/Play Button"));
   frames[6].pointer_events = {named(PointerAction::down, "Fire"), named(PointerAction::click, "Odd # name")};
   frames[8].pointer_events = {named(PointerAction::up, "Fire")};
   frames[8].commands = {"ad fill banner"};
@@ -95,6 +99,37 @@ TEST(InputRecorder, ARecordingReplaysTheSameFrames) {
 
   const engine::ScriptCommand ad{"ad", [](std::string_view) { return std::optional<std::string>{}; }};
   engine::ScriptParseResult parsed = engine::parse_input_script(text.str(), {ad});
+  ASSERT_TRUE(parsed.ok()) << parsed.errors.front().to_string() << "\n" << text.str();
+  engine::ScriptInputBackend replay(std::move(parsed.script));
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    InputFrame f;
+    replay.poll(f, 0.02 * static_cast<double>(i));
+    EXPECT_EQ(scripted_part(f), scripted_part(expected[i])) << text.str();
+  }
+  EXPECT_TRUE(replay.finished());
+}
+
+TEST(InputRecorder, AGamepadRunReplaysTheSameFrames) {
+  using engine::GamepadButton;
+  // A pad plugged in, buttons held and tapped, the right stick and both triggers moved, then
+  // pulled out; a value beyond the script's limits is clamped, one that is not a number rests.
+  std::vector<InputFrame> frames(10);
+  for (int i = 1; i < 8; ++i) frames[i].pad_connected = true;
+  for (int i = 2; i < 6; ++i) frames[i].set_pad_button(GamepadButton::left_shoulder, true);
+  frames[3].set_pad_button(GamepadButton::a, true);
+  for (int i = 3; i < 7; ++i) frames[i].right_stick = engine::Vec2{-0.987654321F, 0.5F};
+  frames[5].right_stick = engine::Vec2{1.5F, std::numeric_limits<float>::quiet_NaN()};
+  for (int i = 4; i < 8; ++i) frames[i].left_trigger = 0.333333333F;
+  frames[6].right_trigger = 1.0F;
+  std::vector<InputFrame> expected = frames;
+  expected[5].right_stick = engine::Vec2{1.0F, 0.0F};
+
+  std::ostringstream text;
+  engine::InputRecorder recorder(text);
+  for (std::size_t i = 0; i < frames.size(); ++i) recorder.record(frames[i], 0.02 * static_cast<double>(i));
+  ASSERT_TRUE(recorder.finish());
+  engine::ScriptParseResult parsed = engine::parse_input_script(text.str());
   ASSERT_TRUE(parsed.ok()) << parsed.errors.front().to_string() << "\n" << text.str();
   engine::ScriptInputBackend replay(std::move(parsed.script));
   for (std::size_t i = 0; i < frames.size(); ++i) {
