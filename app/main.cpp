@@ -12,6 +12,7 @@
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
 #include "engine/input/input_recorder.h"
+#include "flight/player_settings.h"
 #include "headless.h"
 #include "options.h"
 #include "platform/desktop_ad_sdk.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     std::cerr << "rotorcity: " << scenes.error() << "\n";
     return 2;
   }
+
+  for (const auto& [setting, value] : options.settings) PlayerSettings::of(world).set(setting, value);
 
   // The advertising SDK belongs to the platform: there for every scene, before any starts.
   platform::DesktopAdSdk::install(world);

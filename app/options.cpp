@@ -12,6 +12,7 @@
 namespace app {
 namespace {
 
+// Options that may be given once; --set may repeat, one setting each.
 constexpr std::array<std::string_view, 14> kOptionNames = {
     "--headless", "--dump-state", "--fullscreen", "--help",   "-h",       "--scene",      "--script",
     "--data-dir", "--screenshot", "--seconds",    "--frames", "--size",   "--stats-every", "--record"};
@@ -29,13 +30,35 @@ bool to_int(const std::string& s, int& out) {
   return ec == std::errc{} && end == s.data() + s.size();
 }
 
+/// "Settings.Graphics=0" as a setting and a value in its range; empty `error` on success.
+std::pair<Setting, int> to_setting(const std::string& s, std::string& error) {
+  const auto equals = s.find('=');
+  const std::string key = s.substr(0, equals);
+  for (std::size_t i = 0; i < kSettingCount; ++i) {
+    const auto setting = static_cast<Setting>(i);
+    const SettingInfo& info = setting_info(setting);
+    if (info.key != key) continue;
+    int value = 0;
+    if (equals == std::string::npos || !to_int(s.substr(equals + 1), value) || value < info.min || value > info.max) {
+      error = "--set " + key + " needs a whole number from " + std::to_string(info.min) + " to " +
+              std::to_string(info.max);
+    }
+    return {setting, value};
+  }
+  error = "--set needs KEY=VALUE with a settings key such as Settings.Graphics, got " + engine::quoted_for_log(s);
+  return {};
+}
+
 }  // namespace
 
 std::string usage() {
   return "usage: rotorcity [--scene NAME] [--data-dir DIR] [--fullscreen] [--size WxH] [--record FILE]\n"
+
          "       rotorcity --headless [--scene NAME] [--seconds S] [--script FILE] [--data-dir DIR] "
          "[--dump-state] [--stats-every S] [--record FILE]\n"
-         "       rotorcity --screenshot FILE [--frames N] [--scene NAME] [--script FILE] [--data-dir DIR]\n";
+         "       rotorcity --screenshot FILE [--frames N] [--scene NAME] [--script FILE] [--data-dir DIR]\n"
+         "Each form also takes --set KEY=VALUE, repeatable: a player setting such as Settings.Graphics=0\n"
+         "(the low preset), taken and stored as the settings screen would.\n";
 }
 
 namespace {
@@ -80,6 +103,9 @@ ParseResult parse(const std::vector<std::string>& args) {
     } else if (a == "--script") {
       if (!value(v)) return r;
       o.script = v;
+    } else if (a == "--set") {
+      if (!value(v)) return r;
+      o.settings.push_back(to_setting(v, r.error));
     } else if (a == "--record") {
       if (!value(v)) return r;
       o.record = v;

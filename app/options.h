@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/result.h"
+#include "flight/player_settings.h"
 
 namespace app {
 
@@ -29,6 +31,9 @@ struct Options {
   /// --size was given: the window takes it as it is, not fitted to the display.
   bool size_given = false;
   bool help = false;
+  /// --set KEY=VALUE (may repeat): player settings taken before the first scene, as the settings
+  /// screen would take them (and so stored).
+  std::vector<std::pair<Setting, int>> settings;
 };
 
 /// The options, or what is wrong with the command line.

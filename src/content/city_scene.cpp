@@ -31,6 +31,7 @@
 #include "platform/path_follower.h"
 #include "platform/waypoints.h"
 #include "render/frame_count.h"
+#include "render/graphics_quality.h"
 #include "render/limit_render_distance.h"
 #include "render/mirror_reflection.h"
 
@@ -197,10 +198,11 @@ void build_garage(World& world, const HelicopterKit& kit, const CityContent& con
 // ---- Water ----
 
 /// The harbour mirrors the flight view; the tuning overlay (hidden, F3 shows it) tunes the
-/// water and the sun.
-void wire_water(World& world, const CityWorld& city, GameObject& flight_view) {
+/// water and the sun. The player's graphics preset, on the camera rig, then applies to both.
+void wire_water(World& world, const CityWorld& city, GameObject& rig, GameObject& flight_view) {
   auto* mirror = city.water_surface->get_component<MirrorReflection>();
   mirror->cam = flight_view.get_component<engine::Camera>();
+  rig.add_component<GraphicsQuality>();
   GameObject& tuning = world.create_object("Tuning Overlay");
   auto& overlay = tuning.add_component<FrameCount>();
   overlay.directLight = city.sun->get_component<engine::Light>();
@@ -252,7 +254,7 @@ void build_city_scene(World& world, const CityContent& content) {
   build_garage(world, kit, content, controller);
   GameObject& rig = build_camera_rig(world, content.city);
   controller.MainCamera = rig;
-  wire_water(world, city, rig.transform().child(0).game_object());
+  wire_water(world, city, rig, rig.transform().child(0).game_object());
   GameObject& spawn = world.create_object("position_to_creat");
   const Vec2 first = content.city.markers.front().spawn_point();
   spawn.transform().set_position({first.x, 0.0F, first.y});

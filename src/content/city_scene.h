@@ -8,7 +8,8 @@
 // Objects of the scene by name:
 //   GameController     carries canvas_handler
 //   City               the static world (see city_builder.h)
-//   MainCamera         the flight camera rig: FollowTargetCamera and the controller's sounds;
+//   MainCamera         the flight camera rig: FollowTargetCamera, the controller's sounds and the
+//                      graphics preset (GraphicsQuality);
 //                      child 0 "FlightView" is the camera (tagged "MainCamera")
 //   position_to_creat  the spawn marker
 //   Garage             the hangar: floor, walls, podium, the camera's path; "Displays" holds the

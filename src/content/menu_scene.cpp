@@ -17,6 +17,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "menu/main_menu_handler.h"
+#include "render/graphics_quality.h"
 
 namespace content {
 namespace {
@@ -105,6 +106,7 @@ MainMenu_handler& build_camera(World& world, const MenuStage& stage) {
   camera.set_field_of_view(kFieldOfView);
   camera.set_far_clip(kFarClip);
   apply_sky(rig, stage.sky);
+  rig.add_component<GraphicsQuality>();
   rig.add_component<engine::AudioSource>();
   auto& menu = rig.add_component<MainMenu_handler>();
   menu.button_sound = sound_clip(Sound::click);

@@ -56,7 +56,10 @@ void MirrorReflection::late_update() {
   if (!oceanMaterial) return;
   set_level_of_detail(enableMirrorReflection);
   oceanMaterial->set_float("_Alpha", alpha);
-  if (!enableMirrorReflection) return;
+  if (!enableMirrorReflection) {
+    pause_reflection_camera();
+    return;
+  }
   if (!cam) cam = world().render().main_camera();
   if (!cam) return;
 
@@ -66,6 +69,7 @@ void MirrorReflection::late_update() {
   if (glm::dot(n, cam->transform().position()) + plane.w <= kMinHeightAbovePlane) {
     // At or under the plane there is nothing to mirror: this frame the surface shows none.
     set_level_of_detail(false);
+    pause_reflection_camera();
     return;
   }
   reflect(*cam, p, n, plane);
@@ -101,6 +105,16 @@ void MirrorReflection::reflect(Camera& viewer, const Vec3& p, const Vec3& n, con
                             bias * viewer.projection_matrix() * viewer.world_to_camera_matrix() * unscale);
 }
 
+void MirrorReflection::pause_reflection_camera() {
+  if (Camera* reflection = m_ReflectionCamera.get()) reflection->set_enabled(false);
+}
+
+void MirrorReflection::set_texture_size(int size) {
+  m_TextureSize = size;
+  std::unique_ptr<engine::RenderTexture>& texture = shared(world()).texture;
+  if (texture && texture->width() != size) texture.reset();
+}
+
 engine::RenderTexture& MirrorReflection::reflection_texture() {
   std::unique_ptr<engine::RenderTexture>& texture = shared(world()).texture;
   if (!texture) {
@@ -122,6 +136,7 @@ Camera& MirrorReflection::CreateMirrorObjects(Camera& currentCamera) {
     m_ReflectionCamera = &camera;
   }
   Camera& reflection = *m_ReflectionCamera;
+  reflection.set_enabled(true);
   reflection.set_depth(currentCamera.depth() - 1.0F);
   reflection.set_field_of_view(currentCamera.field_of_view());
   reflection.transform().set_position_and_rotation(transform().position(), transform().rotation());

@@ -10,6 +10,9 @@
 // without, plus 50 while `alpha` < 1 (see-through).
 //
 // Layer 4 ("Water") never shows in a reflection: the surface must not reflect itself.
+//
+// While there is nothing to reflect (reflections off, the viewer at or under the plane) the
+// reflection camera is kept but switched off, so it costs no draw.
 
 #include <memory>
 #include <string_view>
@@ -46,6 +49,10 @@ class MirrorReflection : public engine::Component {
   void late_update() override;
   void on_disable() override;
 
+  /// A new size for the reflection texture; a shared texture of another size is dropped and made
+  /// again at this size before the next draw.
+  void set_texture_size(int size);
+
   // Width and height of the reflection texture in pixels.
   int m_TextureSize = 512;
   // How far the reflection plane is pushed along the surface normal.
@@ -78,6 +85,8 @@ class MirrorReflection : public engine::Component {
   /// (through the surface point `p` with normal `n`), and the surface's shader properties.
   void reflect(engine::Camera& viewer, const engine::Vec3& p, const engine::Vec3& n, const engine::Vec4& plane);
   void set_level_of_detail(bool reflection);
+  /// Keeps the reflection camera, if any, from drawing until reflections are wanted again.
+  void pause_reflection_camera();
 };
 
 class ReflectionCameraControl : public engine::Component {

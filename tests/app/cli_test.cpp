@@ -107,6 +107,11 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
       {"stats without a headless run", "--stats-every 10", "", "--stats-every needs --headless"},
       {"a screenshot without a window", "--headless --screenshot " + (data / "x.png").string(), "",
        "--screenshot needs a window and cannot be used with --headless"},
+      {"a setting out of range", "--headless --set Settings.Graphics=3", "",
+       "--set Settings.Graphics needs a whole number from 0 to 2"},
+      {"a setting without a value", "--headless --set Settings.Graphics", "",
+       "--set Settings.Graphics needs a whole number from 0 to 2"},
+      {"no such setting", "--headless --set Cash=99999", "", "--set needs KEY=VALUE with a settings key"},
       {"unknown scene", "--headless --scene Nowhere" + dir, "", "no scene named \"Nowhere\""},
       {"bad script", "--headless --scene Test --script " + bad + dir, "", "line 2"},
       {"an axis beyond any device", "--headless --scene Test --script " + wild_axis + dir, "",
@@ -131,6 +136,20 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
   }
   EXPECT_FALSE(fs::exists(data / "x.png"));
+}
+
+TEST(CliTest, SettingsFromTheCommandLineAreTakenAndKept) {
+  const support::TempDir data{"rotorcity-cli"};
+  const std::string dir = " --data-dir " + data.path().string() + " --dump-state";
+  const RunResult run =
+      rotorcity("--headless --scene Test --seconds 0.1 --set Settings.Graphics=0 --set Settings.Sensitivity=150" + dir);
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(nlohmann::json::parse(last_line(run.out))["store"]["Settings.Graphics"], 0);
+  const RunResult later = rotorcity("--headless --scene Test --seconds 0.1" + dir);
+  ASSERT_EQ(later.exit_code, 0) << later.out;
+  const nlohmann::json store = nlohmann::json::parse(last_line(later.out))["store"];
+  EXPECT_EQ(store["Settings.Graphics"], 0);
+  EXPECT_EQ(store["Settings.Sensitivity"], 150);
 }
 
 TEST(CliTest, NamesFromAScriptReachTheLogEscaped) {

@@ -7,7 +7,10 @@
 
 #include "content/menu_scene.h"
 #include "engine/core/scenes.h"
+#include "engine/render/render_system.h"
+#include "flight/player_settings.h"
 #include "menu/main_menu_handler.h"
+#include "render/graphics_quality.h"
 #include "support/paths.h"
 #include "support/real_city.h"
 
@@ -24,6 +27,19 @@ class MenuSceneTest : public ::testing::Test {
   }
   RealCity game;
 };
+
+TEST(MenuScenePresetTest, TheStoredGraphicsPresetHoldsFromTheMenusLoadAndAChangeActsAtOnce) {
+  RealCity game;
+  game.world.store().set_int(setting_info(Setting::graphics).key, static_cast<int>(GraphicsPreset::low));
+  game.load_game();
+  const engine::RenderQuality& quality = game.world.render().quality();
+  EXPECT_EQ(quality.particle_budget, graphics_level(GraphicsPreset::low).quality.particle_budget);
+  EXPECT_EQ(quality.layer_distance_scale, graphics_level(GraphicsPreset::low).quality.layer_distance_scale);
+  game.frame();
+  ASSERT_TRUE(PlayerSettings::of(game.world).set(Setting::graphics, static_cast<int>(GraphicsPreset::high)));
+  EXPECT_EQ(quality.particle_budget, engine::RenderQuality::kNoParticleBudget);
+  EXPECT_EQ(quality.layer_distance_scale, 1.0F);
+}
 
 TEST_F(MenuSceneTest, OpensWithTheSplashThenTheShopAtFullScore) {
   EXPECT_EQ(game.world.scenes().active_name(), "Menu");

@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/core/game_object.h"
 #include "engine/render/particles.h"
+#include "engine/render/render_system.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 
@@ -41,6 +42,32 @@ TEST(Particles, EmitsAtTheRateOverTime) {
     w.run_seconds(c.seconds);
     EXPECT_EQ(ps.particle_count(), c.expected);
   }
+}
+
+TEST(Particles, TheWorldsBudgetCapsEverySystemAtOnce) {
+  World w;
+  ParticleSettings s = long_lived(1000.0F);
+  s.max_particles = 300;
+  ParticleSystem& spray = make_emitter(w, s);
+  ParticleSystem& flames = make_emitter(w, long_lived(50.0F), "Flames");
+  w.run_seconds(1.0F);
+  ASSERT_EQ(spray.particle_count(), 300);
+  ASSERT_EQ(flames.particle_count(), 50);
+
+  w.render().set_quality({1.0F, 40});
+  // Held from the next frame, also against one-shot bursts; the budget is per system.
+  w.step_frame(0.02F);
+  EXPECT_EQ(spray.particle_count(), 40);
+  EXPECT_EQ(flames.particle_count(), 40);
+  spray.emit(10);
+  EXPECT_EQ(spray.particle_count(), 40);
+  EXPECT_EQ(spray.live_limit(), 40);
+
+  // A budget above a system's own maximum leaves the maximum in charge.
+  w.render().set_quality({1.0F, 5000});
+  w.run_seconds(1.0F);
+  EXPECT_EQ(spray.particle_count(), 300);
+  EXPECT_EQ(flames.particle_count(), 90);
 }
 
 TEST(Particles, StopPlayAndOneShotCycle) {

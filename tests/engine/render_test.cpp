@@ -181,6 +181,36 @@ TEST_F(RenderTest, CullingMaskAndLayerDistancesChooseWhoGetsWillRender) {
   }
 }
 
+TEST_F(RenderTest, TheQualityScaleShortensEveryLayersDistanceAndTheFarOne) {
+  struct Case {
+    float scale;
+    float z;
+    int layer;
+    bool expected;
+  };
+  // Layer 8 ends at 50 units, the rest at the far clip, 1000; the box reaches 0.5 towards the camera.
+  const Case cases[] = {{1.0F, 50.3F, 8, true},  {0.5F, 25.3F, 8, true},  {0.5F, 26.0F, 8, false},
+                        {1.0F, 999.0F, 0, true}, {0.5F, 499.0F, 0, true}, {0.5F, 501.0F, 0, false},
+                        {2.0F, 90.0F, 8, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scale << " at " << c.z << " on " << c.layer);
+    World w;
+    auto& cam = w.create_object("Cam").add_component<Camera>();
+    std::array<float, kLayerCount> limits{};
+    limits[8] = 50.0F;
+    cam.set_layer_cull_distances(limits);
+    w.render().set_quality({c.scale, RenderQuality::kNoParticleBudget});
+    GameObject& o = w.create_object("Thing");
+    o.transform().set_position({0.0F, 0.0F, c.z});
+    o.set_layer(c.layer);
+    o.add_component<MeshFilter>(std::make_shared<Mesh>(MeshKind::box));
+    const auto& r = o.add_component<MeshRenderer>();
+    EXPECT_EQ(cam.sees(c.layer, r.bounds()), c.expected);
+    // The camera's own table stays as it was set.
+    EXPECT_EQ(cam.layer_cull_distances()[8], 50.0F);
+  }
+}
+
 TEST_F(RenderTest, DisabledRendererOrInactiveObjectGetsNoWillRender) {
   make_camera("Cam", 0.0F);
   GameObject& a = make_shown("A", Vec3{0.0F, 0.0F, 5.0F});

@@ -20,11 +20,14 @@
 #include "engine/ui/ui_widgets.h"
 #include "engine/render/particles.h"
 #include "flight/helicopter_controller.h"
+#include "flight/player_settings.h"
 #include "gameplay/attachment.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/unfreeze_manager.h"
 #include "gameplay/unfreeze_on_collision.h"
 #include "gameplay/wings_rotator.h"
+#include "render/graphics_quality.h"
+#include "render/mirror_reflection.h"
 #include "support/compare.h"
 #include "support/real_city.h"
 #include "test_pilot.h"
@@ -371,6 +374,29 @@ TEST_F(MissionsTest, TheSprayDampsTheFlamesThenPutsTheFiresOutOneByOne) {
   ASSERT_TRUE(city.shown("M_complete_Panel"));
   EXPECT_FALSE(damped) << "the same helicopter's spray has no damping left";
   EXPECT_EQ(city.stored("Cash"), 1300);
+}
+
+// The low graphics preset caps every particle system, the spray too; fewer drops still reach
+// the fires, and the mission is won as on high.
+class MissionsLowGraphicsTest : public MissionsTest {
+ protected:
+  void SetUp() override {
+    city.world.store().set_int(setting_info(Setting::graphics).key, static_cast<int>(GraphicsPreset::low));
+    MissionsTest::SetUp();
+  }
+};
+
+TEST_F(MissionsLowGraphicsTest, TheSprayStillPutsTheFiresOut) {
+  take_mission(11);
+  const engine::ParticleSystem& spray = *heli().ps;
+  int most_drops = 0;
+  play(spray_all_fires(11), [&] { most_drops = std::max(most_drops, spray.particle_count()); });
+  ASSERT_TRUE(city.shown("M_complete_Panel"));
+  EXPECT_EQ(flames_of(city.world, 11).size(), 1U);
+  EXPECT_EQ(city.stored("Cash"), 700);
+  EXPECT_EQ(most_drops, graphics_level(GraphicsPreset::low).quality.particle_budget);
+  EXPECT_EQ(MirrorReflection::instance(city.world)->m_ReflectionCamera.get(), nullptr)
+      << "the harbour never draws a reflection";
 }
 
 TEST_F(MissionsTest, MissionFifteenFailsWhenItsTimerHelicopterEndsItsRound) {

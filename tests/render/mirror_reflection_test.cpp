@@ -320,6 +320,55 @@ TEST_F(MirrorReflectionTest, ReflectionsOffKeepTheCameraButStopItsUpdates) {
   EXPECT_EQ(engine::row(after, 3), engine::row(before, 3));
 }
 
+// With nothing to reflect the kept reflection camera draws nothing; it draws again, into the
+// texture and before the viewer, once there is.
+TEST_F(MirrorReflectionTest, TheReflectionCameraDrawsNothingWhileThereIsNothingToReflect) {
+  struct Case {
+    const char* name;
+    bool reflections;
+    float viewer_height;
+  };
+  RecordingBackend backend;
+  t.world.render().set_backend(&backend);
+  t.frame();
+  const std::string reflection_name = reflection().game_object().name();
+  for (const Case& c : {Case{"reflections off", false, 10.0F}, Case{"viewer under the plane", true, -2.0F}}) {
+    SCOPED_TRACE(c.name);
+    mirror->enableMirrorReflection = c.reflections;
+    camera->transform().set_position({0.0F, c.viewer_height, 0.0F});
+    backend.draws.clear();
+    t.frames(3);
+    ASSERT_EQ(backend.draws.size(), 3U);
+    for (const Draw& d : backend.draws) EXPECT_EQ(d.camera, "View");
+    ASSERT_NE(mirror->m_ReflectionCamera.get(), nullptr);
+    EXPECT_FALSE(reflection().enabled());
+
+    mirror->enableMirrorReflection = true;
+    camera->transform().set_position({0.0F, 10.0F, 0.0F});
+    backend.draws.clear();
+    t.frame();
+    ASSERT_EQ(backend.draws.size(), 2U);
+    EXPECT_EQ(backend.draws[0].camera, reflection_name);
+    EXPECT_TRUE(backend.draws[0].into_texture);
+  }
+  t.world.render().set_backend(nullptr);
+}
+
+TEST_F(MirrorReflectionTest, ANewTextureSizeRemakesTheSharedTextureOnlyWhenItDiffers) {
+  t.frame();
+  engine::Ref<engine::RenderTexture> first(MirrorReflection::shared_texture(t.world));
+  mirror->set_texture_size(512);
+  EXPECT_EQ(MirrorReflection::shared_texture(t.world), first.get());
+  mirror->set_texture_size(256);
+  EXPECT_FALSE(first);
+  t.frame();
+  engine::RenderTexture* again = MirrorReflection::shared_texture(t.world);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->width(), 256);
+  EXPECT_EQ(material->get_render_texture("_ReflectionTex"), again);
+  EXPECT_EQ(reflection().target_texture(), again);
+}
+
 TEST_F(MirrorReflectionTest, CopiesTheViewersSettingsAndSky) {
   camera->set_far_clip(800.0F);
   camera->set_near_clip(0.5F);

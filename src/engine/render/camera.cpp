@@ -38,8 +38,10 @@ CullingTest::CullingTest(const Camera& camera)
       mask_(camera.culling_mask()),
       limits_(camera.layer_cull_distances()),
       spherical_(camera.layer_cull_spherical()) {
+  const float scale = camera.world().render().quality().layer_distance_scale;
   for (float& limit : limits_) {
     if (limit <= 0.0F) limit = camera.far_clip();
+    limit *= scale;
   }
 }
 

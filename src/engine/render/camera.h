@@ -44,7 +44,7 @@ class CullingTest {
   /// The layer is in the camera's culling mask.
   [[nodiscard]] bool includes(int layer) const;
   /// Included, and the box is no farther than the layer's distance (or the far clip distance
-  /// for layers without one). No frustum test.
+  /// for layers without one), times the world's RenderQuality scale. No frustum test.
   [[nodiscard]] bool passes(int layer, const Bounds& bounds) const;
 
  private:

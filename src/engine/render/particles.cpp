@@ -63,8 +63,12 @@ Vec3 ParticleSystem::world_position(const Particle& p) const {
   return multiply_point3x4(simulation_to_world(), p.position);
 }
 
+int ParticleSystem::live_limit() const {
+  return std::max(0, std::min(settings_.max_particles, world().render().quality().particle_budget));
+}
+
 void ParticleSystem::spawn_one(const Space& s) {
-  if (particle_count() >= settings_.max_particles) return;
+  if (particle_count() >= live_limit()) return;
   const float phi = 2.0F * std::numbers::pi_v<float> * random01();
   Vec3 local{0.0F};
   Vec3 dir = kForward;
@@ -98,13 +102,15 @@ void ParticleSystem::simulate(float dt) {
     if (p.age >= p.lifetime || !move(p, dt, s, hits)) continue;
     particles_[kept++] = p;
   }
-  particles_.resize(kept);
+  // A budget lowered meanwhile holds from this frame on, not once the extra particles die.
+  const int limit = live_limit();
+  particles_.resize(std::min(kept, static_cast<std::size_t>(limit)));
   if (playing_) {
     emit_due_ += static_cast<double>(settings_.emission_rate) * dt;
     // A hair of slack so that, say, 50 frames of 0.2 particles give 10, not 9.
     const double whole = std::floor(emit_due_ + 1e-4);
     emit_due_ = std::max(0.0, emit_due_ - whole);
-    const double room = std::max(0, settings_.max_particles - particle_count());
+    const double room = std::max(0, limit - particle_count());
     for (int i = 0; i < static_cast<int>(std::min(whole, room)); ++i) spawn_one(s);
     if (!settings_.loop) {
       cycle_time_ += dt;

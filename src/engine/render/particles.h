@@ -40,7 +40,7 @@ struct ParticleSettings {
   Vec4 start_color{1.0F};
   /// Multiple of the physics world's gravity pulling on the particles.
   float gravity_modifier = 0.0F;
-  /// Particles beyond this many are not emitted.
+  /// Particles beyond this many are not emitted (nor beyond the world's particle budget).
   int max_particles = 1000;
   /// Particles per second while playing.
   float emission_rate = 10.0F;
@@ -100,6 +100,8 @@ class ParticleSystem : public Component {
 
   [[nodiscard]] const std::vector<Particle>& particles() const { return particles_; }
   [[nodiscard]] int particle_count() const { return static_cast<int>(particles_.size()); }
+  /// The most particles that may live now: `max_particles`, or the world's budget if lower.
+  [[nodiscard]] int live_limit() const;
   /// From the simulation space to the world (identity in world space).
   [[nodiscard]] Mat4 simulation_to_world() const;
   [[nodiscard]] Vec3 world_position(const Particle& p) const;

@@ -19,6 +19,7 @@
 // MeshRenderer::is_visible), so a headless frame costs nothing for renderers.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,18 @@ class World;
 struct ScreenSize {
   int width = 0;
   int height = 0;
+};
+
+/// Cheaper frames for slower machines, obeyed by every camera and particle system of the world.
+/// The defaults change nothing.
+struct RenderQuality {
+  static constexpr int kNoParticleBudget = std::numeric_limits<int>::max();
+
+  /// Multiplies each camera's layer distances (the far clip distance for layers without one) in
+  /// culling; the far plane itself stays.
+  float layer_distance_scale = 1.0F;
+  /// No particle system keeps more live particles than this (nor its own maximum), headless too.
+  int particle_budget = kNoParticleBudget;
 };
 
 /// A renderer that a camera draws this time.
@@ -131,6 +144,9 @@ class RenderSystem {
   [[nodiscard]] const std::vector<Light*>& lights() const { return lights_; }
   [[nodiscard]] const std::vector<ParticleSystem*>& particle_systems() const { return particles_; }
 
+  [[nodiscard]] const RenderQuality& quality() const { return quality_; }
+  void set_quality(const RenderQuality& quality) { quality_ = quality; }
+
   [[nodiscard]] Gui& gui() { return gui_; }
   /// Frames fully rendered so far.
   [[nodiscard]] std::uint64_t frames_rendered() const { return frames_rendered_; }
@@ -178,6 +194,7 @@ class RenderSystem {
   std::vector<CullingTest> drawn_now_;
   std::vector<CullingTest> drawn_before_;
   std::uint64_t frames_rendered_ = 0;
+  RenderQuality quality_;
   bool rendering_frame_ = false;
   bool invert_culling_ = false;
 };
