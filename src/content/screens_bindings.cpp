@@ -78,6 +78,8 @@ constexpr auto kFieldSlots = std::to_array<FieldSlot>({
     {"FireBtn", SlotKind::object, &bind_object<&canvas_handler::FireBtn>},
     {"DropBtn", SlotKind::object, &bind_object<&canvas_handler::DropBtn>},
     {"WaterBtn", SlotKind::object, &bind_object<&canvas_handler::WaterBtn>},
+    {"PauseBtn", SlotKind::object, &bind_object<&canvas_handler::PauseBtn>},
+    {"ResumeBtn", SlotKind::object, &bind_object<&canvas_handler::ResumeBtn>},
     {"Missions_Panel", SlotKind::object, &bind_object<&canvas_handler::Missions_Panel>},
     {"mission_no_text", SlotKind::text, &bind_text<&canvas_handler::mission_no_text>},
     {"Mission_des_text", SlotKind::animated_text, &bind_text<&canvas_handler::Mission_des_text>},

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/io/store.h"
 #include "support/http_server.h"
 #include "support/paths.h"
@@ -247,6 +248,32 @@ TEST(CliTest, ARecordedRunReplaysToTheSameStateHash) {
   }
 }
 
+const nlohmann::json* object_at(const nlohmann::json& state, const std::string& path);
+
+TEST(CliTest, APadFlightRecordedReplaysToTheSameStateHash) {
+  const support::TempDir data{"rotorcity-cli"};
+  const fs::path recording = data / "pad.txt";
+  auto final_state = [](const std::string& input) {
+    const support::TempDir store{"rotorcity-cli"};
+    const RunResult run = rotorcity("--headless --scene \"TheCity 2\" --seconds 20 " + input + " --data-dir " +
+                                    store.path().string() + " --dump-state");
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return nlohmann::json::parse(last_line(run.out));
+  };
+  const nlohmann::json flown = final_state("--script " + (support::scripts_dir() / "city_pad_flight.txt").string() +
+                                           " --record " + recording.string());
+  const nlohmann::json* heli = object_at(flown, "Sparrow");
+  ASSERT_NE(heli, nullptr) << flown.dump();
+  EXPECT_GT((*heli)["position"][1].get<double>(), 40.0) << "the trigger climbed";
+  std::ifstream in(recording);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const char* line : {"pad_connect\n", "\npad_trigger right 0.800000012\n", "\nright_stick 0.899999976 0\n",
+                           "\npad_down DpadUp\n", "\npad_down Start\n", "\npad_up Start\n", "\npad_disconnect\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  }
+  EXPECT_EQ(final_state("--script " + recording.string()).value("hash", std::string()), flown.value("hash", std::string()));
+}
+
 TEST(CliTest, RefusesARecordingThatCannotBeWritten) {
   const support::TempDir data{"rotorcity-cli"};
   const std::string script = (data / "script.txt").string();
@@ -471,6 +498,26 @@ TEST(CliTest, MissionOneFlownByScriptPaysAndTheProgressStays) {
   EXPECT_EQ(shown(second, "CompleteReward"), "You won 600");
   EXPECT_EQ(second["store"]["Cash"], 1300);
   EXPECT_EQ(second["store"]["LastMissionplayed"], 1);
+}
+
+TEST(CliTest, TheTestPilotFliesMissionOneOnThePlayersBindings) {
+  const support::TempDir data{"rotorcity-cli"};
+  {
+    // Forward on I, and the two turns and the two banks swapped.
+    engine::Log log;
+    auto store = engine::Store::open(data / "progress.sqlite", log);
+    const std::pair<const char*, engine::Key> bound[] = {{"Settings.Key.Forward", engine::Key::i},
+                                                         {"Settings.Key.Back", engine::Key::k},
+                                                         {"Settings.Key.TurnLeft", engine::Key::e},
+                                                         {"Settings.Key.TurnRight", engine::Key::q},
+                                                         {"Settings.Key.Left", engine::Key::d},
+                                                         {"Settings.Key.Right", engine::Key::a}};
+    for (const auto& [key, value] : bound) store->set_int(key, static_cast<int>(value));
+  }
+  const RunResult run = rotorcity("--headless --seconds 150 --script " + (support::scripts_dir() / "mission_1.txt").string() +
+                                  " --data-dir " + data.path().string() + " --dump-state");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(nlohmann::json::parse(last_line(run.out))["store"]["Cash"], 700) << "mission 1 not completed";
 }
 
 // Runs `script_text` headless for `seconds` from `scene` and returns the dump.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -31,6 +32,9 @@ std::string scripted_part(const InputFrame& f) {
   for (float a : f.axes) out += " " + std::to_string(a);
   for (const PointerEvent& p : f.pointer_events) out += " p" + std::to_string(static_cast<int>(p.action)) + p.target;
   for (const std::string& c : f.commands) out += " c" + c;
+  out += " pad " + f.pad_buttons.to_string() + (f.pad_connected ? " on " : " off ") + std::to_string(f.right_stick.x) +
+         " " + std::to_string(f.right_stick.y) + " " + std::to_string(f.left_trigger) + " " +
+         std::to_string(f.right_trigger);
   return out;
 }
 
@@ -61,6 +65,37 @@ TEST(InputRecorder, ARecordingReplaysTheSameFrames) {
 
   const engine::ScriptCommand ad{"ad", [](std::string_view) { return std::optional<std::string>{}; }};
   engine::ScriptParseResult parsed = engine::parse_input_script(text.str(), {ad});
+  ASSERT_TRUE(parsed.ok()) << parsed.errors.front().to_string() << "\n" << text.str();
+  engine::ScriptInputBackend replay(std::move(parsed.script));
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    InputFrame f;
+    replay.poll(f, 0.02 * static_cast<double>(i));
+    EXPECT_EQ(scripted_part(f), scripted_part(expected[i])) << text.str();
+  }
+  EXPECT_TRUE(replay.finished());
+}
+
+TEST(InputRecorder, AGamepadRunReplaysTheSameFrames) {
+  using engine::GamepadButton;
+  // A pad plugged in, buttons held and tapped, the right stick and both triggers moved, then
+  // pulled out; a value beyond the script's limits is clamped, one that is not a number rests.
+  std::vector<InputFrame> frames(10);
+  for (int i = 1; i < 8; ++i) frames[i].pad_connected = true;
+  for (int i = 2; i < 6; ++i) frames[i].set_pad_button(GamepadButton::left_shoulder, true);
+  frames[3].set_pad_button(GamepadButton::a, true);
+  for (int i = 3; i < 7; ++i) frames[i].right_stick = engine::Vec2{-0.987654321F, 0.5F};
+  frames[5].right_stick = engine::Vec2{1.5F, std::numeric_limits<float>::quiet_NaN()};
+  for (int i = 4; i < 8; ++i) frames[i].left_trigger = 0.333333333F;
+  frames[6].right_trigger = 1.0F;
+  std::vector<InputFrame> expected = frames;
+  expected[5].right_stick = engine::Vec2{1.0F, 0.0F};
+
+  std::ostringstream text;
+  engine::InputRecorder recorder(text);
+  for (std::size_t i = 0; i < frames.size(); ++i) recorder.record(frames[i], 0.02 * static_cast<double>(i));
+  ASSERT_TRUE(recorder.finish());
+  engine::ScriptParseResult parsed = engine::parse_input_script(text.str());
   ASSERT_TRUE(parsed.ok()) << parsed.errors.front().to_string() << "\n" << text.str();
   engine::ScriptInputBackend replay(std::move(parsed.script));
   for (std::size_t i = 0; i < frames.size(); ++i) {

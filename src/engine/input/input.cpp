@@ -131,6 +131,15 @@ void Input::begin_frame(double unscaled_time) {
   if (backend_) backend_->poll(frame_, unscaled_time);
   if (recorder_ != nullptr) recorder_->record(frame_, unscaled_time);
   update_touches();
+  update_pad();
+}
+
+void Input::update_pad() {
+  previous_pad_ = pad_;
+  pad_ = frame_.pad_buttons;
+  // A value that is not a number is no pull.
+  if (frame_.left_trigger > kTriggerPressed) pad_.set(index(GamepadButton::left_trigger));
+  if (frame_.right_trigger > kTriggerPressed) pad_.set(index(GamepadButton::right_trigger));
 }
 
 void Input::update_touches() {

@@ -1,6 +1,7 @@
 #include "engine/input/input_recorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -27,6 +28,9 @@ float clamp_axis(Axis axis, float value) {
   const float limit = axis == Axis::horizontal || axis == Axis::vertical ? 1.0F : 10000.0F;
   return std::clamp(value, -limit, limit);
 }
+
+// A pad value within the parser's limits; a value that is not a number reads as rest.
+float fit(float value, float low) { return std::isfinite(value) ? std::clamp(value, low, 1.0F) : 0.0F; }
 
 // A name the script's line would read back unchanged: one line, no comment, no outer spaces.
 bool fits_a_line(const std::string& name) {
@@ -60,6 +64,7 @@ void InputRecorder::record(const InputFrame& frame, double unscaled_time) {
     axes_[a] = value;
     line(last_, "axis " + std::string(axis_name(axis)) + " " + exact(value));
   }
+  record_pad(frame);
   for (const PointerEvent& p : frame.pointer_events) {
     if (!fits_a_line(p.target)) {
       skipped("presses at a screen position");
@@ -71,6 +76,28 @@ void InputRecorder::record(const InputFrame& frame, double unscaled_time) {
     if (fits_a_line(command)) line(last_, command);
   }
   if (!frame.touches.empty()) skipped("touches");
+}
+
+void InputRecorder::record_pad(const InputFrame& frame) {
+  if (frame.pad_connected != pad_connected_) line(last_, frame.pad_connected ? "pad_connect" : "pad_disconnect");
+  pad_connected_ = frame.pad_connected;
+  for (std::size_t b = 0; b < kGamepadButtonCount; ++b) {
+    if (frame.pad_buttons.test(b) == pad_buttons_.test(b)) continue;
+    const std::string_view name = gamepad_button_name(static_cast<GamepadButton>(b));
+    line(last_, std::string(frame.pad_buttons.test(b) ? "pad_down " : "pad_up ") + std::string(name));
+  }
+  pad_buttons_ = frame.pad_buttons;
+  const Vec2 stick{fit(frame.right_stick.x, -1.0F), fit(frame.right_stick.y, -1.0F)};
+  if (stick != right_stick_) line(last_, "right_stick " + exact(stick.x) + " " + exact(stick.y));
+  right_stick_ = stick;
+  record_trigger("left", frame.left_trigger, left_trigger_);
+  record_trigger("right", frame.right_trigger, right_trigger_);
+}
+
+void InputRecorder::record_trigger(const char* side, float value, float& recorded) {
+  const float pull = fit(value, 0.0F);
+  if (pull != recorded) line(last_, std::string("pad_trigger ") + side + " " + exact(pull));
+  recorded = pull;
 }
 
 void InputRecorder::line(double time, const std::string& text) {

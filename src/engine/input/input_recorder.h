@@ -1,7 +1,8 @@
 #pragma once
 // Writes what the input backend delivers, frame by frame, as an input script (input_script.h)
 // that replays to the same frames: key changes as `down` / `up`, named presses as `click` /
-// `pointer_down` / `pointer_up`, device values as `axis`, extra commands as their lines, each
+// `pointer_down` / `pointer_up`, device values as `axis`, the gamepad as `pad_connect` /
+// `pad_disconnect`, `pad_down` / `pad_up`, `right_stick` and `pad_trigger`, extra commands as their lines, each
 // behind the `wait` that brings the script's time to its frame. Touches and presses at a screen
 // position have no script form and are left out (logged once).
 
@@ -26,6 +27,8 @@ class InputRecorder {
 
  private:
   void line(double time, const std::string& text);
+  void record_pad(const InputFrame& frame);
+  void record_trigger(const char* side, float value, float& recorded);
   void skipped(const char* what);
 
   std::ostream& out_;
@@ -36,6 +39,11 @@ class InputRecorder {
   double written_ = 0.0;
   std::bitset<kKeyCount> keys_;
   std::array<float, kAxisCount> axes_{};
+  bool pad_connected_ = false;
+  std::bitset<kGamepadButtonCount> pad_buttons_;
+  Vec2 right_stick_{0.0F};
+  float left_trigger_ = 0.0F;
+  float right_trigger_ = 0.0F;
   bool skipped_logged_ = false;
 };
 

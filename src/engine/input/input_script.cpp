@@ -109,6 +109,14 @@ class Parser {
     if (command == "face") return face(PilotCommand::face, command, split(rest));
     if (command == "aim") return face(PilotCommand::aim, command, split(rest));
     if (command == "wait_until") return wait_until(split(rest));
+    if (command == "pad_hold") return pad_hold(split(rest));
+    if (command == "pad_press") return pad_command(ScriptAction::pad_press, command, split(rest));
+    if (command == "pad_down") return pad_command(ScriptAction::pad_down, command, split(rest));
+    if (command == "pad_up") return pad_command(ScriptAction::pad_up, command, split(rest));
+    if (command == "right_stick") return right_stick(split(rest));
+    if (command == "pad_trigger") return pad_trigger(split(rest));
+    if (command == "pad_connect") return pad_plug(ScriptAction::pad_connect, command, rest);
+    if (command == "pad_disconnect") return pad_plug(ScriptAction::pad_disconnect, command, rest);
     for (const ScriptCommand& c : extra_) {
       if (c.name == command) return extra(c, rest);
     }
@@ -156,6 +164,57 @@ class Parser {
     ScriptEvent& e = add(ScriptAction::axis, time_);
     e.axis = *a;
     e.value = static_cast<float>(*v);
+  }
+
+  void pad_hold(const std::vector<std::string_view>& args) {
+    if (args.size() != 2) return error("\"pad_hold\" needs a gamepad button and a time in seconds");
+    const auto button = parse_button(args[0]);
+    const auto s = parse_seconds("pad_hold", args[1], false);
+    if (!button || !s) return;
+    add(ScriptAction::pad_down, time_).button = *button;
+    add(ScriptAction::pad_up, time_ + *s).button = *button;
+  }
+
+  void pad_command(ScriptAction action, const std::string& command, const std::vector<std::string_view>& args) {
+    if (args.size() != 1) return error(in_quotes(command) + " needs one gamepad button");
+    if (const auto button = parse_button(args[0])) add(action, time_).button = *button;
+  }
+
+  void right_stick(const std::vector<std::string_view>& args) {
+    if (args.size() != 2) return error("\"right_stick\" needs an x and a y from -1 to 1");
+    const auto x = parse_in("right_stick", args[0], -kMaxStick);
+    const auto y = parse_in("right_stick", args[1], -kMaxStick);
+    if (!x || !y) return;
+    add(ScriptAction::right_stick, time_).stick = Vec2{*x, *y};
+  }
+
+  void pad_trigger(const std::vector<std::string_view>& args) {
+    const bool side_ok = args.size() == 2 && (lower(args[0]) == "left" || lower(args[0]) == "right");
+    if (!side_ok) return error("\"pad_trigger\" needs left or right and a value from 0 to 1");
+    const auto v = parse_in("pad_trigger", args[1], 0.0F);
+    if (!v) return;
+    ScriptEvent& e = add(ScriptAction::pad_trigger, time_);
+    e.button = lower(args[0]) == "left" ? GamepadButton::left_trigger : GamepadButton::right_trigger;
+    e.value = *v;
+  }
+
+  void pad_plug(ScriptAction action, const std::string& command, std::string_view rest) {
+    if (!rest.empty()) return error(in_quotes(command) + " takes nothing after it");
+    add(action, time_);
+  }
+
+  // A number from `low` to 1.
+  std::optional<float> parse_in(std::string_view command, std::string_view token, float low) {
+    const auto v = parse_number(token);
+    if (v && *v >= low && *v <= kMaxStick) return static_cast<float>(*v);
+    error(in_quotes(command) + " needs a value from " + format_limit(low) + " to 1, got " + in_quotes(token));
+    return std::nullopt;
+  }
+
+  std::optional<GamepadButton> parse_button(std::string_view name) {
+    const auto button = gamepad_button_from_name(name);
+    if (!button) error("unknown gamepad button " + in_quotes(name));
+    return button;
   }
 
   ScriptEvent& add_pilot(PilotCommand command, std::string target) {
@@ -283,6 +342,8 @@ void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
   // Keys pressed in the last frame go up now and may not be pressed again in this one.
   const std::bitset<kKeyCount> just_released = pressed_;
   pressed_.reset();
+  const std::bitset<kGamepadButtonCount> pad_just_released = pad_pressed_;
+  pad_pressed_.reset();
   std::bitset<kKeyCount> pilot_keys;
   const auto& events = script_.events;
   while (next_ < events.size()) {
@@ -294,6 +355,8 @@ void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
     if (e.time > elapsed_ - piloted_ + kTimeTolerance) break;
     const auto key = static_cast<std::size_t>(e.key);
     if (e.action == ScriptAction::key_press && (just_released.test(key) || pressed_.test(key))) break;
+    const auto button = static_cast<std::size_t>(e.button);
+    if (e.action == ScriptAction::pad_press && (pad_just_released.test(button) || pad_pressed_.test(button))) break;
     if (e.action == ScriptAction::pilot) {
       flying_ = true;
       pilot_began_ = elapsed_;
@@ -306,6 +369,17 @@ void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
   frame.axes = axes_;
   // A scripted Horizontal / Vertical is a gamepad's stick, which moves the on-screen stick too.
   frame.stick = Vec2{axes_[static_cast<std::size_t>(Axis::horizontal)], axes_[static_cast<std::size_t>(Axis::vertical)]};
+  write_pad(frame);
+}
+
+void ScriptInputBackend::write_pad(InputFrame& frame) const {
+  frame.pad_buttons = pad_held_ | pad_pressed_;
+  frame.right_stick = right_stick_;
+  frame.left_trigger = left_trigger_;
+  frame.right_trigger = right_trigger_;
+  // A script that works the pad has one, whether or not it said so.
+  const bool in_use = frame.pad_buttons.any() || right_stick_ != Vec2{0.0F} || left_trigger_ > 0.0F || right_trigger_ > 0.0F;
+  frame.pad_connected = pad_connected_ || in_use;
 }
 
 bool ScriptInputBackend::fly(std::bitset<kKeyCount>& keys) {
@@ -334,6 +408,34 @@ void ScriptInputBackend::apply(const ScriptEvent& e, InputFrame& frame) {
     case ScriptAction::click: return frame.pointer_events.push_back(named(PointerAction::click, e));
     case ScriptAction::pilot: return;
     case ScriptAction::command: return frame.commands.push_back(e.target);
+    case ScriptAction::pad_down:
+    case ScriptAction::pad_up:
+    case ScriptAction::pad_press:
+    case ScriptAction::right_stick:
+    case ScriptAction::pad_trigger:
+    case ScriptAction::pad_connect:
+    case ScriptAction::pad_disconnect: return apply_pad(e);
+  }
+}
+
+void ScriptInputBackend::apply_pad(const ScriptEvent& e) {
+  const auto button = static_cast<std::size_t>(e.button);
+  switch (e.action) {
+    case ScriptAction::pad_down: pad_held_.set(button); return;
+    case ScriptAction::pad_up: pad_held_.reset(button); return;
+    case ScriptAction::pad_press: pad_pressed_.set(button); return;
+    case ScriptAction::right_stick: right_stick_ = e.stick; return;
+    case ScriptAction::pad_trigger: (e.button == GamepadButton::left_trigger ? left_trigger_ : right_trigger_) = e.value; return;
+    case ScriptAction::pad_connect: pad_connected_ = true; return;
+    case ScriptAction::pad_disconnect:
+      // Pulled out, it lets go of everything.
+      pad_connected_ = false;
+      pad_held_.reset();
+      right_stick_ = Vec2{0.0F};
+      left_trigger_ = 0.0F;
+      right_trigger_ = 0.0F;
+      return;
+    default: return;
   }
 }
 

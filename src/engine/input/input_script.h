@@ -16,6 +16,19 @@
 //                        Horizontal / Vertical, a pointer movement per frame in pixels for
 //                        Mouse X / Mouse Y (see input.h); -1 ... 1 and -10000 ... 10000
 //
+// Gamepad commands (BUTTON is a name of gamepad_button_name: A, B, X, Y, Back, Start, DpadUp,
+// LeftShoulder, LeftTrigger ...; the left stick is the Horizontal / Vertical axes above):
+//
+//   pad_hold BUTTON S    BUTTON goes down now and up S seconds later (S > 0); does not wait
+//   pad_press BUTTON     BUTTON is down for exactly one frame
+//   pad_down BUTTON / pad_up BUTTON   BUTTON goes down / up and stays so
+//   right_stick X Y      the right stick from now on, each -1 ... 1
+//   pad_trigger left|right VALUE      how far a trigger is pulled from now on, 0 ... 1 (past
+//                        0.5 it counts as its button)
+//   pad_connect / pad_disconnect      a gamepad is plugged in / pulled out (which lets go of its
+//                        buttons, right stick and triggers); while a pad command holds a button,
+//                        the right stick or a trigger, a pad counts as plugged in anyway
+//
 // Test-pilot commands fly the player's helicopter by holding player keys, and take as long as
 // the flight does: the script's time stands still while one flies, and the commands after it
 // follow from the moment it is done. The game supplies the pilot (`ScriptPilot`); without one they
@@ -41,9 +54,9 @@
 //
 // NAME is the rest of the line and may hold spaces or a path "Panel/Button"; an axis NAME may
 // hold a space ("Mouse X"). A command is due in the first frame whose time has reached it. Two
-// presses of one key always have a frame with the key up between them: a press that would follow
-// its key's previous press directly waits one frame, and the commands after it wait with it.
-// `press` on a key that is held changes nothing. Replay is deterministic: the same script and
+// presses of one key (or gamepad button) always have a frame with it up between them: a press that
+// would follow its previous press directly waits one frame, and the commands after it wait with
+// it. `press` on a key that is held changes nothing. Replay is deterministic: the same script and
 // frame times give the same frames.
 //
 // Parsing never throws: errors come back as values with their line numbers, and a script with
@@ -73,7 +86,14 @@ enum class ScriptAction : std::uint8_t {
   click,
   axis,
   command,
-  pilot
+  pilot,
+  pad_down,
+  pad_up,
+  pad_press,
+  right_stick,
+  pad_trigger,
+  pad_connect,
+  pad_disconnect
 };
 
 enum class PilotCommand : std::uint8_t { fly_to, follow, hover, hover_over, face, aim, wait_until };
@@ -85,6 +105,10 @@ struct ScriptEvent {
   Key key = Key::space;
   Axis axis = Axis::horizontal;
   float value = 0.0F;
+  /// The gamepad button of the pad commands; for pad_trigger, the trigger's button.
+  GamepadButton button = GamepadButton::a;
+  /// The right stick's deflection.
+  Vec2 stick{0.0F};
   /// The UI object's name for the pointer commands, the scene object's for the pilot's; the whole
   /// line for an extra command.
   std::string target;
@@ -162,7 +186,7 @@ class ScriptInputBackend final : public InputBackend {
 
   /// Every command has run, the last wait included, and no press is still down.
   [[nodiscard]] bool finished() const {
-    return next_ == script_.events.size() && pressed_.none() && !flying_ &&
+    return next_ == script_.events.size() && pressed_.none() && pad_pressed_.none() && !flying_ &&
            elapsed_ - piloted_ + kFinishTolerance >= script_.length;
   }
   /// Seconds of script time played so far (0 before the first poll).
@@ -170,6 +194,8 @@ class ScriptInputBackend final : public InputBackend {
 
  private:
   void apply(const ScriptEvent& e, InputFrame& frame);
+  void apply_pad(const ScriptEvent& e);
+  void write_pad(InputFrame& frame) const;
 
   /// Flies the due pilot command; true once it is done.
   bool fly(std::bitset<kKeyCount>& keys);
@@ -187,6 +213,12 @@ class ScriptInputBackend final : public InputBackend {
   std::bitset<kKeyCount> held_;
   std::bitset<kKeyCount> pressed_;
   std::array<float, kAxisCount> axes_{};
+  std::bitset<kGamepadButtonCount> pad_held_;
+  std::bitset<kGamepadButtonCount> pad_pressed_;
+  Vec2 right_stick_{0.0F};
+  float left_trigger_ = 0.0F;
+  float right_trigger_ = 0.0F;
+  bool pad_connected_ = false;
 };
 
 }  // namespace engine

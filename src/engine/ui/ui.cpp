@@ -119,6 +119,15 @@ Selectable* UiSystem::selectable_at(const Vec2& screen_position) const {
   return object != nullptr ? selectable_of(*object) : nullptr;
 }
 
+bool UiSystem::can_press(const GameObject& object) const {
+  const Selectable* own = selectable_of(object);
+  if (own == nullptr || !own->interactable) return false;
+  const std::vector<UiElement> elements = layout();
+  const auto it = std::ranges::find(elements, &object, &UiElement::object);
+  if (it == elements.end()) return false;
+  return selectable_at((it->rect.min + it->rect.max) * 0.5F) == own;
+}
+
 void UiSystem::handle(const PointerEvent& event) {
   const bool named = !event.target.empty();
   switch (event.action) {
