@@ -233,9 +233,10 @@ TEST(CliTest, ARecordedRunReplaysToTheSameStateHash) {
     EXPECT_EQ(run.exit_code, 0) << run.out;
     return nlohmann::json::parse(last_line(run.out)).value("hash", std::string());
   };
-  // Mouse, on-screen buttons and keys; and a flight of the test pilot, which comes back as the
-  // keys it held.
-  const std::pair<const char*, const char*> cases[] = {{"city_first_flight.txt", "20"}, {"city_shot_fire.txt", "40"}};
+  // Mouse, on-screen buttons and keys; a flight of the test pilot, which comes back as the keys it
+  // held; and a flight that steps the camera view with its key.
+  const std::pair<const char*, const char*> cases[] = {
+      {"city_first_flight.txt", "20"}, {"city_shot_fire.txt", "40"}, {"city_shot_cockpit.txt", "16"}};
   for (const auto& [script, seconds] : cases) {
     SCOPED_TRACE(script);
     const std::string flown =
