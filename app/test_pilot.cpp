@@ -11,6 +11,7 @@
 #include "engine/physics/rigid_body.h"
 #include "flight/helicopter_controller.h"
 #include "flight/missile_shoot.h"
+#include "flight/player_settings.h"
 #include "gameplay/canvas_handler.h"
 
 namespace app {
@@ -54,7 +55,8 @@ constexpr float kAimedTurn = 0.8F;
 // Sine of the steepest nose up or down a missile is fired with.
 constexpr float kAimedPitch = 0.012F;
 
-void hold(std::bitset<engine::kKeyCount>& keys, Key key) { keys.set(static_cast<std::size_t>(key)); }
+std::size_t bit(Key key) { return static_cast<std::size_t>(key); }
+void hold(std::bitset<engine::kKeyCount>& keys, Key key) { keys.set(bit(key)); }
 
 std::string_view name_of(engine::PilotCommand c) {
   switch (c) {
@@ -81,9 +83,27 @@ bool inside(const engine::GameObject& target, const Vec3& point) {
 
 float flat_distance(const Vec3& a, const Vec3& b) { return glm::length(engine::Vec2{a.x - b.x, a.z - b.z}); }
 
+// The pilot thinks in the default keys; the player's bindings say which keys those are now.
+std::bitset<engine::kKeyCount> as_bound(const std::bitset<engine::kKeyCount>& defaults, const PlayerSettings& settings) {
+  std::bitset<engine::kKeyCount> bound = defaults;
+  for (std::size_t i = 0; i < kBoundActionCount; ++i) bound.reset(bit(binding_info(static_cast<BoundAction>(i)).default_key));
+  for (std::size_t i = 0; i < kBoundActionCount; ++i) {
+    const auto action = static_cast<BoundAction>(i);
+    if (defaults.test(bit(binding_info(action).default_key))) bound.set(bit(settings.key(action)));
+  }
+  return bound;
+}
+
 }  // namespace
 
 bool TestPilot::fly(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+  Keys wanted;
+  const bool finished = fly_command(command, seconds, wanted);
+  keys |= as_bound(wanted, PlayerSettings::of(world_));
+  return finished;
+}
+
+bool TestPilot::fly_command(const engine::ScriptEvent& command, double seconds, Keys& keys) {
   switch (command.pilot) {
     case engine::PilotCommand::fly_to: return fly_to(command, seconds, keys);
     case engine::PilotCommand::follow: return follow(command, seconds, keys);

@@ -28,6 +28,9 @@ class TestPilot final : public engine::ScriptPilot {
  private:
   using Keys = std::bitset<engine::kKeyCount>;
 
+  /// One frame of `command` in the default keys (W forward, Q / E turn ...).
+  bool fly_command(const engine::ScriptEvent& command, double seconds, Keys& keys);
+
   /// Holds Up or Down to bring the helicopter to `altitude`.
   void hold_altitude(const engine::GameObject& heli, float altitude, Keys& keys) const;
   /// Turns towards `target`; returns the heading error in degrees (positive: target on the right).

@@ -38,6 +38,7 @@ const Vec4 kWhite{1.0F};
 constexpr Vec2 kBoxSize{1060.0F, 690.0F};
 constexpr float kColumnTop = 100.0F;
 constexpr float kHeaderTop = 66.0F;
+constexpr float kHeaderHeight = 28.0F;
 // Settings column: label, "<", value, ">".
 constexpr float kSettingsLeft = 30.0F;
 constexpr float kSettingStep = 43.0F;
@@ -104,64 +105,76 @@ Element panel(std::string name, ElementRect rect, const Vec4& color) {
 }
 
 Element setting_row(Setting setting, std::size_t index) {
-  const float top = kColumnTop + static_cast<float>(index) * kSettingStep;
+  const float previous_left = kLabelWidth + kGap;
+  const float value_left = previous_left + kArrowWidth + kGap;
+  const float next_left = value_left + kValueWidth + kGap;
+  const Vec2 arrow{kArrowWidth, kSettingHeight};
   Element row;
   row.name = setting_row_name(setting);
-  row.rect = from_top_left(kSettingsLeft, top, {kLabelWidth + 2.0F * kArrowWidth + kValueWidth + 4.0F * kGap, kSettingHeight});
-  const float arrow_left = kLabelWidth + kGap;
-  const float value_left = arrow_left + kArrowWidth + kGap;
-  const float next_left = value_left + kValueWidth + kGap;
-  row.children.push_back(text("Label", in_row(0.0F, {kLabelWidth, kSettingHeight}), std::string(setting_info(setting).label),
-                              22, kLabel, TextAlignment::middle_left));
-  row.children.push_back(button("Previous", in_row(arrow_left, {kArrowWidth, kSettingHeight}), "<", 28, kQuiet));
+  const float top = kColumnTop + static_cast<float>(index) * kSettingStep;
+  row.rect = from_top_left(kSettingsLeft, top, {next_left + kArrowWidth, kSettingHeight});
+  const std::string label(setting_info(setting).label);
+  row.children.push_back(
+      text("Label", in_row(0.0F, {kLabelWidth, kSettingHeight}), label, 22, kLabel, TextAlignment::middle_left));
+  row.children.push_back(button("Previous", in_row(previous_left, arrow), "<", 28, kQuiet));
   Element value = text("Value", in_row(value_left, {kValueWidth, kSettingHeight}), "", 22, kGold);
   value.color = kField;
   row.children.push_back(std::move(value));
-  row.children.push_back(button("Next", in_row(next_left, {kArrowWidth, kSettingHeight}), ">", 28, kQuiet));
+  row.children.push_back(button("Next", in_row(next_left, arrow), ">", 28, kQuiet));
   return row;
 }
 
 Element binding_row(BoundAction action, std::size_t index) {
-  const float top = kColumnTop + static_cast<float>(index) * kBindingStep;
   const float key_left = kActionWidth + kCellGap;
   const float pad_left = key_left + kCellWidth + kCellGap;
+  const Vec2 cell{kCellWidth, kBindingHeight};
   Element row;
   row.name = std::string(binding_info(action).name);
+  const float top = kColumnTop + static_cast<float>(index) * kBindingStep;
   row.rect = from_top_left(kBindingsLeft, top, {pad_left + kCellWidth, kBindingHeight});
-  row.children.push_back(text("Label", in_row(0.0F, {kActionWidth, kBindingHeight}), std::string(binding_info(action).label),
-                              20, kLabel, TextAlignment::middle_left));
-  row.children.push_back(button("Key", in_row(key_left, {kCellWidth, kBindingHeight}), "", 18, kQuiet));
-  row.children.push_back(button("Pad", in_row(pad_left, {kCellWidth, kBindingHeight}), "", 18, kQuiet));
+  const std::string label(binding_info(action).label);
+  row.children.push_back(
+      text("Label", in_row(0.0F, {kActionWidth, kBindingHeight}), label, 20, kLabel, TextAlignment::middle_left));
+  row.children.push_back(button("Key", in_row(key_left, cell), "", 18, kQuiet));
+  row.children.push_back(button("Pad", in_row(pad_left, cell), "", 18, kQuiet));
   return row;
 }
 
+Element header(std::string name, float left, float width, std::string words, TextAlignment align) {
+  return text(std::move(name), from_top_left(left, kHeaderTop, {width, kHeaderHeight}), std::move(words), 20, kSmall,
+              align);
+}
+
 Element headers() {
+  const float key_left = kBindingsLeft + kActionWidth + kCellGap;
+  const float pad_left = key_left + kCellWidth + kCellGap;
   Element group;
   group.name = "Headers";
-  const float key_left = kBindingsLeft + kActionWidth + kCellGap;
-  group.children.push_back(text("GameHeader", from_top_left(kSettingsLeft, kHeaderTop, {kLabelWidth, 28.0F}), "GAME", 20,
-                                kSmall, TextAlignment::middle_left));
-  group.children.push_back(text("ControlHeader", from_top_left(kBindingsLeft, kHeaderTop, {kActionWidth, 28.0F}),
-                                "CONTROL", 20, kSmall, TextAlignment::middle_left));
-  group.children.push_back(text("KeyHeader", from_top_left(key_left, kHeaderTop, {kCellWidth, 28.0F}), "KEY", 20, kSmall));
-  group.children.push_back(text("PadHeader", from_top_left(key_left + kCellWidth + kCellGap, kHeaderTop, {kCellWidth, 28.0F}),
-                                "GAMEPAD", 20, kSmall));
+  group.children.push_back(header("GameHeader", kSettingsLeft, kLabelWidth, "GAME", TextAlignment::middle_left));
+  group.children.push_back(header("ControlHeader", kBindingsLeft, kActionWidth, "CONTROL", TextAlignment::middle_left));
+  group.children.push_back(header("KeyHeader", key_left, kCellWidth, "KEY", TextAlignment::middle_center));
+  group.children.push_back(header("PadHeader", pad_left, kCellWidth, "GAMEPAD", TextAlignment::middle_center));
   return group;
+}
+
+/// A box along the middle of the box's top (`down` from it) or bottom (`up` from it).
+ElementRect top_middle(const Vec2& size, float down) { return place({0.5F, 1.0F}, size, {0.0F, -down}, {0.5F, 1.0F}); }
+ElementRect bottom(const Vec2& size, float across, float up) {
+  return place({0.5F, 0.0F}, size, {across, up}, {0.5F, 0.0F});
 }
 
 Element settings_box() {
   Element box = panel("Settings", place({0.5F, 0.5F}, kBoxSize, {0.0F, 0.0F}, {0.5F, 0.5F}), kBox);
-  box.children.push_back(text("Title", place({0.5F, 1.0F}, {600.0F, 50.0F}, {0.0F, -12.0F}, {0.5F, 1.0F}), "SETTINGS", 40,
-                              kWhite));
+  box.children.push_back(text("Title", top_middle({600.0F, 50.0F}, 12.0F), "SETTINGS", 40, kWhite));
   box.children.push_back(headers());
   for (std::size_t i = 0; i < kSettingCount; ++i) box.children.push_back(setting_row(static_cast<Setting>(i), i));
-  for (std::size_t i = 0; i < kBoundActionCount; ++i) box.children.push_back(binding_row(static_cast<BoundAction>(i), i));
-  box.children.push_back(text("Hint", place({0.5F, 1.0F}, {1000.0F, 26.0F}, {0.0F, -kHintTop}, {0.5F, 1.0F}),
+  for (std::size_t i = 0; i < kBoundActionCount; ++i) {
+    box.children.push_back(binding_row(static_cast<BoundAction>(i), i));
+  }
+  box.children.push_back(text("Hint", top_middle({1000.0F, 26.0F}, kHintTop),
                               "Click a key or gamepad cell, then press the new key or button. Esc cancels.", 18, kSmall));
-  box.children.push_back(
-      button("ResetButton", place({0.5F, 0.0F}, kFooterButton, {-130.0F, kFooterMargin}, {0.5F, 0.0F}), "RESET", 28, kQuiet));
-  box.children.push_back(
-      button("BackButton", place({0.5F, 0.0F}, kFooterButton, {130.0F, kFooterMargin}, {0.5F, 0.0F}), "BACK", 30, kGo));
+  box.children.push_back(button("ResetButton", bottom(kFooterButton, -130.0F, kFooterMargin), "RESET", 28, kQuiet));
+  box.children.push_back(button("BackButton", bottom(kFooterButton, 130.0F, kFooterMargin), "BACK", 30, kGo));
   return box;
 }
 

@@ -12,3 +12,6 @@ class World;
 [[nodiscard]] bool bound_held(engine::World& world, BoundAction action);
 /// The action's key or button went down this frame.
 [[nodiscard]] bool bound_pressed(engine::World& world, BoundAction action);
+/// The back key went down this frame: Escape, or the gamepad's Back button while no action is
+/// bound to it (a player who binds it gets only the action).
+[[nodiscard]] bool back_pressed(engine::World& world);

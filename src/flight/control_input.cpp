@@ -1,6 +1,9 @@
 #include "flight/control_input.h"
 
+#include <cmath>
+
 #include "engine/core/world.h"
+#include "flight/player_settings.h"
 
 void ControlInput::ResetInput() {
   speedUpkey = false;
@@ -15,26 +18,60 @@ const ControlSnapshot* ControlInput::current_snapshot() const {
   return snapshot_.collected_at == world().time().fixed_time() ? &snapshot_ : nullptr;
 }
 
-void ControlInput::awake() { keyCodes = {SpeedUp, SpeedDown, Forward, Back, Left, Right, TurnLeft, TurnRight}; }
+void ControlInput::awake() { refresh_key_codes(); }
+
+void ControlInput::refresh_key_codes() {
+  const std::array<std::optional<engine::Key>, kPressedKeyCodeCount> fixed{SpeedUp, SpeedDown, Forward, Back,
+                                                                           Left,    Right,     TurnLeft, TurnRight};
+  const PlayerSettings& settings = PlayerSettings::of(world());
+  for (std::size_t i = 0; i < fixed.size(); ++i) keyCodes[i] = fixed[i].value_or(settings.key(static_cast<BoundAction>(i)));
+}
 
 void ControlInput::fixed_update() {
   const engine::Input& input = world().input();
   snapshot_.collected_at = world().time().fixed_time();
   snapshot_.actions.clear();
-  for (int i = 0; i < kPressedKeyCodeCount; ++i) {
-    if (input.key_held(keyCodes[static_cast<std::size_t>(i)])) snapshot_.actions.push_back(static_cast<PressedKeyCode>(i));
-  }
-  platform::TouchJoystick* stick = STC.get();
-  collect_stick(stick != nullptr ? stick->movement() : engine::Vec2{0.0F});
+  collect_bindings();
+  collect_stick(stick_movement());
+  collect_right_stick(input.right_stick());
   snapshot_.horizontal = input.axis(engine::Axis::horizontal);
   snapshot_.vertical = input.axis(engine::Axis::vertical);
-  snapshot_.speedUpkey = speedUpkey;
-  snapshot_.speedDownkey = speedDownkey;
+  // A pad has no Up / Down keys: its climb and descend buttons also work as the UP and DOWN
+  // hold buttons, so a trigger climbs as players expect of it.
+  const PlayerSettings& settings = PlayerSettings::of(world());
+  snapshot_.speedUpkey = speedUpkey || input.pad_held(settings.button(BoundAction::speed_up));
+  snapshot_.speedDownkey = speedDownkey || input.pad_held(settings.button(BoundAction::speed_down));
   snapshot_.LeftKey = LeftKey;
   snapshot_.RightKey = RightKey;
   snapshot_.LeftTurnKey = LeftTurnKey;
   snapshot_.RightTurnKey = RightTurnKey;
   if (KeyPressed.size() > 0) KeyPressed.invoke(snapshot_.actions);
+}
+
+// The action order of PressedKeyCode is that of the first eight bound actions.
+void ControlInput::collect_bindings() {
+  refresh_key_codes();
+  const engine::Input& input = world().input();
+  const PlayerSettings& settings = PlayerSettings::of(world());
+  for (std::size_t i = 0; i < keyCodes.size(); ++i) {
+    const bool pad = input.pad_held(settings.button(static_cast<BoundAction>(i)));
+    if (input.key_held(keyCodes[i]) || pad) snapshot_.actions.push_back(static_cast<PressedKeyCode>(i));
+  }
+}
+
+engine::Vec2 ControlInput::stick_movement() {
+  platform::TouchJoystick* touch = STC.get();
+  const engine::Vec2 moved = touch != nullptr ? touch->movement() : engine::Vec2{0.0F};
+  if (moved != engine::Vec2{0.0F}) return moved;
+  const engine::Vec2 pad = world().input().stick();
+  // The same reach as the joystick, which holds the pad's stick inside its circle.
+  const float length = std::hypot(pad.x, pad.y);
+  return length > 1.0F ? pad / length : pad;
+}
+
+void ControlInput::collect_right_stick(const engine::Vec2& stick) {
+  if (stick.x < -RightStickTurn) snapshot_.actions.push_back(PressedKeyCode::TurnLeftPressed);
+  if (stick.x > RightStickTurn) snapshot_.actions.push_back(PressedKeyCode::TurnRightPressed);
 }
 
 void ControlInput::collect_stick(const engine::Vec2& stick) {

@@ -1,11 +1,14 @@
 #pragma once
-// The control collector: once per physics step it reads the eight bound keys, the touch joystick,
-// the two input axes and the six on-screen hold-button flags into one snapshot, and hands the
-// step's actions to the subscribers of `KeyPressed`. The flight model reads only the snapshot, in
+// The control collector: once per physics step it reads the eight bound keys and gamepad buttons,
+// the touch joystick (or the gamepad's left stick), the right stick's turn, the two input axes
+// and the six on-screen hold-button flags into one snapshot, and hands the step's actions to the
+// subscribers of `KeyPressed`. The bindings are the player's (`PlayerSettings`), read every step,
+// so a rebinding acts at once. The flight model reads only the snapshot, in
 // its own step. Collectors run before every other component (`kExecutionOrder`), so what they
 // collect acts in the same step however often either side was switched off and on.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -42,17 +45,17 @@ class ControlInput : public engine::Component {
 
   static constexpr int kExecutionOrder = -100;
 
-  // Key bindings. The key array is built from them when the collector is created, so the scene
-  // sets them before that.
-  engine::Key SpeedUp = engine::Key::space;
-  engine::Key SpeedDown = engine::Key::c;
-  engine::Key Forward = engine::Key::w;
-  engine::Key Back = engine::Key::s;
-  engine::Key Left = engine::Key::a;
-  engine::Key Right = engine::Key::d;
-  engine::Key TurnLeft = engine::Key::q;
-  engine::Key TurnRight = engine::Key::e;
-  /// The bindings in action order: the index of a key is the action it produces.
+  // Keys a scene fixes for this collector; one left unset is the player's binding of its action
+  // (whose default is the same key as ever: Space, C, W, S, A, D, Q, E).
+  std::optional<engine::Key> SpeedUp;
+  std::optional<engine::Key> SpeedDown;
+  std::optional<engine::Key> Forward;
+  std::optional<engine::Key> Back;
+  std::optional<engine::Key> Left;
+  std::optional<engine::Key> Right;
+  std::optional<engine::Key> TurnLeft;
+  std::optional<engine::Key> TurnRight;
+  /// The keys of the last step in action order: the index of a key is the action it produces.
   std::array<engine::Key, kPressedKeyCodeCount> keyCodes{};
 
   /// The touch joystick read every physics step.
@@ -63,6 +66,8 @@ class ControlInput : public engine::Component {
   /// A pull back beyond `StickForward` pushes the helicopter backwards instead of yielding
   /// `BackPressed`.
   bool StickBackPushes = true;
+  /// The gamepad's right stick turns on the spot beyond this x (strict), as TurnLeft / TurnRight.
+  float RightStickTurn = 0.3F;
 
   // On-screen hold buttons. The flight model reads the throttle and turn flags; `LeftKey` and
   // `RightKey` are stored but steer nothing.
@@ -96,7 +101,13 @@ class ControlInput : public engine::Component {
   void fixed_update() override;
 
  private:
+  void refresh_key_codes();
+  void collect_bindings();
+  /// The touch joystick's movement, or the gamepad's left stick while the joystick is at rest (on
+  /// screen it shows the pad's stick itself, off screen it does not).
+  [[nodiscard]] engine::Vec2 stick_movement();
   void collect_stick(const engine::Vec2& stick);
+  void collect_right_stick(const engine::Vec2& stick);
 
   ControlSnapshot snapshot_;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/application.h"
 #include "engine/input/input.h"
 #include "engine/io/store.h"
+#include "flight/bound_input.h"
 #include "engine/core/world.h"
 #include "flight/overlay_screen.h"
 #include "gameplay/scene_objects.h"
@@ -30,6 +31,7 @@ void canvas_handler::start() {
 
 void canvas_handler::update() {
   escape_chain();
+  bound_controls();
   if (Player) CalculateAltitude();
   if (StartCalculateDistance && mission_continue) InMissionDistanceCounter();
 }
@@ -37,7 +39,7 @@ void canvas_handler::update() {
 // The first screen showing that has a back action of its own takes the key; an overlay over all
 // of them (the settings screen) takes it first.
 void canvas_handler::escape_chain() {
-  if (!world().input().key_pressed(engine::Key::escape) || overlay_open(world())) return;
+  if (!back_pressed(world()) || overlay_open(world())) return;
   if (is_shown(Pause_Panel)) {
     Pause_Resume();
   } else if (is_shown(VideoAdPanel)) {

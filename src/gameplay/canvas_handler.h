@@ -18,6 +18,7 @@
 //   canvas_handler_weapons.cpp  missiles and the enemy's damage
 //   canvas_handler_cargo.cpp    the rope, the hook's load and the drop control
 //   canvas_handler_respawn.cpp  the water fade and the respawns at the nearest start marker
+//   canvas_handler_controls.cpp the bound FIRE, WATER, DROP and PAUSE keys and pad buttons
 
 #include <array>
 #include <string>
@@ -35,6 +36,7 @@
 #include "engine/core/template.h"
 #include "engine/ui/ui_widgets.h"
 #include "flight/control_input.h"
+#include "flight/player_settings.h"
 #include "flight/helicopter_events.h"
 
 namespace engine {
@@ -182,6 +184,10 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   float MaxDistance = 200.0F;
   /// Scheme and host the store links open on.
   std::string StoreHost = "https://play.google.com";
+  /// The flight display's pause control and the pause screen's resume control, which the bound
+  /// PAUSE key and pad button stand in for.
+  ObjectRef PauseBtn;
+  ObjectRef ResumeBtn;
 
   /// The controller of this world's scene, or null when it has none.
   [[nodiscard]] static canvas_handler* instance(const engine::World& world);
@@ -211,6 +217,9 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void HideMiniMap();
   /// Toggles the helicopter's light and its indicator.
   void Blinker();
+  /// Writes the run's input so far as a script under the data folder's "flights" (the pause
+  /// screen's SAVE FLIGHT); says on screen whether it worked.
+  void SaveFlight();
 
   // ---- Flight ----
   /// Starts a flight with the chosen helicopter behind the start marker of the last mission.
@@ -335,6 +344,12 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
 
  private:
   void escape_chain();
+  /// FIRE, DROP and PAUSE on their press, WATER while held, each only while its control could be
+  /// pressed.
+  void bound_controls();
+  void bound_water();
+  [[nodiscard]] bool bound_press(BoundAction action) const;
+  [[nodiscard]] bool can_press(const ObjectRef& control) const;
   /// Hangs a new rope from the helicopter's anchor, raised until it straightens 15 s later.
   void attach_rope();
   /// The hook of the rope, or null without one.
@@ -373,6 +388,8 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
 
   /// The player's body drag as the template authored it; the respawn restores it.
   float player_drag_ = 0.0F;
+  /// The spray runs on the bound WATER key or button, until it is let go.
+  bool bound_spray_ = false;
   /// Between TutorialPlay and the routine's last step.
   bool tutorial_running_ = false;
 };

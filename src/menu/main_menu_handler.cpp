@@ -12,6 +12,7 @@
 #include "engine/io/store.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "flight/bound_input.h"
 #include "flight/overlay_screen.h"
 #include "platform/scene_refs.h"
 
@@ -82,7 +83,7 @@ void MainMenu_handler::start() {
 
 void MainMenu_handler::update() {
   // An overlay over the menu (the settings screen) takes Escape first.
-  if (world().input().key_pressed(engine::Key::escape) && !overlay_open(world())) {
+  if (back_pressed(world()) && !overlay_open(world())) {
     if (is_shown(VideoAdAPanel)) {
       VideoAdStatus(false);
     } else if (!is_shown(Laoding_panel) && !is_shown(startpanel)) {

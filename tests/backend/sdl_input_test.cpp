@@ -6,6 +6,14 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "support/temp_dir.h"
+
 namespace engine::backend {
 namespace {
 
@@ -207,6 +215,91 @@ TEST(SdlInputGamepad, AHotPluggedPadsLeftStickFeedsTheAxesAndTheStick) {
     input.poll(f, 0.0);
     EXPECT_EQ(f.axis(Axis::horizontal), 0.0F);
   }
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+TEST(SdlInputGamepad, ButtonsTriggersAndTheRightStickComeAndGoWithThePad) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  {
+    Log log;
+    SdlInput input([] { return kRetina; }, nullptr, &log);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    InputFrame f;
+    input.poll(f, 0.0);
+    EXPECT_TRUE(f.pad_connected);
+    EXPECT_TRUE(log.contains_part("Input: gamepad")) << "a pad that comes is logged";
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_BACK, 1);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, -32768);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTY, 16384);
+    f = InputFrame{};
+    input.poll(f, 0.0);
+    EXPECT_TRUE(f.pad_button(GamepadButton::a));
+    EXPECT_TRUE(f.pad_button(GamepadButton::dpad_up));
+    EXPECT_TRUE(f.pad_button(GamepadButton::back));
+    EXPECT_FALSE(f.pad_button(GamepadButton::b));
+    // The pad is a pad: its buttons press no keys.
+    EXPECT_TRUE(f.keys.none());
+    EXPECT_FLOAT_EQ(f.left_trigger, 1.0F);
+    EXPECT_EQ(f.right_trigger, 0.0F);
+    EXPECT_FLOAT_EQ(f.right_stick.x, -1.0F);
+    EXPECT_NEAR(f.right_stick.y, -0.5F, 1e-3F) << "stick down is y down";
+    EXPECT_EQ(f.stick, Vec2{0.0F}) << "the left stick did not move";
+
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, 2000);
+    f = InputFrame{};
+    input.poll(f, 0.0);
+    EXPECT_EQ(f.right_stick.x, 0.0F) << "inside the dead zone";
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    f = InputFrame{};
+    input.poll(f, 0.0);
+    EXPECT_FALSE(f.pad_connected);
+    EXPECT_TRUE(f.pad_buttons.none());
+    EXPECT_EQ(f.left_trigger, 0.0F);
+    EXPECT_TRUE(log.contains_part("disconnected"));
+  }
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+TEST(SdlInputGamepad, MappingFilesAddToTheDatabaseAndBadOnesAreOneLine) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  const support::TempDir data{"rotorcity-pads"};
+  const std::filesystem::path good = data.path() / "gamecontrollerdb.txt";
+  std::ofstream(good) << "# a comment\n"
+                         "03000000aaaa0000bbbb000000000000,Rotor Test Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,\n";
+  std::filesystem::create_directory(data.path() / "folder.txt");
+  std::ofstream(data.path() / "binary.txt", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0garbage,,:\n", 22);
+  struct Case {
+    std::filesystem::path file;
+    int added;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {good, 1, "1 controller mappings from"},
+      {data.path() / "none.txt", 0, "no controller mappings at"},
+      {data.path() / "folder.txt", 0, "not loaded: not a regular file"},
+      {data.path() / "binary.txt", 0, "0 controller mappings from"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    Log log;
+    EXPECT_EQ(load_controller_mappings(c.file, log), c.added);
+    EXPECT_TRUE(log.contains_part(c.line)) << (log.lines().empty() ? "" : log.lines().front());
+    EXPECT_EQ(log.lines().size(), 1U);
+  }
+  const char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString("03000000aaaa0000bbbb000000000000"));
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_NE(std::string(mapping).find("Rotor Test Pad"), std::string::npos);
+  SDL_free(const_cast<char*>(mapping));
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 

@@ -160,6 +160,36 @@ TEST(CityE2eEscapeChain, EachScreenTakesEscapeForItsOwnBackAction) {
   EXPECT_TRUE(city.world.app().quit_requested());
 }
 
+TEST(CityE2eBoundControls, PauseOnKeyAndPadOverTheRealScreensButNotUnderTheQuitBox) {
+  RealCity city;
+  city.load();
+  city.frame();
+  city.click("GarageButton");
+  city.click("PlayButton");
+  city.test.tap(engine::Key::p);
+  EXPECT_FALSE(city.shown("Pause_Panel")) << "no pause under the loading cover";
+  city.seconds(3.1F);
+  ASSERT_TRUE(city.shown("GamePlay"));
+
+  city.test.tap(engine::Key::p);
+  EXPECT_TRUE(city.shown("Pause_Panel"));
+  EXPECT_EQ(city.world.time().time_scale(), 0.0F);
+  engine::InputFrame& pad = city.test.input().state;
+  pad.set_pad_button(engine::GamepadButton::start, true);
+  city.frame();
+  pad.set_pad_button(engine::GamepadButton::start, false);
+  city.frame();
+  EXPECT_FALSE(city.shown("Pause_Panel"));
+  EXPECT_EQ(city.world.time().time_scale(), 1.0F);
+
+  city.escape();
+  ASSERT_TRUE(city.shown("Quit_Panel"));
+  city.test.tap(engine::Key::p);
+  EXPECT_FALSE(city.shown("Pause_Panel")) << "the quit box covers the pause button";
+  city.escape();
+  EXPECT_FALSE(city.shown("Quit_Panel"));
+}
+
 TEST(CityE2eGarage, BrowsingSelectingAndFlyingTheChosenHelicopter) {
   RealCity city;
   city.world.store().set_int("Cash", 3001);  // above ranks 1 and 2, below rank 3

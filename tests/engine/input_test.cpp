@@ -59,6 +59,49 @@ TEST(Input, KeyEdgesAcrossFrames) {
   EXPECT_FALSE(f.input.key_held(Key::w));
 }
 
+TEST(Input, PadButtonEdgesAndTriggersCountPastHalfWay) {
+  using engine::GamepadButton;
+  Fixture f;
+  f.backend->state.set_pad_button(GamepadButton::a, true);
+  f.backend->state.right_stick = Vec2{0.25F, -1.0F};
+  f.backend->state.pad_connected = true;
+  f.frame();
+  EXPECT_TRUE(f.input.pad_held(GamepadButton::a) && f.input.pad_pressed(GamepadButton::a));
+  EXPECT_FALSE(f.input.pad_held(GamepadButton::b));
+  EXPECT_EQ(f.input.right_stick(), (Vec2{0.25F, -1.0F}));
+  EXPECT_TRUE(f.input.pad_connected());
+  f.frame();
+  EXPECT_TRUE(f.input.pad_held(GamepadButton::a));
+  EXPECT_FALSE(f.input.pad_pressed(GamepadButton::a)) << "held on, no new edge";
+
+  struct Case {
+    float left;
+    float right;
+    bool left_held;
+    bool right_held;
+  };
+  const std::vector<Case> cases = {
+      {0.0F, 0.0F, false, false},
+      {0.5F, 0.49F, false, false},
+      {0.51F, 0.0F, true, false},
+      {0.0F, 1.0F, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + " / " + std::to_string(c.right));
+    f.backend->state.left_trigger = 0.0F;
+    f.backend->state.right_trigger = 0.0F;
+    f.frame();
+    f.backend->state.left_trigger = c.left;
+    f.backend->state.right_trigger = c.right;
+    f.frame();
+    EXPECT_EQ(f.input.pad_held(GamepadButton::left_trigger), c.left_held);
+    EXPECT_EQ(f.input.pad_pressed(GamepadButton::left_trigger), c.left_held);
+    EXPECT_EQ(f.input.pad_held(GamepadButton::right_trigger), c.right_held);
+    EXPECT_EQ(f.input.left_trigger(), c.left);
+    EXPECT_EQ(f.input.right_trigger(), c.right);
+  }
+}
+
 TEST(Input, AxesFromKeysAreExactAndTheLargerSourceWins) {
   struct Case {
     std::vector<Key> keys;
@@ -155,7 +198,12 @@ TEST(InputScript, ErrorsCarryLineNumbers) {
       "axis Mouse Z 1\n"
       "click\n"
       "press W S\n"
-      "axis Horizontal 0.5x\n");
+      "axis Horizontal 0.5x\n"
+      "click_at 10\n"
+      "touch 1 5 nan\n"
+      "pointer_down_at 5 5 -1\n"
+      "touch_up\n"
+      "screen 0 720\n");
   ASSERT_FALSE(result.ok());
   std::vector<std::string> got;
   for (const auto& e : result.errors) got.push_back(e.to_string());
@@ -168,11 +216,63 @@ TEST(InputScript, ErrorsCarryLineNumbers) {
                      "line 9: \"click\" needs the name of a UI object",
                      "line 10: \"press\" needs one key",
                      "line 11: bad number \"0.5x\"",
+                     "line 12: \"click_at\" needs X and Y in pixels and maybe a pointer id",
+                     "line 13: bad screen position \"5\" \"nan\"",
+                     "line 14: bad pointer id \"-1\" (a whole number from 0 to 1000)",
+                     "line 15: \"touch_up\" needs a finger id",
+                     "line 16: \"screen\" needs a width and a height from 1 to 16384, got \"0\" \"720\"",
                  }));
 
   const auto missing = engine::load_input_script("/nonexistent/replay.txt");
   ASSERT_EQ(missing.errors.size(), 1U);
   EXPECT_EQ(missing.errors[0].line, 0);
+}
+
+// Fingers stay down from `touch` to `touch_up`, the mouse listed first; a finger lifted in the
+// frame it came down shows for that frame; presses at a position and the screen size arrive in
+// their frame.
+TEST(InputScript, TouchesAndPressesAtPositions) {
+  const auto parsed = engine::parse_input_script(
+      "touch 2 10 10\n"
+      "wait 0.02\n"
+      "touch 0 50.5 60\n"
+      "pointer_down_at 50.5 60\n"
+      "screen 800 600\n"
+      "wait 0.02\n"
+      "touch 2 12 10\n"
+      "touch 3 1 1\n"
+      "touch_up 3\n"
+      "click_at 7 8 3\n"
+      "wait 0.02\n"
+      "touch_cancel 2\n"
+      "touch_up 0\n"
+      "wait 0.02\n");
+  ASSERT_TRUE(parsed.ok()) << parsed.errors.front().to_string();
+  engine::ScriptInputBackend replay(parsed.script);
+  const auto fingers = [](const engine::InputFrame& f) {
+    std::string out;
+    for (const engine::RawTouch& t : f.touches) {
+      out += std::to_string(t.finger_id) + "@" + std::to_string(static_cast<int>(t.position.x)) + (t.cancelled ? "x " : " ");
+    }
+    return out;
+  };
+  std::vector<engine::InputFrame> frames(5);
+  for (std::size_t i = 0; i < frames.size(); ++i) replay.poll(frames[i], 0.02 * static_cast<double>(i));
+  EXPECT_EQ(fingers(frames[0]), "2@10 ");
+  EXPECT_EQ(fingers(frames[1]), "0@50 2@10 ");
+  EXPECT_EQ(fingers(frames[2]), "0@50 2@12 3@1 ");
+  EXPECT_EQ(fingers(frames[3]), "2@12x ");
+  EXPECT_EQ(fingers(frames[4]), "");
+  EXPECT_FALSE(frames[0].screen_size);
+  EXPECT_EQ(frames[1].screen_size, Vec2(800.0F, 600.0F));
+  EXPECT_EQ(frames[4].screen_size, Vec2(800.0F, 600.0F));
+  ASSERT_EQ(frames[1].pointer_events.size(), 1U);
+  EXPECT_EQ(frames[1].pointer_events[0].action, engine::PointerAction::down);
+  EXPECT_EQ(frames[1].pointer_events[0].position, Vec2(50.5F, 60.0F));
+  EXPECT_TRUE(frames[1].pointer_events[0].target.empty());
+  ASSERT_EQ(frames[2].pointer_events.size(), 1U);
+  EXPECT_EQ(frames[2].pointer_events[0].action, engine::PointerAction::click);
+  EXPECT_EQ(frames[2].pointer_events[0].pointer_id, 3);
 }
 
 TEST(InputScript, ReplaysHoldPressAndWaitAtFixedFrames) {
@@ -241,6 +341,78 @@ TEST(InputScript, ExtraCommandsAreCheckedAndArriveInTheirFrame) {
   }
   const std::vector<std::pair<int, std::string>> expected{{5, "ad fail banner No fill"}, {5, "ad watch"}};
   EXPECT_EQ(seen, expected);
+}
+
+TEST(InputScript, PadCommandsAreCheckedWithTheirLines) {
+  const auto result = engine::parse_input_script(
+      "pad_press A\n"
+      "pad_press Banana\n"
+      "pad_hold Start 0\n"
+      "pad_down\n"
+      "right_stick 0.5\n"
+      "right_stick 0.5 -1.5\n"
+      "pad_trigger middle 0.5\n"
+      "pad_trigger left -0.1\n"
+      "pad_connect now\n"
+      "pad_up dpadup\n");
+  std::vector<std::string> got;
+  for (const auto& e : result.errors) got.push_back(e.to_string());
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "line 2: unknown gamepad button \"Banana\"",
+                     "line 3: \"pad_hold\" needs a time above 0, got \"0\"",
+                     "line 4: \"pad_down\" needs one gamepad button",
+                     "line 5: \"right_stick\" needs an x and a y from -1 to 1",
+                     "line 6: \"right_stick\" needs a value from -1 to 1, got \"-1.5\"",
+                     "line 7: \"pad_trigger\" needs left or right and a value from 0 to 1",
+                     "line 8: \"pad_trigger\" needs a value from 0 to 1, got \"-0.1\"",
+                     "line 9: \"pad_connect\" takes nothing after it",
+                 }));
+}
+
+TEST(InputScript, ReplaysPadButtonsSticksTriggersAndThePlug) {
+  using engine::GamepadButton;
+  const char* text =
+      "pad_hold RightShoulder 0.06\n"
+      "pad_press A\n"
+      "pad_press A\n"
+      "wait 0.1\n"
+      "right_stick -0.5 0.25\n"
+      "pad_trigger left 0.75\n"
+      "wait 0.1\n"
+      "right_stick 0 0\n"
+      "pad_trigger LEFT 0\n"
+      "pad_connect\n"
+      "pad_down B\n"
+      "wait 0.1\n"
+      "pad_disconnect\n";
+  support::TestWorld t;
+  const engine::ScriptInputBackend* script = &t.script(text);
+  std::string shoulder;
+  std::string a;
+  std::string trigger;
+  std::string connected;
+  std::string b;
+  std::vector<Vec2> sticks;
+  for (int frame = 0; frame < 20; ++frame) {
+    t.frame();
+    const Input& in = t.world.input();
+    shoulder += in.pad_held(GamepadButton::right_shoulder) ? '#' : '.';
+    a += in.pad_pressed(GamepadButton::a) ? 'P' : (in.pad_held(GamepadButton::a) ? '#' : '.');
+    trigger += in.pad_held(GamepadButton::left_trigger) ? '#' : '.';
+    connected += in.pad_connected() ? 'c' : '.';
+    b += in.pad_held(GamepadButton::b) ? '#' : '.';
+    sticks.push_back(in.right_stick());
+  }
+  EXPECT_EQ(shoulder, "###" + std::string(17, '.'));
+  // Back-to-back presses of one button have a frame up between them.
+  EXPECT_EQ(a.substr(0, 4), "P.P.");
+  EXPECT_EQ(trigger, std::string(5, '.') + std::string(5, '#') + std::string(10, '.'));
+  EXPECT_EQ(sticks[5], (Vec2{-0.5F, 0.25F}));
+  EXPECT_EQ(sticks[11], Vec2{0.0F});
+  // A pad in use counts as plugged in; pad_connect keeps it so until pad_disconnect.
+  EXPECT_EQ(connected, "ccc.." + std::string(10, 'c') + std::string(5, '.'));
+  EXPECT_EQ(b, std::string(10, '.') + std::string(5, '#') + std::string(5, '.')) << "pulled out, it lets go";
+  EXPECT_TRUE(script->finished());
 }
 
 TEST(InputScript, AHoldOfNoTimeIsRefused) {

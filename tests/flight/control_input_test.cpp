@@ -6,6 +6,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "flight/control_input.h"
+#include "flight/helicopter_controller.h"
+#include "flight/player_settings.h"
 #include "flight/pressed_key_code.h"
 #include "support/flight.h"
 
@@ -135,6 +137,109 @@ TEST(ControlInput, SubscribersInOrderAndDestroyedOnesDropped) {
   calls.clear();
   flight.frame();
   EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+}
+
+TEST(ControlInput, RebindingActsAtOnceAndTheOldKeyStops) {
+  support::Flight flight;
+  engine::GameObject& heli = flight.world.instantiate(support::helicopter("Heli", true), engine::Vec3{0, 50, 0});
+  flight.frame();
+  heli.get_component<HelicopterController>()->IsOnGround = false;
+  PlayerSettings::of(flight.world).bind_key(BoundAction::speed_up, Key::g);
+  PlayerSettings::of(flight.world).bind_key(BoundAction::turn_left, Key::e);
+  Recorded got(flight.controls);
+
+  flight.hold(Key::space, true);
+  flight.world.run_physics_steps(10);
+  EXPECT_EQ(heli.transform().position().y, 50.0F) << "Space climbs no more";
+  EXPECT_EQ(heli.get_component<HelicopterController>()->EngineForce(), 0.0F);
+  flight.hold(Key::space, false);
+  flight.hold(Key::g, true);
+  flight.world.run_physics_steps(10);
+  EXPECT_GT(heli.transform().position().y, 50.1F) << "G climbs";
+  // E took over turning left; turning right took Q, the key E had.
+  flight.hold(Key::g, false);
+  flight.hold(Key::e, true);
+  flight.frame();
+  flight.hold(Key::e, false);
+  flight.hold(Key::q, true);
+  flight.frame();
+  EXPECT_EQ(got.steps.back(), Actions{TurnRightPressed});
+  EXPECT_EQ(got.steps[got.steps.size() - 2], Actions{TurnLeftPressed});
+}
+
+TEST(ControlInput, GamepadButtonsSticksAndTriggersGiveTheActions) {
+  using engine::GamepadButton;
+  struct Case {
+    std::string name;
+    std::vector<GamepadButton> buttons;
+    std::vector<Key> keys;
+    float left_trigger;
+    float right_trigger;
+    Vec2 left_stick;
+    Vec2 right_stick;
+    Actions want;
+    bool pulled_back = false;
+    // The UP and DOWN hold buttons, which a pad's climb and descend buttons work too.
+    bool up = false;
+    bool down = false;
+  };
+  const std::vector<Case> cases = {
+      {"the triggers climb and descend past half-way", {}, {}, 0.51F, 1.0F, Vec2{0.0F}, Vec2{0.0F},
+       {SpeedUpPressed, SpeedDownPressed}, false, true, true},
+      {"the right trigger alone climbs", {}, {}, 0.0F, 0.8F, Vec2{0.0F}, Vec2{0.0F}, {SpeedUpPressed}, false, true,
+       false},
+      {"a trigger at half-way is nothing", {}, {}, 0.5F, 0.5F, Vec2{0.0F}, Vec2{0.0F}, {}},
+      {"d-pad and shoulders in action order",
+       {GamepadButton::right_shoulder, GamepadButton::left_shoulder, GamepadButton::dpad_right, GamepadButton::dpad_left,
+        GamepadButton::dpad_down, GamepadButton::dpad_up},
+       {}, 0.0F, 0.0F, Vec2{0.0F}, Vec2{0.0F},
+       {ForwardPressed, BackPressed, LeftPressed, RightPressed, TurnLeftPressed, TurnRightPressed}},
+      {"a key and the button of one action count once", {GamepadButton::dpad_up}, {Key::w}, 0.0F, 0.0F, Vec2{0.0F},
+       Vec2{0.0F}, {ForwardPressed}},
+      {"the weapon buttons are no control actions", {GamepadButton::a, GamepadButton::x, GamepadButton::b}, {}, 0.0F,
+       0.0F, Vec2{0.0F}, Vec2{0.0F}, {}},
+      {"the left stick as the joystick: right and forward", {}, {}, 0.0F, 0.0F, Vec2{0.5F, 0.5F}, Vec2{0.0F},
+       {RightPressed, ForwardPressed}},
+      {"the left stick pulled back pushes", {}, {}, 0.0F, 0.0F, Vec2{0.0F, -0.5F}, Vec2{0.0F}, {}, true},
+      {"the right stick turns past 0.3", {}, {}, 0.0F, 0.0F, Vec2{0.0F}, Vec2{0.31F, 0.9F}, {TurnRightPressed}},
+      {"and the other way", {}, {}, 0.0F, 0.0F, Vec2{0.0F}, Vec2{-0.31F, 0.0F}, {TurnLeftPressed}},
+      {"a right stick at 0.3 is nothing", {}, {}, 0.0F, 0.0F, Vec2{0.0F}, Vec2{-0.3F, 0.0F}, {}},
+  };
+  for (const bool joystick_shown : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (joystick_shown ? ", joystick on screen" : ", joystick hidden"));
+      support::Flight flight;
+      flight.stick.game_object().transform().parent()->game_object().set_active(joystick_shown);
+      Recorded got(flight.controls);
+      engine::InputFrame& pad = flight.test.input().state;
+      for (GamepadButton b : c.buttons) pad.set_pad_button(b, true);
+      for (Key k : c.keys) pad.set_key(k, true);
+      pad.left_trigger = c.left_trigger;
+      pad.right_trigger = c.right_trigger;
+      pad.stick = c.left_stick;
+      pad.right_stick = c.right_stick;
+      flight.frame();
+      ASSERT_EQ(got.steps.size(), 1U);
+      EXPECT_EQ(got.steps[0], c.want);
+      EXPECT_EQ(flight.controls.snapshot().stick_pulled_back, c.pulled_back);
+      EXPECT_EQ(flight.controls.snapshot().speedUpkey, c.up);
+      EXPECT_EQ(flight.controls.snapshot().speedDownkey, c.down);
+    }
+  }
+}
+
+TEST(ControlInput, AReboundPadButtonActsAndItsOldButtonStops) {
+  using engine::GamepadButton;
+  support::Flight flight;
+  Recorded got(flight.controls);
+  // A was FIRE's; FIRE takes the d-pad's up in exchange.
+  PlayerSettings::of(flight.world).bind_button(BoundAction::forward, GamepadButton::a);
+  flight.test.input().state.set_pad_button(GamepadButton::dpad_up, true);
+  flight.frame();
+  flight.test.input().state.set_pad_button(GamepadButton::dpad_up, false);
+  flight.test.input().state.set_pad_button(GamepadButton::a, true);
+  flight.frame();
+  EXPECT_EQ(got.steps, (std::vector<Actions>{{}, {ForwardPressed}}));
 }
 
 // Reads the collector's snapshot in its own physics step, as the flight model does.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
 
+#include "engine/core/log.h"
 
 namespace engine::backend {
 namespace {
@@ -13,6 +15,8 @@ namespace {
 constexpr float kStickDeadZone = 0.15F;
 constexpr float kStickRange = 32767.0F;
 constexpr int kMousePointer = 0;
+// SDL's full community database is well under a megabyte; a bigger file is a wrong one.
+constexpr std::uintmax_t kMaxMappingBytes = 16U << 20U;
 
 std::size_t bit(Key key) { return static_cast<std::size_t>(key); }
 
@@ -37,20 +41,50 @@ constexpr std::array kNamedScancodes{
 
 Key offset_key(Key first, int offset) { return static_cast<Key>(static_cast<int>(first) + offset); }
 
-std::optional<Key> dpad_key(Uint8 button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::right;
-    case SDL_CONTROLLER_BUTTON_BACK: return Key::escape;
-    default: return std::nullopt;
-  }
+struct PadButton {
+  SDL_GameControllerButton sdl;
+  GamepadButton button;
+};
+
+// Triggers are axes in SDL; the engine counts them as buttons from their pull.
+constexpr std::array kPadButtons{
+    PadButton{SDL_CONTROLLER_BUTTON_A, GamepadButton::a},
+    PadButton{SDL_CONTROLLER_BUTTON_B, GamepadButton::b},
+    PadButton{SDL_CONTROLLER_BUTTON_X, GamepadButton::x},
+    PadButton{SDL_CONTROLLER_BUTTON_Y, GamepadButton::y},
+    PadButton{SDL_CONTROLLER_BUTTON_BACK, GamepadButton::back},
+    PadButton{SDL_CONTROLLER_BUTTON_GUIDE, GamepadButton::guide},
+    PadButton{SDL_CONTROLLER_BUTTON_START, GamepadButton::start},
+    PadButton{SDL_CONTROLLER_BUTTON_LEFTSTICK, GamepadButton::left_stick},
+    PadButton{SDL_CONTROLLER_BUTTON_RIGHTSTICK, GamepadButton::right_stick},
+    PadButton{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, GamepadButton::left_shoulder},
+    PadButton{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, GamepadButton::right_shoulder},
+    PadButton{SDL_CONTROLLER_BUTTON_DPAD_UP, GamepadButton::dpad_up},
+    PadButton{SDL_CONTROLLER_BUTTON_DPAD_DOWN, GamepadButton::dpad_down},
+    PadButton{SDL_CONTROLLER_BUTTON_DPAD_LEFT, GamepadButton::dpad_left},
+    PadButton{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, GamepadButton::dpad_right},
+};
+
+std::optional<GamepadButton> pad_button(Uint8 sdl) {
+  const auto it = std::ranges::find(kPadButtons, static_cast<SDL_GameControllerButton>(sdl), &PadButton::sdl);
+  if (it == kPadButtons.end()) return std::nullopt;
+  return it->button;
+}
+
+float axis_value(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+  return std::clamp(static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / kStickRange, -1.0F, 1.0F);
 }
 
 float stick_value(SDL_GameController* pad, SDL_GameControllerAxis axis) {
-  const float v = std::clamp(static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / kStickRange, -1.0F, 1.0F);
+  const float v = axis_value(pad, axis);
   return std::abs(v) < kStickDeadZone ? 0.0F : v;
+}
+
+SDL_JoystickID instance_id(SDL_GameController* pad) { return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)); }
+
+std::string pad_name(SDL_GameController* pad) {
+  const char* name = SDL_GameControllerName(pad);
+  return quoted_for_log(name != nullptr ? name : "?");
 }
 
 }  // namespace
@@ -67,8 +101,8 @@ std::optional<Key> key_from_scancode(SDL_Scancode code) {
   return std::nullopt;
 }
 
-SdlInput::SdlInput(MappingSource mapping, EventListener listener)
-    : mapping_source_(std::move(mapping)), listener_(std::move(listener)) {
+SdlInput::SdlInput(MappingSource mapping, EventListener listener, Log* log)
+    : mapping_source_(std::move(mapping)), listener_(std::move(listener)), log_(log) {
   // Touches arrive as fingers; SDL's mouse copies of them would count twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -172,24 +206,32 @@ void SdlInput::handle_finger(const SDL_TouchFingerEvent& e) {
   pointer_events_.push_back({PointerAction::up, it->id, at, {}});
 }
 
+// What is held is read from the pads each frame; the event only keeps a tap shorter than a frame.
 void SdlInput::handle_controller_button(const SDL_ControllerButtonEvent& e) {
-  const std::optional<Key> key = dpad_key(e.button);
-  if (!key) return;
-  const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-  held_.set(bit(*key), down);
-  if (down) tapped_.set(bit(*key));
+  const std::optional<GamepadButton> button = pad_button(e.button);
+  if (button && e.type == SDL_CONTROLLERBUTTONDOWN) tapped_pad_.set(static_cast<std::size_t>(*button));
 }
 
 void SdlInput::handle_device(const SDL_ControllerDeviceEvent& e) {
   if (e.type == SDL_CONTROLLERDEVICEADDED) {
-    if (SDL_GameController* pad = SDL_GameControllerOpen(e.which)) pads_.push_back(pad);
+    SDL_GameController* pad = SDL_GameControllerOpen(e.which);
+    if (pad == nullptr) {
+      if (log_ != nullptr) log_->warn(std::string("Input: a gamepad could not be opened: ") + escaped_for_log(SDL_GetError()));
+      return;
+    }
+    // Opening a pad twice hands out the same one; it is listed once.
+    if (std::ranges::find(pads_, pad) != pads_.end()) {
+      SDL_GameControllerClose(pad);
+      return;
+    }
+    pads_.push_back(pad);
+    if (log_ != nullptr) log_->info("Input: gamepad " + pad_name(pad) + " connected");
     return;
   }
   // On removal `which` is the instance id, not the device index.
-  auto it = std::find_if(pads_.begin(), pads_.end(), [&](SDL_GameController* pad) {
-    return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.which;
-  });
+  auto it = std::ranges::find_if(pads_, [&](SDL_GameController* pad) { return instance_id(pad) == e.which; });
   if (it == pads_.end()) return;
+  if (log_ != nullptr) log_->info("Input: gamepad " + pad_name(*it) + " disconnected");
   SDL_GameControllerClose(*it);
   pads_.erase(it);
 }
@@ -197,6 +239,7 @@ void SdlInput::handle_device(const SDL_ControllerDeviceEvent& e) {
 void SdlInput::cancel_all() {
   held_.reset();
   tapped_.reset();
+  tapped_pad_.reset();
   // Whatever was pressed is let go, so no hold button stays down while the window is away.
   for (Finger& f : fingers_) {
     if (!f.lifted) pointer_events_.push_back({PointerAction::up, f.id, f.position, {}});
@@ -208,13 +251,33 @@ void SdlInput::cancel_all() {
   mouse_tap_.reset();
 }
 
-Vec2 SdlInput::stick() const {
+Vec2 SdlInput::stick(SDL_GameControllerAxis x, SDL_GameControllerAxis y) const {
   for (SDL_GameController* pad : pads_) {
-    // Stick y grows downwards; the Vertical axis grows upwards.
-    const Vec2 v{stick_value(pad, SDL_CONTROLLER_AXIS_LEFTX), -stick_value(pad, SDL_CONTROLLER_AXIS_LEFTY)};
+    // Stick y grows downwards; the engine's grows upwards.
+    const Vec2 v{stick_value(pad, x), -stick_value(pad, y)};
     if (v.x != 0.0F || v.y != 0.0F) return v;
   }
   return Vec2{0.0F};
+}
+
+float SdlInput::trigger(SDL_GameControllerAxis axis) const {
+  float pull = 0.0F;
+  for (SDL_GameController* pad : pads_) pull = std::max(pull, axis_value(pad, axis));
+  return pull;
+}
+
+void SdlInput::write_pads(InputFrame& frame) {
+  frame.pad_buttons = tapped_pad_;
+  tapped_pad_.reset();
+  for (SDL_GameController* pad : pads_) {
+    for (const PadButton& b : kPadButtons) {
+      if (SDL_GameControllerGetButton(pad, b.sdl) != 0) frame.set_pad_button(b.button, true);
+    }
+  }
+  frame.right_stick = stick(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
+  frame.left_trigger = trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+  frame.right_trigger = trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+  frame.pad_connected = !pads_.empty();
 }
 
 void SdlInput::write_touches(InputFrame& frame) {
@@ -237,7 +300,7 @@ void SdlInput::write_touches(InputFrame& frame) {
 void SdlInput::write_frame(InputFrame& frame) {
   frame.keys = held_ | tapped_;
   tapped_.reset();
-  const Vec2 s = stick();
+  const Vec2 s = stick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
   frame.stick = s;
   frame.set_axis(Axis::horizontal, s.x);
   frame.set_axis(Axis::vertical, s.y);
@@ -248,6 +311,41 @@ void SdlInput::write_frame(InputFrame& frame) {
   frame.pointer_events = std::move(pointer_events_);
   pointer_events_.clear();
   if (mouse_inside_) frame.pointer_position = mouse_position_;
+  if (mapping_.pixel_width > 0.0F && mapping_.pixel_height > 0.0F) {
+    frame.screen_size = Vec2{mapping_.pixel_width, mapping_.pixel_height};
+  }
+  write_pads(frame);
+}
+
+int load_controller_mappings(const std::filesystem::path& file, Log& log) {
+  const std::string where = quoted_for_log(file.native());
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    log.info("Input: no controller mappings at " + where + ", SDL's own serve");
+    return 0;
+  }
+  // SDL reads the whole file at once, and a folder reads to it as endless.
+  const bool regular = std::filesystem::is_regular_file(file, ec);
+  const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
+  std::string why;
+  if (!regular) {
+    why = "not a regular file";
+  } else if (ec) {
+    why = ec.message();
+  } else if (size > kMaxMappingBytes) {
+    why = "larger than " + std::to_string(kMaxMappingBytes >> 20U) + " MiB";
+  }
+  if (!why.empty()) {
+    log.warn("Input: controller mappings " + where + " not loaded: " + why);
+    return 0;
+  }
+  const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+  if (added < 0) {
+    log.warn("Input: controller mappings " + where + " not loaded: " + escaped_for_log(SDL_GetError()));
+    return 0;
+  }
+  log.info("Input: " + std::to_string(added) + " controller mappings from " + where);
+  return added;
 }
 
 }  // namespace engine::backend

@@ -2,9 +2,15 @@
 // Input from SDL2: keyboard, mouse (also as one touch), touch screen fingers and gamepads
 // (hot-plugged). `poll` drains SDL's event queue once per frame; events that concern the window
 // rather than the game (quit, resize, the fullscreen key) go to a listener first.
+//
+// Gamepads are SDL game controllers: any pad SDL's controller database knows (its built-in
+// mappings, SDL_GAMECONTROLLERCONFIG, and a gamecontrollerdb.txt the windowed runtime loads
+// from the data folder) reports standard buttons, sticks and triggers. The buttons of all pads
+// count together; the sticks read from the first pad that is pushed.
 
 #include <bitset>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -34,8 +40,9 @@ class SdlInput final : public InputBackend {
   /// The window's current size, asked once per frame.
   using MappingSource = std::function<ScreenMapping()>;
 
-  /// `listener` sees every event before the game's input does.
-  SdlInput(MappingSource mapping, EventListener listener);
+  /// `listener` sees every event before the game's input does; `log` (optional, must outlive
+  /// this) hears pads come and go.
+  SdlInput(MappingSource mapping, EventListener listener, Log* log = nullptr);
   ~SdlInput() override;
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
@@ -69,7 +76,9 @@ class SdlInput final : public InputBackend {
   [[nodiscard]] Vec2 finger_position(const SDL_TouchFingerEvent& e) const;
   [[nodiscard]] int free_finger_id() const;
   void write_touches(InputFrame& frame);
-  [[nodiscard]] Vec2 stick() const;
+  void write_pads(InputFrame& frame);
+  [[nodiscard]] Vec2 stick(SDL_GameControllerAxis x, SDL_GameControllerAxis y) const;
+  [[nodiscard]] float trigger(SDL_GameControllerAxis axis) const;
 
   MappingSource mapping_source_;
   EventListener listener_;
@@ -87,7 +96,15 @@ class SdlInput final : public InputBackend {
   std::vector<Finger> fingers_;
   std::vector<PointerEvent> pointer_events_;
   std::vector<SDL_GameController*> pads_;
+  // Pad buttons that went down since the last frame, like `tapped_`.
+  std::bitset<kGamepadButtonCount> tapped_pad_;
+  Log* log_;
 };
+
+/// Adds the controller mappings in `file` (SDL's gamecontrollerdb.txt format) to SDL's database;
+/// SDL's game controller subsystem must be up. A missing or unreadable file is one line in `log`
+/// and changes nothing. Returns the number of mappings added.
+int load_controller_mappings(const std::filesystem::path& file, Log& log);
 
 /// The engine key of an SDL scancode, if the engine has one.
 std::optional<Key> key_from_scancode(SDL_Scancode code);

@@ -63,14 +63,18 @@ std::optional<ScreenBox> fitted_box(int display, const FrameBorders& borders, co
 // again without it.
 void refit_to_frame(SDL_Window* window, const WindowSettings& s, Log& log) {
   FrameBorders b;
-  if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return;
   const int display = SDL_GetWindowDisplayIndex(window);
-  const std::optional<ScreenBox> box = display >= 0 ? fitted_box(display, b, s) : std::nullopt;
-  if (!box) return;
-  SDL_SetWindowSize(window, box->width, box->height);
-  SDL_SetWindowPosition(window, box->x, box->y);
-  if (box->width == s.width && box->height == s.height) return;
-  log.info("Window: " + std::to_string(box->width) + " x " + std::to_string(box->height) + " to fit the display");
+  if (display >= 0 && SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) == 0) {
+    if (const std::optional<ScreenBox> box = fitted_box(display, b, s)) {
+      SDL_SetWindowSize(window, box->width, box->height);
+      SDL_SetWindowPosition(window, box->x, box->y);
+    }
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (width == s.width && height == s.height) return;
+  log.info("Window: " + std::to_string(width) + " x " + std::to_string(height) + " to fit the display");
 }
 
 }  // namespace

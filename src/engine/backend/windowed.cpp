@@ -90,8 +90,10 @@ std::unique_ptr<WindowedRuntime> WindowedRuntime::open(World& world, const Windo
   parts->fullscreen_requests = world.app().fullscreen_requests();
   world.render().set_backend(parts->renderer.get());
   world.render().gui().set_backend(parts->imgui.get());
+  // Before the first poll, so pads plugged in at start open with these mappings.
+  if (const auto& data = world.app().data_path(); !data.empty()) load_controller_mappings(data / "gamecontrollerdb.txt", log);
   world.input().set_backend(std::make_unique<SdlInput>([p] { return p->window->screen_mapping(); },
-                                                       [p](const SDL_Event& e) { p->on_event(e); }));
+                                                       [p](const SDL_Event& e) { p->on_event(e); }, &log));
   auto audio = std::make_unique<OpenAlAudio>(log);
   parts->audio = audio.get();
   world.audio().set_backend(std::move(audio));

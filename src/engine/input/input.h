@@ -1,5 +1,5 @@
 #pragma once
-// Keyboard, named axes, touches and pointer events of one world.
+// Keyboard, named axes, touches, pointer events and the gamepad of one world.
 //
 // Each frame `begin_frame` asks the backend (SDL2 in a window, a script headless, a hand-driven
 // one in tests) to write the raw state of the frame into an `InputFrame`; `Input` then derives the
@@ -18,6 +18,10 @@
 // both keys of an axis held read 0. A backend value (a stick) is clamped to -1 ... 1; the axis
 // reads whichever of the key value and the stick value has the larger magnitude, the key value on
 // a tie. W, A, S, D are not bound to the axes: the game reads them as actions of their own.
+//
+// Gamepad: the buttons of every connected pad count together; a trigger counts as its button
+// once pulled past half-way (`kTriggerPressed`). The left stick is `stick()` (and the axes), the
+// right stick `right_stick()`; both arrive with the backend's dead zone applied.
 
 #include <array>
 #include <bitset>
@@ -37,6 +41,7 @@ namespace engine {
 
 class Log;
 class InputRecorder;
+class InputHistory;
 
 enum class Key : std::uint8_t {
   a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
@@ -126,13 +131,26 @@ struct InputFrame {
   std::optional<Vec2> pointer_position;
   /// A gamepad's left stick, x right and y up, inside the unit circle; zero without a pad.
   Vec2 stick{0.0F};
+  /// A gamepad's right stick, likewise.
+  Vec2 right_stick{0.0F};
+  /// Gamepad buttons down during this frame (a trigger may also show only as its value below).
+  std::bitset<kGamepadButtonCount> pad_buttons;
+  /// How far the triggers are pulled, 0 ... 1.
+  float left_trigger = 0.0F;
+  float right_trigger = 0.0F;
+  /// A gamepad is plugged in.
+  bool pad_connected = false;
   /// Script lines of commands that layers above the engine added (see input_script.h), due now.
   std::vector<std::string> commands;
+  /// The screen's size in pixels, when the backend knows it (a window, or a script that says).
+  std::optional<Vec2> screen_size;
 
   void set_key(Key key, bool down) { keys.set(static_cast<std::size_t>(key), down); }
   [[nodiscard]] bool key(Key key) const { return keys.test(static_cast<std::size_t>(key)); }
   void set_axis(Axis axis, float value) { axes[static_cast<std::size_t>(axis)] = value; }
   [[nodiscard]] float axis(Axis axis) const { return axes[static_cast<std::size_t>(axis)]; }
+  void set_pad_button(GamepadButton button, bool down) { pad_buttons.set(static_cast<std::size_t>(button), down); }
+  [[nodiscard]] bool pad_button(GamepadButton button) const { return pad_buttons.test(static_cast<std::size_t>(button)); }
 };
 
 /// Where input comes from: a window, a script, a test.
@@ -158,8 +176,14 @@ class ManualInputBackend final : public InputBackend {
 
 class Input {
  public:
+  /// A trigger pulled further than this counts as its button held.
+  static constexpr float kTriggerPressed = 0.5F;
+
   /// `log` (optional, must outlive this) receives the one-time line for an unknown axis name.
-  explicit Input(Log* log = nullptr) : log_(log) {}
+  explicit Input(Log* log = nullptr);
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
 
   /// Replaces the backend; null means no input at all.
   void set_backend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
@@ -167,6 +191,8 @@ class Input {
   /// Receives every frame the backend writes, whichever backend it is; null stops recording.
   /// Must outlive its use.
   void set_recorder(InputRecorder* recorder) { recorder_ = recorder; }
+  /// The whole run's input so far, kept from the first frame (input_history.h).
+  [[nodiscard]] InputHistory& history() const { return *history_; }
 
   /// Called by the world at the start of each frame; polls the backend.
   void begin_frame(double unscaled_time);
@@ -193,18 +219,39 @@ class Input {
   [[nodiscard]] const std::optional<Vec2>& pointer_position() const { return frame_.pointer_position; }
   /// The gamepad's left stick this frame (it also feeds "Horizontal" and "Vertical").
   [[nodiscard]] Vec2 stick() const { return frame_.stick; }
+  /// The gamepad button is down this frame (a trigger: pulled past half-way).
+  [[nodiscard]] bool pad_held(GamepadButton button) const { return pad_.test(index(button)); }
+  /// The gamepad button went down this frame.
+  [[nodiscard]] bool pad_pressed(GamepadButton button) const {
+    return pad_.test(index(button)) && !previous_pad_.test(index(button));
+  }
+  /// The gamepad's right stick this frame.
+  [[nodiscard]] Vec2 right_stick() const { return frame_.right_stick; }
+  /// How far the triggers are pulled this frame, 0 ... 1.
+  [[nodiscard]] float left_trigger() const { return frame_.left_trigger; }
+  [[nodiscard]] float right_trigger() const { return frame_.right_trigger; }
+  /// A gamepad is plugged in.
+  [[nodiscard]] bool pad_connected() const { return frame_.pad_connected; }
   /// Extra script commands due this frame, in script order ("ad fill banner").
   [[nodiscard]] const std::vector<std::string>& commands() const { return frame_.commands; }
+  /// The screen size the backend reported this frame, if it did.
+  [[nodiscard]] const std::optional<Vec2>& screen_size() const { return frame_.screen_size; }
 
  private:
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
+  static std::size_t index(GamepadButton button) { return static_cast<std::size_t>(button); }
   void update_touches();
+  void update_pad();
 
   Log* log_;
   std::unique_ptr<InputBackend> backend_;
   InputRecorder* recorder_ = nullptr;
+  std::unique_ptr<InputHistory> history_;
   InputFrame frame_;
   std::bitset<kKeyCount> previous_keys_;
+  /// The frame's buttons with the triggers' pulls counted in, and those of the last frame.
+  std::bitset<kGamepadButtonCount> pad_;
+  std::bitset<kGamepadButtonCount> previous_pad_;
   std::vector<RawTouch> previous_touches_;
   std::vector<Touch> touches_;
   mutable std::set<std::string, std::less<>> unknown_axes_logged_;

@@ -51,6 +51,11 @@ std::string in_quotes(std::string_view s) { return quoted_for_log(s); }
 constexpr float kMaxStick = 1.0F;
 constexpr float kMaxPointerPixels = 10000.0F;
 
+// Screen positions and sizes far beyond any display, and pointer ids beyond any touch screen.
+constexpr double kMaxScreenPixels = 100000.0;
+constexpr double kMaxScreenSide = 16384.0;
+constexpr int kMaxPointerId = 1000;
+
 float axis_limit(Axis axis) {
   return axis == Axis::horizontal || axis == Axis::vertical ? kMaxStick : kMaxPointerPixels;
 }
@@ -64,11 +69,15 @@ std::optional<double> parse_number(std::string_view token) {
 
 std::string format_limit(float limit) { return std::to_string(static_cast<int>(limit)); }
 
-PointerEvent named(PointerAction action, const ScriptEvent& e) {
-  PointerEvent p;
-  p.action = action;
-  p.target = e.target;
-  return p;
+std::optional<int> parse_id(std::string_view token) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (ec != std::errc{} || end != token.data() + token.size() || value < 0 || value > kMaxPointerId) return std::nullopt;
+  return value;
+}
+
+PointerEvent pointer_event(PointerAction action, const ScriptEvent& e) {
+  return {action, e.pointer_id, e.position, e.target};
 }
 
 class Parser {
@@ -101,6 +110,13 @@ class Parser {
     if (command == "click") return pointer(ScriptAction::click, command, rest);
     if (command == "pointer_down") return pointer(ScriptAction::pointer_down, command, rest);
     if (command == "pointer_up") return pointer(ScriptAction::pointer_up, command, rest);
+    if (command == "click_at") return pointer_at(ScriptAction::click, command, split(rest));
+    if (command == "pointer_down_at") return pointer_at(ScriptAction::pointer_down, command, split(rest));
+    if (command == "pointer_up_at") return pointer_at(ScriptAction::pointer_up, command, split(rest));
+    if (command == "touch") return touch(split(rest));
+    if (command == "touch_up") return finger(ScriptAction::touch_up, command, split(rest));
+    if (command == "touch_cancel") return finger(ScriptAction::touch_cancel, command, split(rest));
+    if (command == "screen") return screen(split(rest));
     if (command == "axis") return axis(split(rest));
     if (command == "fly_to") return fly_to(split(rest));
     if (command == "follow") return timed_pilot(PilotCommand::follow, command, split(rest), true);
@@ -109,6 +125,14 @@ class Parser {
     if (command == "face") return face(PilotCommand::face, command, split(rest));
     if (command == "aim") return face(PilotCommand::aim, command, split(rest));
     if (command == "wait_until") return wait_until(split(rest));
+    if (command == "pad_hold") return pad_hold(split(rest));
+    if (command == "pad_press") return pad_command(ScriptAction::pad_press, command, split(rest));
+    if (command == "pad_down") return pad_command(ScriptAction::pad_down, command, split(rest));
+    if (command == "pad_up") return pad_command(ScriptAction::pad_up, command, split(rest));
+    if (command == "right_stick") return right_stick(split(rest));
+    if (command == "pad_trigger") return pad_trigger(split(rest));
+    if (command == "pad_connect") return pad_plug(ScriptAction::pad_connect, command, rest);
+    if (command == "pad_disconnect") return pad_plug(ScriptAction::pad_disconnect, command, rest);
     for (const ScriptCommand& c : extra_) {
       if (c.name == command) return extra(c, rest);
     }
@@ -139,6 +163,58 @@ class Parser {
     add(action, time_).target = std::string(name);
   }
 
+  void pointer_at(ScriptAction action, const std::string& command, const std::vector<std::string_view>& args) {
+    if (args.size() != 2 && args.size() != 3) return error(in_quotes(command) + " needs X and Y in pixels and maybe a pointer id");
+    const auto at = parse_position(args[0], args[1]);
+    const auto id = args.size() == 3 ? parse_pointer_id(args[2]) : std::optional<int>{0};
+    if (!at || !id) return;
+    ScriptEvent& e = add(action, time_);
+    e.position = *at;
+    e.pointer_id = *id;
+  }
+
+  void touch(const std::vector<std::string_view>& args) {
+    if (args.size() != 3) return error("\"touch\" needs a finger id and X and Y in pixels");
+    const auto id = parse_pointer_id(args[0]);
+    const auto at = parse_position(args[1], args[2]);
+    if (!id || !at) return;
+    ScriptEvent& e = add(ScriptAction::touch, time_);
+    e.pointer_id = *id;
+    e.position = *at;
+  }
+
+  void finger(ScriptAction action, const std::string& command, const std::vector<std::string_view>& args) {
+    if (args.size() != 1) return error(in_quotes(command) + " needs a finger id");
+    if (const auto id = parse_pointer_id(args[0])) add(action, time_).pointer_id = *id;
+  }
+
+  void screen(const std::vector<std::string_view>& args) {
+    if (args.size() != 2) return error("\"screen\" needs a width and a height in pixels");
+    const auto w = parse_number(args[0]);
+    const auto h = parse_number(args[1]);
+    const auto fits = [](const std::optional<double>& v) { return v && *v >= 1.0 && *v <= kMaxScreenSide; };
+    if (!fits(w) || !fits(h)) {
+      return error("\"screen\" needs a width and a height from 1 to " + std::to_string(static_cast<int>(kMaxScreenSide)) +
+                   ", got " + in_quotes(args[0]) + " " + in_quotes(args[1]));
+    }
+    add(ScriptAction::screen, time_).position = Vec2{static_cast<float>(*w), static_cast<float>(*h)};
+  }
+
+  std::optional<Vec2> parse_position(std::string_view x, std::string_view y) {
+    const auto px = parse_number(x);
+    const auto py = parse_number(y);
+    const auto fits = [](const std::optional<double>& v) { return v && std::abs(*v) <= kMaxScreenPixels; };
+    if (fits(px) && fits(py)) return Vec2{static_cast<float>(*px), static_cast<float>(*py)};
+    error("bad screen position " + in_quotes(x) + " " + in_quotes(y));
+    return std::nullopt;
+  }
+
+  std::optional<int> parse_pointer_id(std::string_view token) {
+    const auto id = parse_id(token);
+    if (!id) error("bad pointer id " + in_quotes(token) + " (a whole number from 0 to " + std::to_string(kMaxPointerId) + ")");
+    return id;
+  }
+
   void axis(const std::vector<std::string_view>& args) {
     if (args.size() < 2) return error("\"axis\" needs an axis name and a value");
     std::string name(args.front());
@@ -156,6 +232,57 @@ class Parser {
     ScriptEvent& e = add(ScriptAction::axis, time_);
     e.axis = *a;
     e.value = static_cast<float>(*v);
+  }
+
+  void pad_hold(const std::vector<std::string_view>& args) {
+    if (args.size() != 2) return error("\"pad_hold\" needs a gamepad button and a time in seconds");
+    const auto button = parse_button(args[0]);
+    const auto s = parse_seconds("pad_hold", args[1], false);
+    if (!button || !s) return;
+    add(ScriptAction::pad_down, time_).button = *button;
+    add(ScriptAction::pad_up, time_ + *s).button = *button;
+  }
+
+  void pad_command(ScriptAction action, const std::string& command, const std::vector<std::string_view>& args) {
+    if (args.size() != 1) return error(in_quotes(command) + " needs one gamepad button");
+    if (const auto button = parse_button(args[0])) add(action, time_).button = *button;
+  }
+
+  void right_stick(const std::vector<std::string_view>& args) {
+    if (args.size() != 2) return error("\"right_stick\" needs an x and a y from -1 to 1");
+    const auto x = parse_in("right_stick", args[0], -kMaxStick);
+    const auto y = parse_in("right_stick", args[1], -kMaxStick);
+    if (!x || !y) return;
+    add(ScriptAction::right_stick, time_).stick = Vec2{*x, *y};
+  }
+
+  void pad_trigger(const std::vector<std::string_view>& args) {
+    const bool side_ok = args.size() == 2 && (lower(args[0]) == "left" || lower(args[0]) == "right");
+    if (!side_ok) return error("\"pad_trigger\" needs left or right and a value from 0 to 1");
+    const auto v = parse_in("pad_trigger", args[1], 0.0F);
+    if (!v) return;
+    ScriptEvent& e = add(ScriptAction::pad_trigger, time_);
+    e.button = lower(args[0]) == "left" ? GamepadButton::left_trigger : GamepadButton::right_trigger;
+    e.value = *v;
+  }
+
+  void pad_plug(ScriptAction action, const std::string& command, std::string_view rest) {
+    if (!rest.empty()) return error(in_quotes(command) + " takes nothing after it");
+    add(action, time_);
+  }
+
+  // A number from `low` to 1.
+  std::optional<float> parse_in(std::string_view command, std::string_view token, float low) {
+    const auto v = parse_number(token);
+    if (v && *v >= low && *v <= kMaxStick) return static_cast<float>(*v);
+    error(in_quotes(command) + " needs a value from " + format_limit(low) + " to 1, got " + in_quotes(token));
+    return std::nullopt;
+  }
+
+  std::optional<GamepadButton> parse_button(std::string_view name) {
+    const auto button = gamepad_button_from_name(name);
+    if (!button) error("unknown gamepad button " + in_quotes(name));
+    return button;
   }
 
   ScriptEvent& add_pilot(PilotCommand command, std::string target) {
@@ -280,9 +407,13 @@ ScriptParseResult load_input_script(const std::filesystem::path& file, const std
 void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
   if (!start_) start_ = unscaled_time;
   elapsed_ = unscaled_time - *start_;
+  // Fingers lifted or cancelled have had their frame.
+  std::erase_if(fingers_, [](const Finger& f) { return f.lifted || f.touch.cancelled; });
   // Keys pressed in the last frame go up now and may not be pressed again in this one.
   const std::bitset<kKeyCount> just_released = pressed_;
   pressed_.reset();
+  const std::bitset<kGamepadButtonCount> pad_just_released = pad_pressed_;
+  pad_pressed_.reset();
   std::bitset<kKeyCount> pilot_keys;
   const auto& events = script_.events;
   while (next_ < events.size()) {
@@ -294,6 +425,8 @@ void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
     if (e.time > elapsed_ - piloted_ + kTimeTolerance) break;
     const auto key = static_cast<std::size_t>(e.key);
     if (e.action == ScriptAction::key_press && (just_released.test(key) || pressed_.test(key))) break;
+    const auto button = static_cast<std::size_t>(e.button);
+    if (e.action == ScriptAction::pad_press && (pad_just_released.test(button) || pad_pressed_.test(button))) break;
     if (e.action == ScriptAction::pilot) {
       flying_ = true;
       pilot_began_ = elapsed_;
@@ -304,8 +437,21 @@ void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
   }
   frame.keys = held_ | pressed_ | pilot_keys;
   frame.axes = axes_;
+  frame.screen_size = screen_;
+  write_touches(frame);
   // A scripted Horizontal / Vertical is a gamepad's stick, which moves the on-screen stick too.
   frame.stick = Vec2{axes_[static_cast<std::size_t>(Axis::horizontal)], axes_[static_cast<std::size_t>(Axis::vertical)]};
+  write_pad(frame);
+}
+
+void ScriptInputBackend::write_pad(InputFrame& frame) const {
+  frame.pad_buttons = pad_held_ | pad_pressed_;
+  frame.right_stick = right_stick_;
+  frame.left_trigger = left_trigger_;
+  frame.right_trigger = right_trigger_;
+  // A script that works the pad has one, whether or not it said so.
+  const bool in_use = frame.pad_buttons.any() || right_stick_ != Vec2{0.0F} || left_trigger_ > 0.0F || right_trigger_ > 0.0F;
+  frame.pad_connected = pad_connected_ || in_use;
 }
 
 bool ScriptInputBackend::fly(std::bitset<kKeyCount>& keys) {
@@ -329,11 +475,81 @@ void ScriptInputBackend::apply(const ScriptEvent& e, InputFrame& frame) {
     case ScriptAction::key_up: held_.reset(key); return;
     case ScriptAction::key_press: pressed_.set(key); return;
     case ScriptAction::axis: axes_[static_cast<std::size_t>(e.axis)] = e.value; return;
-    case ScriptAction::pointer_down: return frame.pointer_events.push_back(named(PointerAction::down, e));
-    case ScriptAction::pointer_up: return frame.pointer_events.push_back(named(PointerAction::up, e));
-    case ScriptAction::click: return frame.pointer_events.push_back(named(PointerAction::click, e));
+    case ScriptAction::pointer_down: return frame.pointer_events.push_back(pointer_event(PointerAction::down, e));
+    case ScriptAction::pointer_up: return frame.pointer_events.push_back(pointer_event(PointerAction::up, e));
+    case ScriptAction::click: return frame.pointer_events.push_back(pointer_event(PointerAction::click, e));
     case ScriptAction::pilot: return;
     case ScriptAction::command: return frame.commands.push_back(e.target);
+    case ScriptAction::touch: return touch(e);
+    case ScriptAction::touch_up: return lift(e.pointer_id);
+    case ScriptAction::touch_cancel:
+      for (Finger& f : fingers_) {
+        if (f.touch.finger_id == e.pointer_id) f.touch.cancelled = true;
+      }
+      return;
+    case ScriptAction::screen: screen_ = e.position; return;
+    case ScriptAction::pad_down:
+    case ScriptAction::pad_up:
+    case ScriptAction::pad_press:
+    case ScriptAction::right_stick:
+    case ScriptAction::pad_trigger:
+    case ScriptAction::pad_connect:
+    case ScriptAction::pad_disconnect: return apply_pad(e);
+  }
+}
+
+void ScriptInputBackend::apply_pad(const ScriptEvent& e) {
+  const auto button = static_cast<std::size_t>(e.button);
+  switch (e.action) {
+    case ScriptAction::pad_down: pad_held_.set(button); return;
+    case ScriptAction::pad_up: pad_held_.reset(button); return;
+    case ScriptAction::pad_press: pad_pressed_.set(button); return;
+    case ScriptAction::right_stick: right_stick_ = e.stick; return;
+    case ScriptAction::pad_trigger: (e.button == GamepadButton::left_trigger ? left_trigger_ : right_trigger_) = e.value; return;
+    case ScriptAction::pad_connect: pad_connected_ = true; return;
+    case ScriptAction::pad_disconnect:
+      // Pulled out, it lets go of everything.
+      pad_connected_ = false;
+      pad_held_.reset();
+      right_stick_ = Vec2{0.0F};
+      left_trigger_ = 0.0F;
+      right_trigger_ = 0.0F;
+      return;
+    default: return;
+  }
+}
+
+void ScriptInputBackend::touch(const ScriptEvent& e) {
+  // A finger lifted in this very frame and touched again simply stays down.
+  const auto it = std::ranges::find_if(fingers_, [&e](const Finger& f) {
+    return f.touch.finger_id == e.pointer_id && !f.touch.cancelled;
+  });
+  if (it != fingers_.end()) {
+    it->touch.position = e.position;
+    it->lifted = false;
+    return;
+  }
+  // Listed as a window lists them: the mouse first, then fingers in the order they came down.
+  const Finger added{RawTouch{e.pointer_id, e.position, false}};
+  if (e.pointer_id == 0) {
+    fingers_.insert(fingers_.begin(), added);
+  } else {
+    fingers_.push_back(added);
+  }
+}
+
+void ScriptInputBackend::lift(int finger_id) {
+  for (Finger& f : fingers_) {
+    if (f.touch.finger_id == finger_id) f.lifted = true;
+  }
+  // A finger seen in a frame before is gone now; one never seen shows once first.
+  std::erase_if(fingers_, [](const Finger& f) { return f.lifted && f.shown; });
+}
+
+void ScriptInputBackend::write_touches(InputFrame& frame) {
+  for (Finger& f : fingers_) {
+    frame.touches.push_back(f.touch);
+    f.shown = true;
   }
 }
 

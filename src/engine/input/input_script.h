@@ -15,6 +15,30 @@
 //   axis NAME VALUE      the device value behind an axis from now on: a stick's deflection for
 //                        Horizontal / Vertical, a pointer movement per frame in pixels for
 //                        Mouse X / Mouse Y (see input.h); -1 ... 1 and -10000 ... 10000
+//   click_at X Y [ID]    press and release at screen pixel X, Y (origin bottom-left), in one
+//                        frame; ID is the pointer (0, the mouse, when left out; a finger's id)
+//   pointer_down_at X Y [ID] / pointer_up_at X Y [ID]   press / release there
+//   touch ID X Y         finger ID is down at X, Y from now on (or moves there)
+//   touch_up ID          ... and is lifted; a finger lifted in the frame it came down still
+//                        shows for that one frame
+//   touch_cancel ID      the system takes finger ID away: it shows once as cancelled
+//   screen W H           the screen is W x H pixels from now on (what the UI lays out for)
+//
+// A frame lists the mouse (finger 0) first, then the fingers in the order they came down, as a
+// window lists them.
+//
+// Gamepad commands (BUTTON is a name of gamepad_button_name: A, B, X, Y, Back, Start, DpadUp,
+// LeftShoulder, LeftTrigger ...; the left stick is the Horizontal / Vertical axes above):
+//
+//   pad_hold BUTTON S    BUTTON goes down now and up S seconds later (S > 0); does not wait
+//   pad_press BUTTON     BUTTON is down for exactly one frame
+//   pad_down BUTTON / pad_up BUTTON   BUTTON goes down / up and stays so
+//   right_stick X Y      the right stick from now on, each -1 ... 1
+//   pad_trigger left|right VALUE      how far a trigger is pulled from now on, 0 ... 1 (past
+//                        0.5 it counts as its button)
+//   pad_connect / pad_disconnect      a gamepad is plugged in / pulled out (which lets go of its
+//                        buttons, right stick and triggers); while a pad command holds a button,
+//                        the right stick or a trigger, a pad counts as plugged in anyway
 //
 // Test-pilot commands fly the player's helicopter by holding player keys, and take as long as
 // the flight does: the script's time stands still while one flies, and the commands after it
@@ -41,9 +65,9 @@
 //
 // NAME is the rest of the line and may hold spaces or a path "Panel/Button"; an axis NAME may
 // hold a space ("Mouse X"). A command is due in the first frame whose time has reached it. Two
-// presses of one key always have a frame with the key up between them: a press that would follow
-// its key's previous press directly waits one frame, and the commands after it wait with it.
-// `press` on a key that is held changes nothing. Replay is deterministic: the same script and
+// presses of one key (or gamepad button) always have a frame with it up between them: a press that
+// would follow its previous press directly waits one frame, and the commands after it wait with
+// it. `press` on a key that is held changes nothing. Replay is deterministic: the same script and
 // frame times give the same frames.
 //
 // Parsing never throws: errors come back as values with their line numbers, and a script with
@@ -73,7 +97,18 @@ enum class ScriptAction : std::uint8_t {
   click,
   axis,
   command,
-  pilot
+  pilot,
+  touch,
+  touch_up,
+  touch_cancel,
+  screen,
+  pad_down,
+  pad_up,
+  pad_press,
+  right_stick,
+  pad_trigger,
+  pad_connect,
+  pad_disconnect
 };
 
 enum class PilotCommand : std::uint8_t { fly_to, follow, hover, hover_over, face, aim, wait_until };
@@ -85,8 +120,15 @@ struct ScriptEvent {
   Key key = Key::space;
   Axis axis = Axis::horizontal;
   float value = 0.0F;
-  /// The UI object's name for the pointer commands, the scene object's for the pilot's; the whole
-  /// line for an extra command.
+  /// Pointer commands at a position, touches and the screen size: pixels; the pointer or finger id.
+  Vec2 position{0.0F};
+  int pointer_id = 0;
+  /// The gamepad button of the pad commands; for pad_trigger, the trigger's button.
+  GamepadButton button = GamepadButton::a;
+  /// The right stick's deflection.
+  Vec2 stick{0.0F};
+  /// The UI object's name for the named pointer commands (empty for those at a position), the
+  /// scene object's for the pilot's; the whole line for an extra command.
   std::string target;
   /// Pilot commands: which one, its seconds or altitude (`value`), and for wait_until whether
   /// it waits for the object to be shown.
@@ -162,14 +204,25 @@ class ScriptInputBackend final : public InputBackend {
 
   /// Every command has run, the last wait included, and no press is still down.
   [[nodiscard]] bool finished() const {
-    return next_ == script_.events.size() && pressed_.none() && !flying_ &&
+    return next_ == script_.events.size() && pressed_.none() && pad_pressed_.none() && !flying_ &&
            elapsed_ - piloted_ + kFinishTolerance >= script_.length;
   }
   /// Seconds of script time played so far (0 before the first poll).
   [[nodiscard]] double elapsed() const { return elapsed_; }
 
  private:
+  struct Finger {
+    RawTouch touch;
+    bool shown = false;
+    bool lifted = false;
+  };
+
   void apply(const ScriptEvent& e, InputFrame& frame);
+  void touch(const ScriptEvent& e);
+  void lift(int finger_id);
+  void write_touches(InputFrame& frame);
+  void apply_pad(const ScriptEvent& e);
+  void write_pad(InputFrame& frame) const;
 
   /// Flies the due pilot command; true once it is done.
   bool fly(std::bitset<kKeyCount>& keys);
@@ -187,6 +240,15 @@ class ScriptInputBackend final : public InputBackend {
   std::bitset<kKeyCount> held_;
   std::bitset<kKeyCount> pressed_;
   std::array<float, kAxisCount> axes_{};
+  /// Fingers down, in the order a frame lists them.
+  std::vector<Finger> fingers_;
+  std::optional<Vec2> screen_;
+  std::bitset<kGamepadButtonCount> pad_held_;
+  std::bitset<kGamepadButtonCount> pad_pressed_;
+  Vec2 right_stick_{0.0F};
+  float left_trigger_ = 0.0F;
+  float right_trigger_ = 0.0F;
+  bool pad_connected_ = false;
 };
 
 }  // namespace engine

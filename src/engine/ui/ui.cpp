@@ -82,6 +82,8 @@ NamedObject find_named(const World& world, std::string_view path) {
 }  // namespace
 
 void UiSystem::begin_frame() {
+  // A replayed script lays out for the screen it was recorded on.
+  if (const auto& size = world_.input().screen_size()) screen_size_ = *size;
   std::erase_if(presses_, [](const Press& p) { return !p.target; });
   update_hover();
   const auto& events = world_.input().pointer_events();
@@ -117,6 +119,15 @@ GameObject* UiSystem::raycast(const Vec2& screen_position) const {
 Selectable* UiSystem::selectable_at(const Vec2& screen_position) const {
   GameObject* object = raycast(screen_position);
   return object != nullptr ? selectable_of(*object) : nullptr;
+}
+
+bool UiSystem::can_press(const GameObject& object) const {
+  const Selectable* own = selectable_of(object);
+  if (own == nullptr || !own->interactable) return false;
+  const std::vector<UiElement> elements = layout();
+  const auto it = std::ranges::find(elements, &object, &UiElement::object);
+  if (it == elements.end()) return false;
+  return selectable_at((it->rect.min + it->rect.max) * 0.5F) == own;
 }
 
 void UiSystem::handle(const PointerEvent& event) {

@@ -56,6 +56,10 @@ class UiSystem {
   [[nodiscard]] GameObject* raycast(const Vec2& screen_position) const;
   /// The button or hold button a press at this position reaches, or null.
   [[nodiscard]] Selectable* selectable_at(const Vec2& screen_position) const;
+  /// A press on the middle of `object` would reach its button and be taken: the object is on
+  /// screen, its button interactable, and nothing that takes presses covers it. For keys and pad
+  /// buttons that stand in for an on-screen control.
+  [[nodiscard]] bool can_press(const GameObject& object) const;
 
   /// Canvases register while they run, so laying out never searches the scene.
   void add_canvas(Canvas& canvas);
