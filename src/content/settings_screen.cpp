@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "flight/bound_input.h"
 
 namespace content {
 namespace {
@@ -118,9 +119,7 @@ void SettingsScreen::reset() {
 
 void SettingsScreen::update() {
   if (!is_open()) return;
-  const engine::Input& input = world().input();
-  if (input.key_pressed(Key::escape)) {
-    // Escape never binds: it drops a capture, or else closes the screen.
+  if (backs_out()) {
     if (capture_) {
       end_capture();
     } else {
@@ -128,7 +127,19 @@ void SettingsScreen::update() {
     }
     return;
   }
-  if (capture_ && !capture_->pad) take_key();
+  if (!capture_) return;
+  if (capture_->pad) {
+    take_button();
+  } else {
+    take_key();
+  }
+}
+
+// Escape never binds: it drops a capture, or else closes the screen. The pad's Back does the
+// same, except while a pad button is awaited, where it may be the button wanted.
+bool SettingsScreen::backs_out() const {
+  if (capture_ && capture_->pad) return world().input().key_pressed(Key::escape);
+  return back_pressed(world());
 }
 
 void SettingsScreen::take_key() {
@@ -139,10 +150,26 @@ void SettingsScreen::take_key() {
     const BoundAction action = capture_->action;
     capture_.reset();
     settings().bind_key(action, key);
-    world().log().info("Settings: " + std::string(binding_info(action).name) + " bound to " +
-                       std::string(engine::key_name(key)));
+    log_binding(action, engine::key_name(key));
     return;
   }
+}
+
+void SettingsScreen::take_button() {
+  const engine::Input& input = world().input();
+  for (std::size_t i = 0; i < engine::kGamepadButtonCount; ++i) {
+    const auto button = static_cast<engine::GamepadButton>(i);
+    if (!input.pad_pressed(button)) continue;
+    const BoundAction action = capture_->action;
+    capture_.reset();
+    settings().bind_button(action, button);
+    log_binding(action, engine::gamepad_button_name(button));
+    return;
+  }
+}
+
+void SettingsScreen::log_binding(BoundAction action, std::string_view to) const {
+  world().log().info("Settings: " + std::string(binding_info(action).name) + " bound to " + std::string(to));
 }
 
 void SettingsScreen::end_capture() {

@@ -22,6 +22,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -94,7 +95,10 @@ class SettingsScreen final : public engine::Component, public OverlayScreen {
  private:
   void refresh();
   void end_capture();
+  [[nodiscard]] bool backs_out() const;
   void take_key();
+  void take_button();
+  void log_binding(BoundAction action, std::string_view to) const;
   void apply_window_mode(const PlayerSettings& settings);
   [[nodiscard]] PlayerSettings& settings() const;
 

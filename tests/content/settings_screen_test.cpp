@@ -17,6 +17,7 @@
 
 namespace {
 
+using engine::GamepadButton;
 using engine::Key;
 using support::RealCity;
 
@@ -41,6 +42,12 @@ class SettingsScreenTest : public ::testing::Test {
   }
   content::SettingsScreen& screen() { return *content::SettingsScreen::instance(game.world); }
   void press_key(Key k) { game.test.tap(k); }
+  void press_button(GamepadButton b) {
+    game.test.input().state.set_pad_button(b, true);
+    game.frame();
+    game.test.input().state.set_pad_button(b, false);
+    game.frame();
+  }
 
   RealCity game;
 };
@@ -115,6 +122,31 @@ TEST_F(SettingsScreenTest, AKeyCellTakesTheNextKeyAndEscapeCancelsWithoutBinding
   EXPECT_EQ(game.text("Settings/Pause/Pad"), content::SettingsScreen::kPressButton);
   press_key(Key::escape);
   EXPECT_EQ(game.text("Settings/Pause/Pad"), "Start");
+  EXPECT_TRUE(screen().is_open());
+}
+
+TEST_F(SettingsScreenTest, APadCellTakesTheNextButtonAndItsOldHolderTakesTheFormerOne) {
+  open_from_menu();
+  game.click("Settings/Fire/Pad");
+  press_button(GamepadButton::y);
+  EXPECT_EQ(game.stored("Settings.Pad.Fire"), static_cast<int>(GamepadButton::y));
+  EXPECT_EQ(game.text("Settings/Fire/Pad"), "Y");
+  EXPECT_EQ(game.text("Settings/Camera/Pad"), "A") << "the camera had Y and takes the fire's A";
+  EXPECT_EQ(game.text("Settings/Fire/Key"), "F") << "the key stays";
+
+  // Awaiting a pad button, Back is a button like any other; otherwise it backs out like Escape.
+  game.click("Settings/Drop/Pad");
+  press_button(GamepadButton::back);
+  EXPECT_EQ(game.stored("Settings.Pad.Drop"), static_cast<int>(GamepadButton::back));
+  EXPECT_TRUE(screen().is_open());
+  game.click("Settings/ResetButton");
+  game.click("Settings/Water/Key");
+  press_button(GamepadButton::back);
+  EXPECT_FALSE(screen().capture());
+  EXPECT_EQ(game.text("Settings/Water/Key"), "R");
+  press_button(GamepadButton::back);
+  EXPECT_FALSE(screen().is_open());
+  EXPECT_FALSE(game.shown("Quit_panel")) << "the settings took the Back, not the menu";
 }
 
 TEST_F(SettingsScreenTest, ResetPutsEverySettingAndBindingBack) {
