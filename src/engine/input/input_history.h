@@ -2,8 +2,8 @@
 // The run's input kept in memory as a script (input_recorder.h), so the game can save the flight
 // so far at any moment and `--script` replays it. Every world keeps one from its first frame.
 //
-// It keeps the start of the run: once the text passes its limit (far beyond hours of play) it
-// stops keeping further input, says so once in the log, and a saved flight then ends there. A
+// It keeps the start of the run: once the text passes its limit (hours of flying on keys; a mouse
+// moving all the time fills it in about half an hour) it stops keeping further input, says so once in the log, and a saved flight then ends there. A
 // flight that replays from its start is worth more than a recent stretch that cannot.
 
 #include <cstddef>
