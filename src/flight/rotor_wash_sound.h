@@ -27,8 +27,9 @@ class RotorWashSound final : public engine::Component {
     [[nodiscard]] float gain(float level) const;
     [[nodiscard]] float pitch(float level) const;
   };
-  static constexpr Curve kWash{0.5F, 1.0F, 0.7F, 1.3F};
-  static constexpr Curve kTurbine{0.3F, 1.5F, 0.5F, 1.5F};
+  // At full throttle the engine sound (0.55) and both layers together stay below clipping.
+  static constexpr Curve kWash{0.4F, 1.0F, 0.7F, 1.3F};
+  static constexpr Curve kTurbine{0.25F, 1.5F, 0.5F, 1.5F};
   /// Seconds the level takes to come about 63 % of the way to the engine ratio.
   static constexpr float kSmoothing = 0.12F;
   /// The most the level moves in a second.
