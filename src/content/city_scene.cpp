@@ -26,6 +26,7 @@
 #include "flight/camera_views.h"
 #include "flight/control_input.h"
 #include "flight/follow_target_camera.h"
+#include "flight/sound_volumes.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/mission_mover.h"
 #include "platform/path_follower.h"
@@ -236,6 +237,7 @@ void build_city_scene(World& world, const CityContent& content) {
 
   GameObject& root = world.create_object("GameController");
   auto& controller = root.add_component<canvas_handler>();
+  root.add_component<SoundVolumes>();
   controller.Controls = root.add_component<ControlInput>();
   wire_sounds(controller);
   controller.M_Assign_obj = city.markers;
@@ -248,6 +250,8 @@ void build_city_scene(World& world, const CityContent& content) {
 
   HelicopterKit kit;
   kit.engine_sound = sound_clip(Sound::engine_loop);
+  kit.rotor_wash_sound = sound_clip(Sound::rotor_wash);
+  kit.turbine_sound = sound_clip(Sound::turbine);
   for (const HelicopterSpec& design : content.helicopters.helicopters) {
     controller.Player_to_creat.push_back(make_flyable_helicopter(design, kit));
   }

@@ -20,6 +20,7 @@
 #include "engine/core/world.h"
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
+#include "flight/rotor_wash_sound.h"
 #include "gameplay/collision.h"
 #include "gameplay/wings_rotator.h"
 
@@ -165,6 +166,17 @@ constexpr Vec3 kTailHubTurn{0.0F, 0.0F, 90.0F};
 
 constexpr float kEngineVolume = 0.55F;
 
+/// A looping source in the engine's volume group, playing from the start; silent until its
+/// owner sets a volume.
+engine::AudioSource& add_engine_loop(GameObject& object, const engine::AudioClipRef& clip) {
+  auto& source = object.add_component<engine::AudioSource>(clip);
+  source.set_loop(true);
+  source.group = engine::AudioGroup::engine;
+  source.set_volume(0.0F);
+  source.play_on_awake = true;
+  return source;
+}
+
 void add_colliders(GameObject& object, const AirframeSpec& layout) {
   for (const BoxShape& box : layout.colliders) {
     auto& collider = object.add_component<engine::BoxCollider>();
@@ -309,10 +321,8 @@ void build_flyable(GameObject& root, const HelicopterSpec& design, const Helicop
   body.set_angular_drag(design.angular_drag);
   add_colliders(root, layout);
 
-  auto& sound = root.add_component<engine::AudioSource>(kit.engine_sound);
-  sound.set_loop(true);
+  engine::AudioSource& sound = add_engine_loop(root, kit.engine_sound);
   sound.set_volume(kEngineVolume);
-  sound.play_on_awake = true;
 
   auto& heli = root.add_component<HelicopterController>();
   const FlightTuning& t = design.tuning;
@@ -326,6 +336,9 @@ void build_flyable(GameObject& root, const HelicopterSpec& design, const Helicop
   heli.MaxEngineForce = t.MaxEngineForce;
   heli.HelicopterSound = sound;
   heli.EnableControls = true;
+  auto& layers = root.add_component<RotorWashSound>();
+  layers.Wash = add_engine_loop(group(world, root.transform(), "RotorWash"), kit.rotor_wash_sound);
+  layers.Turbine = add_engine_loop(group(world, root.transform(), "Turbine"), kit.turbine_sound);
 
   HeliRotorController& main =
       add_rotor(world, shapes, root, "MainRotor", layout.main_rotor, Vec3{0.0F}, HeliRotorController::Axis::Y);

@@ -35,6 +35,9 @@ namespace content {
 struct HelicopterKit {
   std::shared_ptr<ShapeKit> shapes = std::make_shared<ShapeKit>();
   engine::AudioClipRef engine_sound;
+  /// The layers that follow the throttle (RotorWashSound).
+  engine::AudioClipRef rotor_wash_sound;
+  engine::AudioClipRef turbine_sound;
 };
 
 /// The flyable helicopter of `design`, named after it; its controls are on.

@@ -17,6 +17,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "menu/main_menu_handler.h"
+#include "flight/sound_volumes.h"
 #include "render/graphics_quality.h"
 
 namespace content {
@@ -108,6 +109,7 @@ MainMenu_handler& build_camera(World& world, const MenuStage& stage) {
   apply_sky(rig, stage.sky);
   rig.add_component<GraphicsQuality>();
   rig.add_component<engine::AudioSource>();
+  rig.add_component<SoundVolumes>();
   auto& menu = rig.add_component<MainMenu_handler>();
   menu.button_sound = sound_clip(Sound::click);
   return menu;

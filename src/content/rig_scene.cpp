@@ -28,6 +28,7 @@
 #include "flight/heli_controller.h"
 #include "flight/heli_propeller.h"
 #include "flight/heli_sounds.h"
+#include "flight/sound_volumes.h"
 #include "flight/player_move_controller.h"
 #include "platform/touch_joystick.h"
 
@@ -226,6 +227,7 @@ HeliController& build_rig(World& world, Kit& kit, const RigContent& content) {
   auto& source = sound.add_component<engine::AudioSource>(sound_clip(Sound::engine_loop));
   source.set_loop(true);
   source.set_volume(0.0F);
+  source.group = engine::AudioGroup::engine;
   source.play_on_awake = true;
   sound.add_component<HeliSounds>();
   return heli;
@@ -358,6 +360,7 @@ struct Screen {
 Screen build_screen(World& world, const RigContent& content, HeliController& heli) {
   GameObject& root = world.create_object("RigUI");
   root.add_component<engine::Canvas>();
+  root.add_component<SoundVolumes>();
   GameObject& panel = ui_box(world, root, "Panel", {0.0F, 1.0F}, {1060.0F, 82.0F}, {16.0F, -16.0F}, {0.0F, 1.0F});
   add_image(panel, kPanel, false);
   GameObject& help = ui_box(world, panel, "Help", {0.0F, 1.0F}, {1040.0F, 40.0F}, {12.0F, -6.0F}, {0.0F, 1.0F});

@@ -128,6 +128,7 @@ constexpr auto kActionSlots = std::to_array<ActionSlot>({
     {"Home", ActionKind::click, &bind_click<&canvas_handler::Home>},
     {"Pause_Resume", ActionKind::click, &bind_click<&canvas_handler::Pause_Resume>},
     {"Blinker", ActionKind::click, &bind_click<&canvas_handler::Blinker>},
+    {"SaveFlight", ActionKind::click, &bind_click<&canvas_handler::SaveFlight>},
     {"Next", ActionKind::click, &bind_click<&canvas_handler::Next>},
     {"Previous", ActionKind::click, &bind_click<&canvas_handler::Previous>},
     {"SelectPlane", ActionKind::click, &bind_click<&canvas_handler::SelectPlane>},

@@ -101,6 +101,14 @@ std::vector<float> band(const std::vector<float>& in, float low_hz, float high_h
   return out;
 }
 
+/// Scales the loop so its loudest sample reaches kPeak.
+void to_peak(Signal& s) {
+  float peak = 0.0F;
+  for (std::size_t i = 0; i < s.size(); ++i) peak = std::max(peak, std::abs(s[i]));
+  if (peak <= 0.0F) return;
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] *= kPeak / peak;
+}
+
 /// A slap's envelope at `t` seconds after it: a 2 ms rise and an exponential fall.
 float slap(float t, float decay) { return std::min(1.0F, t / 0.002F) * std::exp(-t / decay); }
 
@@ -118,7 +126,6 @@ void engine_loop(Signal& s) {
   const std::vector<float> hiss = band(white_noise(n, 0x7A11U), 1200.0F, 5000.0F);
   const float period = 1.0F / kBladePassHz;
   const int slaps = static_cast<int>(std::lround(kLoopSeconds * kBladePassHz));
-  float peak = 0.0F;
   for (std::size_t i = 0; i < n; ++i) {
     const float t = Signal::time_of(i);
     const int k = static_cast<int>(t / period) % slaps;
@@ -133,10 +140,35 @@ void engine_loop(Signal& s) {
     const float whine_phase = kTwoPi * 1180.0F * t + 0.9F * std::sin(kTwoPi * 2.0F * t);
     const float whine = 0.035F * std::sin(whine_phase) + 0.015F * std::sin(2.0F * whine_phase);
     s[i] = blade + 0.5F * swell * wash[i] + 0.09F * buzz * crack[i] + growl + whine + 0.06F * hiss[i];
-    peak = std::max(peak, std::abs(s[i]));
   }
-  if (peak <= 0.0F) return;
-  for (std::size_t i = 0; i < n; ++i) s[i] *= kPeak / peak;
+  to_peak(s);
+}
+
+// The air the rotor pushes down: noise in the band small speakers carry, swelling with each
+// blade pass, so it reads as rotors and not as static.
+void rotor_wash(Signal& s) {
+  const std::size_t n = s.size();
+  const std::vector<float> rush = band(white_noise(n, 0x3A5B1U), 400.0F, 2500.0F);
+  const std::vector<float> air = band(white_noise(n, 0xA1E5U), 2500.0F, 6000.0F);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float t = Signal::time_of(i);
+    const float pulse = 0.6F + 0.4F * std::pow(0.5F + 0.5F * std::cos(kTwoPi * kBladePassHz * t), 2.0F);
+    s[i] = pulse * rush[i] + 0.3F * air[i];
+  }
+  to_peak(s);
+}
+
+// The turbine's whine: a tone with two harmonics, wavering a little, over a thin hiss. Every
+// frequency repeats a whole number of times in the loop.
+void turbine(Signal& s) {
+  const std::size_t n = s.size();
+  const std::vector<float> hiss = band(white_noise(n, 0x7B0BU), 3000.0F, 7000.0F);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float t = Signal::time_of(i);
+    const float phase = kTwoPi * 1500.0F * t + 0.6F * std::sin(kTwoPi * 3.0F * t);
+    s[i] = 0.5F * std::sin(phase) + 0.25F * std::sin(2.0F * phase) + 0.12F * std::sin(3.0F * phase) + 0.15F * hiss[i];
+  }
+  to_peak(s);
 }
 
 // A falling whistle over the hiss of the motor.
@@ -156,7 +188,7 @@ void gun(Signal& s) {
   s.tone(110.0F, 0.0F, 0.12F, 0.5F, 35.0F);
 }
 
-struct SoundSpec {
+struct SoundEntry {
   Sound sound;
   std::string_view name;
   float seconds;
@@ -166,16 +198,18 @@ struct SoundSpec {
 // The one table: a sound's length here is both its clip's length headless and the length of the
 // samples made for it.
 constexpr std::array kSounds{
-    SoundSpec{Sound::click, "click", 0.03F, &click},
-    SoundSpec{Sound::beep, "beep", 0.18F, &beep},
-    SoundSpec{Sound::small_hit, "small_hit", 0.15F, &small_hit},
-    SoundSpec{Sound::crash, "crash", 1.3F, &crash},
-    SoundSpec{Sound::mission_offered, "mission_offered", 0.68F, &mission_offered},
-    SoundSpec{Sound::mission_completed, "mission_completed", 0.88F, &mission_completed},
-    SoundSpec{Sound::mission_failed, "mission_failed", 1.0F, &mission_failed},
-    SoundSpec{Sound::engine_loop, "engine_loop", kLoopSeconds, &engine_loop},
-    SoundSpec{Sound::missile, "missile", 1.4F, &missile},
-    SoundSpec{Sound::gun, "gun", 0.12F, &gun},
+    SoundEntry{Sound::click, "click", 0.03F, &click},
+    SoundEntry{Sound::beep, "beep", 0.18F, &beep},
+    SoundEntry{Sound::small_hit, "small_hit", 0.15F, &small_hit},
+    SoundEntry{Sound::crash, "crash", 1.3F, &crash},
+    SoundEntry{Sound::mission_offered, "mission_offered", 0.68F, &mission_offered},
+    SoundEntry{Sound::mission_completed, "mission_completed", 0.88F, &mission_completed},
+    SoundEntry{Sound::mission_failed, "mission_failed", 1.0F, &mission_failed},
+    SoundEntry{Sound::engine_loop, "engine_loop", kLoopSeconds, &engine_loop},
+    SoundEntry{Sound::missile, "missile", 1.4F, &missile},
+    SoundEntry{Sound::gun, "gun", 0.12F, &gun},
+    SoundEntry{Sound::rotor_wash, "rotor_wash", kLoopSeconds, &rotor_wash},
+    SoundEntry{Sound::turbine, "turbine", kLoopSeconds, &turbine},
 };
 
 constexpr bool in_enum_order() {
@@ -186,12 +220,12 @@ constexpr bool in_enum_order() {
 }
 static_assert(in_enum_order(), "the table lists every sound once, in enumeration order");
 
-const SoundSpec& entry(Sound sound) { return kSounds[static_cast<std::size_t>(sound)]; }
+const SoundEntry& entry(Sound sound) { return kSounds[static_cast<std::size_t>(sound)]; }
 
 }  // namespace
 
 engine::AudioClipRef sound_clip(Sound sound) {
-  const SoundSpec& s = entry(sound);
+  const SoundEntry& s = entry(sound);
   return engine::make_synthesized_clip(std::string(s.name), s.seconds, s.recipe);
 }
 

@@ -187,5 +187,4 @@ class HelicopterController final : public engine::Component {
   /// Colliders of the volumes and solids the airframe overlaps now, with the number of its own
   /// colliders in each.
   std::unordered_map<const engine::Collider*, int> overlaps_;
-  /// Throws of the wreck; seeded so replays tumble the same way.
 };

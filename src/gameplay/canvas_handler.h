@@ -217,6 +217,9 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void HideMiniMap();
   /// Toggles the helicopter's light and its indicator.
   void Blinker();
+  /// Writes the run's input so far as a script under the data folder's "flights" (the pause
+  /// screen's SAVE FLIGHT); says on screen whether it worked.
+  void SaveFlight();
 
   // ---- Flight ----
   /// Starts a flight with the chosen helicopter behind the start marker of the last mission.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/io/files.h"
 #include "engine/input/input.h"
 #include "engine/io/store.h"
 #include "support/http_server.h"
@@ -232,9 +233,10 @@ TEST(CliTest, ARecordedRunReplaysToTheSameStateHash) {
     EXPECT_EQ(run.exit_code, 0) << run.out;
     return nlohmann::json::parse(last_line(run.out)).value("hash", std::string());
   };
-  // Mouse, on-screen buttons and keys; and a flight of the test pilot, which comes back as the
-  // keys it held.
-  const std::pair<const char*, const char*> cases[] = {{"city_first_flight.txt", "20"}, {"city_shot_fire.txt", "40"}};
+  // Mouse, on-screen buttons and keys; a flight of the test pilot, which comes back as the keys it
+  // held; and a flight that steps the camera view with its key.
+  const std::pair<const char*, const char*> cases[] = {
+      {"city_first_flight.txt", "20"}, {"city_shot_fire.txt", "40"}, {"city_shot_cockpit.txt", "16"}};
   for (const auto& [script, seconds] : cases) {
     SCOPED_TRACE(script);
     const std::string flown =
@@ -245,6 +247,39 @@ TEST(CliTest, ARecordedRunReplaysToTheSameStateHash) {
     EXPECT_NE(text.find("\nclick "), std::string::npos) << text;
     EXPECT_EQ(final_hash("--script " + recording.string(), seconds), flown);
   }
+}
+
+// SAVE FLIGHT on the pause screen writes the run's input so far into the data folder; replayed
+// from the same start for as long, it ends in the same state. Where the folder cannot be made,
+// it says so and the game plays on.
+TEST(CliTest, TheSavedFlightReplaysToTheSameStateHash) {
+  const support::TempDir data{"rotorcity-cli"};
+  std::ofstream(data / "flight.txt") << "wait 0.5\nclick GarageButton\nwait 1\nclick PlayButton\nwait 3.5\n"
+                                        "pointer_down ThrottleUp\nwait 6\npointer_up ThrottleUp\nhold W 2\nhover 4\nclick PauseButton\nwait 0.5\nclick SaveFlightButton\n";
+  auto run = [](const std::string& script, const fs::path& store) {
+    const RunResult r = rotorcity("--headless --scene \"TheCity 2\" --seconds 40 --script " + script + " --data-dir " +
+                                  store.string() + " --dump-state");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    return r;
+  };
+  const support::TempDir flown_store{"rotorcity-cli"};
+  const RunResult flown = run((data / "flight.txt").string(), flown_store.path());
+  const auto saved = engine::list_files(flown_store / "flights");
+  ASSERT_EQ(saved.size(), 1U) << flown.out;
+  EXPECT_TRUE(saved[0].filename().string().starts_with("flight-")) << saved[0];
+  EXPECT_NE(flown.out.find("Flight saved: \"" + saved[0].string() + "\""), std::string::npos) << flown.out;
+  const nlohmann::json state = nlohmann::json::parse(last_line(flown.out));
+  EXPECT_GT(state["game"]["helicopter"]["EngineForce"].get<double>(), 0.0) << "it flew before the save";
+
+  const support::TempDir replay_store{"rotorcity-cli"};
+  const RunResult replayed = run(saved[0].string(), replay_store.path());
+  EXPECT_EQ(nlohmann::json::parse(last_line(replayed.out)).value("hash", ""), state.value("hash", "x"));
+
+  const support::TempDir blocked{"rotorcity-cli"};
+  std::ofstream(blocked / "flights") << "a file where the folder would go";
+  const RunResult refused = run((data / "flight.txt").string(), blocked.path());
+  EXPECT_NE(refused.out.find("Flight not saved: cannot make "), std::string::npos) << refused.out;
+  EXPECT_EQ(nlohmann::json::parse(last_line(refused.out)).value("hash", ""), state.value("hash", "x"));
 }
 
 const nlohmann::json* object_at(const nlohmann::json& state, const std::string& path);

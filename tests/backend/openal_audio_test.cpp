@@ -111,6 +111,30 @@ TEST_F(OpenalAudioTest, AClickPlaysAtTheVolumeItsFrameEndsWith) {
   EXPECT_EQ(al.error_count(), 0);
 }
 
+// What OpenAL plays is the engine's gain: global x group x source volume x the one-shot's scale.
+TEST_F(OpenalAudioTest, EachGroupPlaysAtItsOwnVolume) {
+  auto audio = std::make_unique<OpenAlAudio>(world_.log());
+  OpenAlAudio& al = *audio;
+  world_.audio().set_backend(std::move(audio));
+  AudioSource& cue = source(nullptr);
+  AudioSource& rotor = source(nullptr);
+  rotor.group = AudioGroup::engine;
+  cue.set_volume(0.8F);
+  rotor.set_volume(0.8F);
+  world_.audio().set_group_volume(AudioGroup::effects, 0.5F);
+  world_.audio().set_group_volume(AudioGroup::engine, 0.25F);
+  const AudioClipRef click = tone_clip("click", 0.5F, 1200.0F);
+  cue.play_one_shot(click, 0.5F);
+  rotor.play_one_shot(click);
+  al.update(world_.audio());
+  EXPECT_EQ(al.one_shot_gains(), (std::vector<float>{0.2F, 0.2F}));
+  world_.audio().set_volume(0.5F);
+  world_.audio().set_group_volume(AudioGroup::engine, 1.0F);
+  al.update(world_.audio());
+  EXPECT_EQ(al.one_shot_gains(), (std::vector<float>{0.1F, 0.4F}));
+  EXPECT_EQ(al.error_count(), 0);
+}
+
 TEST_F(OpenalAudioTest, AMissingDeviceFallsBackToTheNullOneWithOneLine) {
   OpenAlAudio al(world_.log(), "No Such Sound Card");
   EXPECT_TRUE(al.has_device());

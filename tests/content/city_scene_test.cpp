@@ -18,6 +18,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
+#include "engine/io/files.h"
 #include "engine/render/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particles.h"
@@ -231,6 +232,11 @@ TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
       {"PlayButton", garage, [&] { return ui.Player && on(ui.LoadingPanel); }},
       {"PauseButton", flying, [&] { return on(ui.Pause_Panel) && time_scale() == 0.0F; }},
       {"ResumeButton", [&] { flying(); ui.Pause_Resume(); }, [&] { return !on(ui.Pause_Panel) && time_scale() == 1.0F; }},
+      {"SaveFlightButton", [&] { flying(); ui.Pause_Resume(); },
+       [&] {
+         const auto saved = engine::list_files(city.world.app().data_path() / "flights");
+         return saved.size() == 1 && city.world.log().contains_part("Flight saved: ") && on(ui.Pause_Panel);
+       }},
       {"PauseSettingsButton", [&] { flying(); ui.Pause_Resume(); },
        [&] {
          content::SettingsScreen& settings = *content::SettingsScreen::instance(city.world);

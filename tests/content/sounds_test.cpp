@@ -36,7 +36,7 @@ TEST(Sounds, EveryOneIsNamedMadeOnDemandAtItsLengthAudibleAndRepeatable) {
     EXPECT_EQ(engine::clip_samples(*content::sound_clip(sound)), samples) << "differs between runs";
   }
   for (const char* used : {"click", "beep", "small_hit", "crash", "mission_offered", "mission_completed",
-                           "mission_failed", "engine_loop", "missile", "gun"}) {
+                           "mission_failed", "engine_loop", "missile", "gun", "rotor_wash", "turbine"}) {
     EXPECT_TRUE(names.contains(used)) << used;
   }
 }
@@ -140,6 +140,28 @@ TEST(Sounds, EngineLoopSoundsLikeRotorsAndAnEngine) {
   EXPECT_LT(strongest, 0.25F * total) << "one frequency carries the sound";
   EXPECT_GT(low, 0.15F * total) << "no thump";
   EXPECT_GT(high, 0.05F * total) << "no crack or whine";
+}
+
+// The layers that follow the throttle loop without a seam and sit above the bass, where a phone
+// or laptop speaker still plays them.
+TEST(Sounds, ThrottleLayersLoopAndCarryOnSmallSpeakers) {
+  for (const Sound sound : {Sound::rotor_wash, Sound::turbine}) {
+    SCOPED_TRACE(content::sound_name(sound));
+    const std::vector<float> s = engine::clip_samples(*content::sound_clip(sound));
+    ASSERT_FALSE(s.empty());
+    float largest_step = 0.0F;
+    for (std::size_t i = 1; i < s.size(); ++i) largest_step = std::max(largest_step, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s.front() - s.back()), largest_step);
+    // Bin k holds 2k Hz.
+    const std::vector<float> bins = spectrum(s);
+    float total = 0.0F;
+    float bass = 0.0F;
+    for (std::size_t k = 0; k < bins.size(); ++k) {
+      total += bins[k];
+      if (2.0F * static_cast<float>(k + 1) < 300.0F) bass += bins[k];
+    }
+    EXPECT_LT(bass, 0.05F * total);
+  }
 }
 
 // A one-shot ends faded out: its last sample is silence, not a click.

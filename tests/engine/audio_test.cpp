@@ -33,6 +33,33 @@ TEST(Audio, GlobalAndSourceVolumesAreClamped) {
   }
 }
 
+// A source is heard at global x its group's volume x its own; the groups are apart, and muting
+// or the global volume silences whatever group.
+TEST(Audio, GroupVolumesScaleOnlyTheirOwnSources) {
+  World world;
+  AudioSource& cue = world.create_object("Camera").add_component<AudioSource>();
+  AudioSource& rotor = world.create_object("Heli").add_component<AudioSource>();
+  rotor.group = engine::AudioGroup::engine;
+  cue.set_volume(0.5F);
+  rotor.set_volume(0.8F);
+  engine::AudioSystem& audio = world.audio();
+  EXPECT_FLOAT_EQ(audio.gain(cue), 0.5F) << "every group is at 1 until set";
+  audio.set_group_volume(engine::AudioGroup::effects, 0.5F);
+  audio.set_group_volume(engine::AudioGroup::engine, 0.25F);
+  audio.set_group_volume(engine::AudioGroup::engine, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FLOAT_EQ(audio.gain(cue), 0.25F);
+  EXPECT_FLOAT_EQ(audio.gain(rotor), 0.2F);
+  audio.set_group_volume(engine::AudioGroup::effects, 3.0F);
+  EXPECT_FLOAT_EQ(audio.group_volume(engine::AudioGroup::effects), 1.0F);
+  audio.set_volume(0.5F);
+  EXPECT_FLOAT_EQ(audio.gain(cue), 0.25F);
+  EXPECT_FLOAT_EQ(audio.gain(rotor), 0.1F);
+  rotor.mute = true;
+  EXPECT_EQ(audio.gain(rotor), 0.0F);
+  audio.set_volume(0.0F);
+  EXPECT_EQ(audio.gain(cue), 0.0F);
+}
+
 TEST(Audio, OneShotsAreRecordedWithTimesAndOverlap) {
   World world;
   AudioSource& source = world.create_object("Camera").add_component<AudioSource>();

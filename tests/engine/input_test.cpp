@@ -198,7 +198,12 @@ TEST(InputScript, ErrorsCarryLineNumbers) {
       "axis Mouse Z 1\n"
       "click\n"
       "press W S\n"
-      "axis Horizontal 0.5x\n");
+      "axis Horizontal 0.5x\n"
+      "click_at 10\n"
+      "touch 1 5 nan\n"
+      "pointer_down_at 5 5 -1\n"
+      "touch_up\n"
+      "screen 0 720\n");
   ASSERT_FALSE(result.ok());
   std::vector<std::string> got;
   for (const auto& e : result.errors) got.push_back(e.to_string());
@@ -211,11 +216,63 @@ TEST(InputScript, ErrorsCarryLineNumbers) {
                      "line 9: \"click\" needs the name of a UI object",
                      "line 10: \"press\" needs one key",
                      "line 11: bad number \"0.5x\"",
+                     "line 12: \"click_at\" needs X and Y in pixels and maybe a pointer id",
+                     "line 13: bad screen position \"5\" \"nan\"",
+                     "line 14: bad pointer id \"-1\" (a whole number from 0 to 1000)",
+                     "line 15: \"touch_up\" needs a finger id",
+                     "line 16: \"screen\" needs a width and a height from 1 to 16384, got \"0\" \"720\"",
                  }));
 
   const auto missing = engine::load_input_script("/nonexistent/replay.txt");
   ASSERT_EQ(missing.errors.size(), 1U);
   EXPECT_EQ(missing.errors[0].line, 0);
+}
+
+// Fingers stay down from `touch` to `touch_up`, the mouse listed first; a finger lifted in the
+// frame it came down shows for that frame; presses at a position and the screen size arrive in
+// their frame.
+TEST(InputScript, TouchesAndPressesAtPositions) {
+  const auto parsed = engine::parse_input_script(
+      "touch 2 10 10\n"
+      "wait 0.02\n"
+      "touch 0 50.5 60\n"
+      "pointer_down_at 50.5 60\n"
+      "screen 800 600\n"
+      "wait 0.02\n"
+      "touch 2 12 10\n"
+      "touch 3 1 1\n"
+      "touch_up 3\n"
+      "click_at 7 8 3\n"
+      "wait 0.02\n"
+      "touch_cancel 2\n"
+      "touch_up 0\n"
+      "wait 0.02\n");
+  ASSERT_TRUE(parsed.ok()) << parsed.errors.front().to_string();
+  engine::ScriptInputBackend replay(parsed.script);
+  const auto fingers = [](const engine::InputFrame& f) {
+    std::string out;
+    for (const engine::RawTouch& t : f.touches) {
+      out += std::to_string(t.finger_id) + "@" + std::to_string(static_cast<int>(t.position.x)) + (t.cancelled ? "x " : " ");
+    }
+    return out;
+  };
+  std::vector<engine::InputFrame> frames(5);
+  for (std::size_t i = 0; i < frames.size(); ++i) replay.poll(frames[i], 0.02 * static_cast<double>(i));
+  EXPECT_EQ(fingers(frames[0]), "2@10 ");
+  EXPECT_EQ(fingers(frames[1]), "0@50 2@10 ");
+  EXPECT_EQ(fingers(frames[2]), "0@50 2@12 3@1 ");
+  EXPECT_EQ(fingers(frames[3]), "2@12x ");
+  EXPECT_EQ(fingers(frames[4]), "");
+  EXPECT_FALSE(frames[0].screen_size);
+  EXPECT_EQ(frames[1].screen_size, Vec2(800.0F, 600.0F));
+  EXPECT_EQ(frames[4].screen_size, Vec2(800.0F, 600.0F));
+  ASSERT_EQ(frames[1].pointer_events.size(), 1U);
+  EXPECT_EQ(frames[1].pointer_events[0].action, engine::PointerAction::down);
+  EXPECT_EQ(frames[1].pointer_events[0].position, Vec2(50.5F, 60.0F));
+  EXPECT_TRUE(frames[1].pointer_events[0].target.empty());
+  ASSERT_EQ(frames[2].pointer_events.size(), 1U);
+  EXPECT_EQ(frames[2].pointer_events[0].action, engine::PointerAction::click);
+  EXPECT_EQ(frames[2].pointer_events[0].pointer_id, 3);
 }
 
 TEST(InputScript, ReplaysHoldPressAndWaitAtFixedFrames) {

@@ -129,6 +129,13 @@ TEST(CameraViews, TheCameraKeyCyclesAndStoresOnlyInFlight) {
   EXPECT_EQ(r.settings().camera_view(), CameraView::follow) << "the old key no longer cycles";
   r.test.tap(Key::f2);
   EXPECT_EQ(r.settings().camera_view(), CameraView::far_chase);
+
+  // The pad's camera button (Y by default) steps it too.
+  r.test.input().state.set_pad_button(engine::GamepadButton::y, true);
+  r.test.frame();
+  r.test.input().state.set_pad_button(engine::GamepadButton::y, false);
+  r.test.frame();
+  EXPECT_EQ(r.settings().camera_view(), CameraView::cockpit);
 }
 
 // The rig switched off while the helicopter sinks leaves the view where it was; a crashed (hidden)

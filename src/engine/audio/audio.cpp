@@ -1,5 +1,7 @@
 #include "engine/audio/audio.h"
 
+#include "engine/audio/audio_source.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +29,15 @@ AudioClipRef make_clip(std::string name, int sample_rate, int channels, std::vec
 void AudioSystem::set_volume(float v) {
   if (std::isnan(v)) return;
   volume_ = std::clamp(v, 0.0F, 1.0F);
+}
+
+void AudioSystem::set_group_volume(AudioGroup group, float v) {
+  if (std::isnan(v)) return;
+  groups_[static_cast<std::size_t>(group)] = std::clamp(v, 0.0F, 1.0F);
+}
+
+float AudioSystem::gain(const AudioSource& source) const {
+  return volume_ * group_volume(source.group) * source.effective_volume();
 }
 
 void AudioSystem::set_backend(std::unique_ptr<AudioBackend> backend) {

@@ -5,7 +5,13 @@
 //
 // Playback runs on the unscaled clock, as sound does: pausing the game (time scale 0) does not
 // stop a sound; the game mutes through the global volume instead.
+//
+// Every source belongs to a group (effects or engine) with a volume of its own, so the player can
+// turn the engine down without losing the cues. A source is heard at
+// global volume x its group's volume x its own volume (x a one-shot's scale).
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +21,10 @@ namespace engine {
 
 class AudioSource;
 class Signal;
+
+/// Sources mixed together under one volume.
+enum class AudioGroup : std::uint8_t { effects, engine, count };
+inline constexpr std::size_t kAudioGroupCount = static_cast<std::size_t>(AudioGroup::count);
 
 /// A sound. Sample data is optional: a clip with only a name and a duration plays silently
 /// headless and is enough for the state to run.
@@ -69,6 +79,13 @@ class AudioSystem {
   /// Clamped to 0 ... 1; a value that is not a number is ignored.
   void set_volume(float v);
 
+  /// A group's volume, 0 ... 1 (1 until set).
+  [[nodiscard]] float group_volume(AudioGroup group) const { return groups_[static_cast<std::size_t>(group)]; }
+  /// Clamped to 0 ... 1; a value that is not a number is ignored.
+  void set_group_volume(AudioGroup group, float v);
+  /// What `source` is heard at before any one-shot scale: global x group x its own volume.
+  [[nodiscard]] float gain(const AudioSource& source) const;
+
   /// Every source that has woken (its object was active once) and is not destroyed, in the order
   /// they woke; active or not.
   [[nodiscard]] const std::vector<AudioSource*>& sources() const { return sources_; }
@@ -83,6 +100,7 @@ class AudioSystem {
   void remove(AudioSource& source);
 
   float volume_ = 1.0F;
+  std::array<float, kAudioGroupCount> groups_{1.0F, 1.0F};
   std::vector<AudioSource*> sources_;
   std::unique_ptr<AudioBackend> backend_;
 };

@@ -48,6 +48,8 @@ class AudioSource final : public Component {
   bool play_on_awake = false;
   /// Silences the source without stopping it.
   bool mute = false;
+  /// Whose volume applies on top of its own (AudioSystem::group_volume).
+  AudioGroup group = AudioGroup::effects;
 
   /// Starts the clip from its beginning (again, if it plays). Nothing without a clip.
   void play();
@@ -62,7 +64,7 @@ class AudioSource final : public Component {
   [[nodiscard]] const std::deque<OneShot>& one_shots() const { return one_shots_; }
   void clear_one_shots() { one_shots_.clear(); }
 
-  /// The volume the backend should play at, before the global volume.
+  /// The source's own volume after muting, before the global and group volumes.
   [[nodiscard]] float effective_volume() const { return mute ? 0.0F : volume_; }
 
   void awake() override;

@@ -106,8 +106,8 @@ ALuint OpenAlAudio::main_voice(const AudioSource& source) {
   return id;
 }
 
-void OpenAlAudio::apply(const Voice& voice, const AudioSource& source, bool looping) const {
-  alSourcef(voice.id, AL_GAIN, global_volume_ * source.effective_volume() * voice.volume_scale);
+void OpenAlAudio::apply(const AudioSystem& system, const Voice& voice, const AudioSource& source, bool looping) {
+  alSourcef(voice.id, AL_GAIN, system.gain(source) * voice.volume_scale);
   // OpenAL wants a positive pitch; the engine reads a negative one as its magnitude.
   alSourcef(voice.id, AL_PITCH, std::max(std::abs(source.pitch()), 1e-3F));
   alSourcei(voice.id, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
@@ -183,11 +183,10 @@ void OpenAlAudio::remove(const AudioSource& source) {
 
 void OpenAlAudio::update(const AudioSystem& system) {
   if (context_ == nullptr) return;
-  global_volume_ = system.volume();
   for (const AudioSource* source : system.sources()) {
     const auto it = mains_.find(source);
     if (it == mains_.end()) continue;
-    apply({it->second, source, 1.0F}, *source, source->loop());
+    apply(system, {it->second, source, 1.0F}, *source, source->loop());
     ALint state = 0;
     alGetSourcei(it->second, AL_SOURCE_STATE, &state);
     const bool should_play = source->is_playing() && source->pitch() != 0.0F;
@@ -196,7 +195,7 @@ void OpenAlAudio::update(const AudioSystem& system) {
   }
   for (Voice& v : one_shots_) {
     if (v.owner == nullptr) continue;
-    apply(v, *v.owner, false);
+    apply(system, v, *v.owner, false);
     if (v.waiting) alSourcePlay(v.id);
     v.waiting = false;
   }

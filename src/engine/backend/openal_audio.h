@@ -39,8 +39,8 @@ class OpenAlAudio final : public AudioBackend {
   void play_one_shot(const AudioSource& source, const AudioClip& clip, float volume_scale) override;
   void remove(const AudioSource& source) override;
 
-  /// Once per frame, at its end: the global volume, each source's volume, pitch, mute and
-  /// looping; then starts what the frame played, so every sound starts at the volumes the frame
+  /// Once per frame, at its end: each source's gain (global, group and own volume), pitch, mute
+  /// and looping; then starts what the frame played, so every sound starts at the volumes the frame
   /// ended with.
   void update(const AudioSystem& system);
 
@@ -48,7 +48,7 @@ class OpenAlAudio final : public AudioBackend {
   [[nodiscard]] bool has_device() const { return context_ != nullptr; }
   /// Voices playing now: main clips and one-shots.
   [[nodiscard]] int playing_voices() const;
-  /// The gain (global volume included) of each one-shot voice playing now.
+  /// The gain (global and group volumes included) of each one-shot voice playing now.
   [[nodiscard]] std::vector<float> one_shot_gains() const;
   /// OpenAL errors seen so far (each is logged once as it happens).
   [[nodiscard]] int error_count() const { return errors_; }
@@ -68,13 +68,12 @@ class OpenAlAudio final : public AudioBackend {
   ALuint buffer_for(const AudioClipRef& clip);
   ALuint main_voice(const AudioSource& source);
   Voice& free_one_shot_voice();
-  void apply(const Voice& voice, const AudioSource& source, bool looping) const;
+  static void apply(const AudioSystem& system, const Voice& voice, const AudioSource& source, bool looping);
   void check(const char* what);
 
   Log& log_;
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
-  float global_volume_ = 1.0F;
   // Clips stay referenced here so a buffer's clip address cannot be reused by another clip.
   std::map<const AudioClip*, std::pair<AudioClipRef, ALuint>> buffers_;
   std::map<const AudioSource*, ALuint> mains_;

@@ -311,6 +311,9 @@ void SdlInput::write_frame(InputFrame& frame) {
   frame.pointer_events = std::move(pointer_events_);
   pointer_events_.clear();
   if (mouse_inside_) frame.pointer_position = mouse_position_;
+  if (mapping_.pixel_width > 0.0F && mapping_.pixel_height > 0.0F) {
+    frame.screen_size = Vec2{mapping_.pixel_width, mapping_.pixel_height};
+  }
   write_pads(frame);
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/input/input_history.h"
 #include "engine/input/input_recorder.h"
 
 namespace engine {
@@ -125,10 +126,15 @@ std::optional<Axis> axis_from_name(std::string_view name, bool ignore_case) {
   return std::nullopt;
 }
 
+Input::Input(Log* log) : log_(log), history_(std::make_unique<InputHistory>(log)) {}
+
+Input::~Input() = default;
+
 void Input::begin_frame(double unscaled_time) {
   previous_keys_ = frame_.keys;
   frame_ = InputFrame{};
   if (backend_) backend_->poll(frame_, unscaled_time);
+  history_->record(frame_, unscaled_time);
   if (recorder_ != nullptr) recorder_->record(frame_, unscaled_time);
   update_touches();
   update_pad();

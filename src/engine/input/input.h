@@ -41,6 +41,7 @@ namespace engine {
 
 class Log;
 class InputRecorder;
+class InputHistory;
 
 enum class Key : std::uint8_t {
   a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
@@ -141,6 +142,8 @@ struct InputFrame {
   bool pad_connected = false;
   /// Script lines of commands that layers above the engine added (see input_script.h), due now.
   std::vector<std::string> commands;
+  /// The screen's size in pixels, when the backend knows it (a window, or a script that says).
+  std::optional<Vec2> screen_size;
 
   void set_key(Key key, bool down) { keys.set(static_cast<std::size_t>(key), down); }
   [[nodiscard]] bool key(Key key) const { return keys.test(static_cast<std::size_t>(key)); }
@@ -177,7 +180,10 @@ class Input {
   static constexpr float kTriggerPressed = 0.5F;
 
   /// `log` (optional, must outlive this) receives the one-time line for an unknown axis name.
-  explicit Input(Log* log = nullptr) : log_(log) {}
+  explicit Input(Log* log = nullptr);
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
 
   /// Replaces the backend; null means no input at all.
   void set_backend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
@@ -185,6 +191,8 @@ class Input {
   /// Receives every frame the backend writes, whichever backend it is; null stops recording.
   /// Must outlive its use.
   void set_recorder(InputRecorder* recorder) { recorder_ = recorder; }
+  /// The whole run's input so far, kept from the first frame (input_history.h).
+  [[nodiscard]] InputHistory& history() const { return *history_; }
 
   /// Called by the world at the start of each frame; polls the backend.
   void begin_frame(double unscaled_time);
@@ -226,6 +234,8 @@ class Input {
   [[nodiscard]] bool pad_connected() const { return frame_.pad_connected; }
   /// Extra script commands due this frame, in script order ("ad fill banner").
   [[nodiscard]] const std::vector<std::string>& commands() const { return frame_.commands; }
+  /// The screen size the backend reported this frame, if it did.
+  [[nodiscard]] const std::optional<Vec2>& screen_size() const { return frame_.screen_size; }
 
  private:
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
@@ -236,6 +246,7 @@ class Input {
   Log* log_;
   std::unique_ptr<InputBackend> backend_;
   InputRecorder* recorder_ = nullptr;
+  std::unique_ptr<InputHistory> history_;
   InputFrame frame_;
   std::bitset<kKeyCount> previous_keys_;
   /// The frame's buttons with the triggers' pulls counted in, and those of the last frame.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "engine/core/log.h"
@@ -40,11 +41,18 @@ bool fits_a_line(const std::string& name) {
 
 const char* pointer_command(PointerAction action) {
   switch (action) {
-    case PointerAction::down: return "pointer_down ";
-    case PointerAction::up: return "pointer_up ";
-    case PointerAction::click: return "click ";
+    case PointerAction::down: return "pointer_down";
+    case PointerAction::up: return "pointer_up";
+    case PointerAction::click: return "click";
   }
-  return "click ";
+  return "click";
+}
+
+std::string position(const Vec2& at) { return exact(at.x) + " " + exact(at.y); }
+
+const RawTouch* find_finger(const std::vector<RawTouch>& touches, int finger_id) {
+  const auto it = std::ranges::find_if(touches, [finger_id](const RawTouch& t) { return t.finger_id == finger_id; });
+  return it == touches.end() ? nullptr : &*it;
 }
 
 }  // namespace
@@ -65,17 +73,43 @@ void InputRecorder::record(const InputFrame& frame, double unscaled_time) {
     line(last_, "axis " + std::string(axis_name(axis)) + " " + exact(value));
   }
   record_pad(frame);
-  for (const PointerEvent& p : frame.pointer_events) {
-    if (!fits_a_line(p.target)) {
-      skipped("presses at a screen position");
-      continue;
-    }
-    line(last_, pointer_command(p.action) + p.target);
-  }
+  record_screen(frame.screen_size);
+  // Fingers first: a press lands on what the touch of its frame sees.
+  record_touches(frame.touches);
+  for (const PointerEvent& p : frame.pointer_events) record_pointer(p);
   for (const std::string& command : frame.commands) {
     if (fits_a_line(command)) line(last_, command);
   }
-  if (!frame.touches.empty()) skipped("touches");
+}
+
+void InputRecorder::record_pointer(const PointerEvent& p) {
+  const std::string command = pointer_command(p.action);
+  if (p.target.empty()) {
+    const std::string id = p.pointer_id != 0 ? " " + std::to_string(p.pointer_id) : "";
+    return line(last_, command + "_at " + position(p.position) + id);
+  }
+  if (!fits_a_line(p.target)) return skipped("named presses whose name cannot stand on a script line");
+  line(last_, command + " " + p.target);
+}
+
+void InputRecorder::record_touches(const std::vector<RawTouch>& touches) {
+  for (const RawTouch& before : touches_) {
+    if (find_finger(touches, before.finger_id) == nullptr) line(last_, "touch_up " + std::to_string(before.finger_id));
+  }
+  for (const RawTouch& t : touches) {
+    const RawTouch* before = find_finger(touches_, t.finger_id);
+    const std::string id = std::to_string(t.finger_id);
+    if (before == nullptr || before->position != t.position) line(last_, "touch " + id + " " + position(t.position));
+    if (t.cancelled) line(last_, "touch_cancel " + id);
+  }
+  touches_.clear();
+  std::ranges::copy_if(touches, std::back_inserter(touches_), [](const RawTouch& t) { return !t.cancelled; });
+}
+
+void InputRecorder::record_screen(const std::optional<Vec2>& size) {
+  if (!size || size == screen_) return;
+  screen_ = size;
+  line(last_, "screen " + position(*size));
 }
 
 void InputRecorder::record_pad(const InputFrame& frame) {

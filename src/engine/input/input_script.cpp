@@ -51,6 +51,11 @@ std::string in_quotes(std::string_view s) { return quoted_for_log(s); }
 constexpr float kMaxStick = 1.0F;
 constexpr float kMaxPointerPixels = 10000.0F;
 
+// Screen positions and sizes far beyond any display, and pointer ids beyond any touch screen.
+constexpr double kMaxScreenPixels = 100000.0;
+constexpr double kMaxScreenSide = 16384.0;
+constexpr int kMaxPointerId = 1000;
+
 float axis_limit(Axis axis) {
   return axis == Axis::horizontal || axis == Axis::vertical ? kMaxStick : kMaxPointerPixels;
 }
@@ -64,11 +69,15 @@ std::optional<double> parse_number(std::string_view token) {
 
 std::string format_limit(float limit) { return std::to_string(static_cast<int>(limit)); }
 
-PointerEvent named(PointerAction action, const ScriptEvent& e) {
-  PointerEvent p;
-  p.action = action;
-  p.target = e.target;
-  return p;
+std::optional<int> parse_id(std::string_view token) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (ec != std::errc{} || end != token.data() + token.size() || value < 0 || value > kMaxPointerId) return std::nullopt;
+  return value;
+}
+
+PointerEvent pointer_event(PointerAction action, const ScriptEvent& e) {
+  return {action, e.pointer_id, e.position, e.target};
 }
 
 class Parser {
@@ -101,6 +110,13 @@ class Parser {
     if (command == "click") return pointer(ScriptAction::click, command, rest);
     if (command == "pointer_down") return pointer(ScriptAction::pointer_down, command, rest);
     if (command == "pointer_up") return pointer(ScriptAction::pointer_up, command, rest);
+    if (command == "click_at") return pointer_at(ScriptAction::click, command, split(rest));
+    if (command == "pointer_down_at") return pointer_at(ScriptAction::pointer_down, command, split(rest));
+    if (command == "pointer_up_at") return pointer_at(ScriptAction::pointer_up, command, split(rest));
+    if (command == "touch") return touch(split(rest));
+    if (command == "touch_up") return finger(ScriptAction::touch_up, command, split(rest));
+    if (command == "touch_cancel") return finger(ScriptAction::touch_cancel, command, split(rest));
+    if (command == "screen") return screen(split(rest));
     if (command == "axis") return axis(split(rest));
     if (command == "fly_to") return fly_to(split(rest));
     if (command == "follow") return timed_pilot(PilotCommand::follow, command, split(rest), true);
@@ -145,6 +161,58 @@ class Parser {
   void pointer(ScriptAction action, const std::string& command, std::string_view name) {
     if (name.empty()) return error(in_quotes(command) + " needs the name of a UI object");
     add(action, time_).target = std::string(name);
+  }
+
+  void pointer_at(ScriptAction action, const std::string& command, const std::vector<std::string_view>& args) {
+    if (args.size() != 2 && args.size() != 3) return error(in_quotes(command) + " needs X and Y in pixels and maybe a pointer id");
+    const auto at = parse_position(args[0], args[1]);
+    const auto id = args.size() == 3 ? parse_pointer_id(args[2]) : std::optional<int>{0};
+    if (!at || !id) return;
+    ScriptEvent& e = add(action, time_);
+    e.position = *at;
+    e.pointer_id = *id;
+  }
+
+  void touch(const std::vector<std::string_view>& args) {
+    if (args.size() != 3) return error("\"touch\" needs a finger id and X and Y in pixels");
+    const auto id = parse_pointer_id(args[0]);
+    const auto at = parse_position(args[1], args[2]);
+    if (!id || !at) return;
+    ScriptEvent& e = add(ScriptAction::touch, time_);
+    e.pointer_id = *id;
+    e.position = *at;
+  }
+
+  void finger(ScriptAction action, const std::string& command, const std::vector<std::string_view>& args) {
+    if (args.size() != 1) return error(in_quotes(command) + " needs a finger id");
+    if (const auto id = parse_pointer_id(args[0])) add(action, time_).pointer_id = *id;
+  }
+
+  void screen(const std::vector<std::string_view>& args) {
+    if (args.size() != 2) return error("\"screen\" needs a width and a height in pixels");
+    const auto w = parse_number(args[0]);
+    const auto h = parse_number(args[1]);
+    const auto fits = [](const std::optional<double>& v) { return v && *v >= 1.0 && *v <= kMaxScreenSide; };
+    if (!fits(w) || !fits(h)) {
+      return error("\"screen\" needs a width and a height from 1 to " + std::to_string(static_cast<int>(kMaxScreenSide)) +
+                   ", got " + in_quotes(args[0]) + " " + in_quotes(args[1]));
+    }
+    add(ScriptAction::screen, time_).position = Vec2{static_cast<float>(*w), static_cast<float>(*h)};
+  }
+
+  std::optional<Vec2> parse_position(std::string_view x, std::string_view y) {
+    const auto px = parse_number(x);
+    const auto py = parse_number(y);
+    const auto fits = [](const std::optional<double>& v) { return v && std::abs(*v) <= kMaxScreenPixels; };
+    if (fits(px) && fits(py)) return Vec2{static_cast<float>(*px), static_cast<float>(*py)};
+    error("bad screen position " + in_quotes(x) + " " + in_quotes(y));
+    return std::nullopt;
+  }
+
+  std::optional<int> parse_pointer_id(std::string_view token) {
+    const auto id = parse_id(token);
+    if (!id) error("bad pointer id " + in_quotes(token) + " (a whole number from 0 to " + std::to_string(kMaxPointerId) + ")");
+    return id;
   }
 
   void axis(const std::vector<std::string_view>& args) {
@@ -339,6 +407,8 @@ ScriptParseResult load_input_script(const std::filesystem::path& file, const std
 void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
   if (!start_) start_ = unscaled_time;
   elapsed_ = unscaled_time - *start_;
+  // Fingers lifted or cancelled have had their frame.
+  std::erase_if(fingers_, [](const Finger& f) { return f.lifted || f.touch.cancelled; });
   // Keys pressed in the last frame go up now and may not be pressed again in this one.
   const std::bitset<kKeyCount> just_released = pressed_;
   pressed_.reset();
@@ -367,6 +437,8 @@ void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
   }
   frame.keys = held_ | pressed_ | pilot_keys;
   frame.axes = axes_;
+  frame.screen_size = screen_;
+  write_touches(frame);
   // A scripted Horizontal / Vertical is a gamepad's stick, which moves the on-screen stick too.
   frame.stick = Vec2{axes_[static_cast<std::size_t>(Axis::horizontal)], axes_[static_cast<std::size_t>(Axis::vertical)]};
   write_pad(frame);
@@ -403,11 +475,19 @@ void ScriptInputBackend::apply(const ScriptEvent& e, InputFrame& frame) {
     case ScriptAction::key_up: held_.reset(key); return;
     case ScriptAction::key_press: pressed_.set(key); return;
     case ScriptAction::axis: axes_[static_cast<std::size_t>(e.axis)] = e.value; return;
-    case ScriptAction::pointer_down: return frame.pointer_events.push_back(named(PointerAction::down, e));
-    case ScriptAction::pointer_up: return frame.pointer_events.push_back(named(PointerAction::up, e));
-    case ScriptAction::click: return frame.pointer_events.push_back(named(PointerAction::click, e));
+    case ScriptAction::pointer_down: return frame.pointer_events.push_back(pointer_event(PointerAction::down, e));
+    case ScriptAction::pointer_up: return frame.pointer_events.push_back(pointer_event(PointerAction::up, e));
+    case ScriptAction::click: return frame.pointer_events.push_back(pointer_event(PointerAction::click, e));
     case ScriptAction::pilot: return;
     case ScriptAction::command: return frame.commands.push_back(e.target);
+    case ScriptAction::touch: return touch(e);
+    case ScriptAction::touch_up: return lift(e.pointer_id);
+    case ScriptAction::touch_cancel:
+      for (Finger& f : fingers_) {
+        if (f.touch.finger_id == e.pointer_id) f.touch.cancelled = true;
+      }
+      return;
+    case ScriptAction::screen: screen_ = e.position; return;
     case ScriptAction::pad_down:
     case ScriptAction::pad_up:
     case ScriptAction::pad_press:
@@ -436,6 +516,40 @@ void ScriptInputBackend::apply_pad(const ScriptEvent& e) {
       right_trigger_ = 0.0F;
       return;
     default: return;
+  }
+}
+
+void ScriptInputBackend::touch(const ScriptEvent& e) {
+  // A finger lifted in this very frame and touched again simply stays down.
+  const auto it = std::ranges::find_if(fingers_, [&e](const Finger& f) {
+    return f.touch.finger_id == e.pointer_id && !f.touch.cancelled;
+  });
+  if (it != fingers_.end()) {
+    it->touch.position = e.position;
+    it->lifted = false;
+    return;
+  }
+  // Listed as a window lists them: the mouse first, then fingers in the order they came down.
+  const Finger added{RawTouch{e.pointer_id, e.position, false}};
+  if (e.pointer_id == 0) {
+    fingers_.insert(fingers_.begin(), added);
+  } else {
+    fingers_.push_back(added);
+  }
+}
+
+void ScriptInputBackend::lift(int finger_id) {
+  for (Finger& f : fingers_) {
+    if (f.touch.finger_id == finger_id) f.lifted = true;
+  }
+  // A finger seen in a frame before is gone now; one never seen shows once first.
+  std::erase_if(fingers_, [](const Finger& f) { return f.lifted && f.shown; });
+}
+
+void ScriptInputBackend::write_touches(InputFrame& frame) {
+  for (Finger& f : fingers_) {
+    frame.touches.push_back(f.touch);
+    f.shown = true;
   }
 }
 

@@ -15,6 +15,17 @@
 //   axis NAME VALUE      the device value behind an axis from now on: a stick's deflection for
 //                        Horizontal / Vertical, a pointer movement per frame in pixels for
 //                        Mouse X / Mouse Y (see input.h); -1 ... 1 and -10000 ... 10000
+//   click_at X Y [ID]    press and release at screen pixel X, Y (origin bottom-left), in one
+//                        frame; ID is the pointer (0, the mouse, when left out; a finger's id)
+//   pointer_down_at X Y [ID] / pointer_up_at X Y [ID]   press / release there
+//   touch ID X Y         finger ID is down at X, Y from now on (or moves there)
+//   touch_up ID          ... and is lifted; a finger lifted in the frame it came down still
+//                        shows for that one frame
+//   touch_cancel ID      the system takes finger ID away: it shows once as cancelled
+//   screen W H           the screen is W x H pixels from now on (what the UI lays out for)
+//
+// A frame lists the mouse (finger 0) first, then the fingers in the order they came down, as a
+// window lists them.
 //
 // Gamepad commands (BUTTON is a name of gamepad_button_name: A, B, X, Y, Back, Start, DpadUp,
 // LeftShoulder, LeftTrigger ...; the left stick is the Horizontal / Vertical axes above):
@@ -87,6 +98,10 @@ enum class ScriptAction : std::uint8_t {
   axis,
   command,
   pilot,
+  touch,
+  touch_up,
+  touch_cancel,
+  screen,
   pad_down,
   pad_up,
   pad_press,
@@ -105,12 +120,15 @@ struct ScriptEvent {
   Key key = Key::space;
   Axis axis = Axis::horizontal;
   float value = 0.0F;
+  /// Pointer commands at a position, touches and the screen size: pixels; the pointer or finger id.
+  Vec2 position{0.0F};
+  int pointer_id = 0;
   /// The gamepad button of the pad commands; for pad_trigger, the trigger's button.
   GamepadButton button = GamepadButton::a;
   /// The right stick's deflection.
   Vec2 stick{0.0F};
-  /// The UI object's name for the pointer commands, the scene object's for the pilot's; the whole
-  /// line for an extra command.
+  /// The UI object's name for the named pointer commands (empty for those at a position), the
+  /// scene object's for the pilot's; the whole line for an extra command.
   std::string target;
   /// Pilot commands: which one, its seconds or altitude (`value`), and for wait_until whether
   /// it waits for the object to be shown.
@@ -193,7 +211,16 @@ class ScriptInputBackend final : public InputBackend {
   [[nodiscard]] double elapsed() const { return elapsed_; }
 
  private:
+  struct Finger {
+    RawTouch touch;
+    bool shown = false;
+    bool lifted = false;
+  };
+
   void apply(const ScriptEvent& e, InputFrame& frame);
+  void touch(const ScriptEvent& e);
+  void lift(int finger_id);
+  void write_touches(InputFrame& frame);
   void apply_pad(const ScriptEvent& e);
   void write_pad(InputFrame& frame) const;
 
@@ -213,6 +240,9 @@ class ScriptInputBackend final : public InputBackend {
   std::bitset<kKeyCount> held_;
   std::bitset<kKeyCount> pressed_;
   std::array<float, kAxisCount> axes_{};
+  /// Fingers down, in the order a frame lists them.
+  std::vector<Finger> fingers_;
+  std::optional<Vec2> screen_;
   std::bitset<kGamepadButtonCount> pad_held_;
   std::bitset<kGamepadButtonCount> pad_pressed_;
   Vec2 right_stick_{0.0F};

@@ -82,6 +82,8 @@ NamedObject find_named(const World& world, std::string_view path) {
 }  // namespace
 
 void UiSystem::begin_frame() {
+  // A replayed script lays out for the screen it was recorded on.
+  if (const auto& size = world_.input().screen_size()) screen_size_ = *size;
   std::erase_if(presses_, [](const Press& p) { return !p.target; });
   update_hover();
   const auto& events = world_.input().pointer_events();
