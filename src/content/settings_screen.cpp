@@ -103,6 +103,7 @@ bool SettingsScreen::is_open() const {
 }
 
 void SettingsScreen::step(Setting setting, int steps) {
+  end_capture();
   PlayerSettings& s = settings();
   s.set(setting, s.stepped(setting, steps));
 }

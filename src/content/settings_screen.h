@@ -81,7 +81,7 @@ class SettingsScreen final : public engine::Component, public OverlayScreen {
   void close();
   [[nodiscard]] bool is_open() const override;
 
-  /// One step up (+1) or down (-1) of a setting.
+  /// One step up (+1) or down (-1) of a setting; a cell waiting for a key gives up.
   void step(Setting setting, int steps);
   /// Waits for the next key (or gamepad button) for `action`.
   void start_capture(BoundAction action, bool pad);

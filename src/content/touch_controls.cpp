@@ -22,6 +22,8 @@ using engine::GameObject;
 constexpr std::array<std::string_view, 4> kHoldActions{"SpeedUpClick", "SpeedDownClick", "LeftTurnClick",
                                                        "RightTurnClick"};
 constexpr std::string_view kJoystickField = "STC";
+// The tutorial's entries: its message box first, then the highlights that lie on the controls.
+constexpr std::string_view kTutorialField = "TutorialObjects";
 
 // Once a finger has found the controls they stay drawn for the run, across scene loads.
 struct Revealed {
@@ -33,9 +35,14 @@ bool is_touch_control(const Element& e) {
   return e.action != nullptr && std::ranges::find(kHoldActions, e.action->name) != kHoldActions.end();
 }
 
-void collect(const Element& e, std::vector<std::string_view>& names) {
+// A highlight on an unseen control would point at nothing, so the highlights go with the controls.
+void collect(const Element& e, std::vector<std::string_view>& names, bool& tutorial_box_seen) {
   if (is_touch_control(e)) names.push_back(e.name);
-  for (const Element& child : e.children) collect(child, names);
+  if (e.field != nullptr && e.field->name == kTutorialField) {
+    if (tutorial_box_seen) names.push_back(e.name);
+    tutorial_box_seen = true;
+  }
+  for (const Element& child : e.children) collect(child, names, tutorial_box_seen);
 }
 
 GameObject* descendant(const engine::Transform& parent, std::string_view name) {
@@ -95,7 +102,8 @@ bool TouchControls::on_a_control(const engine::Vec2& screen_position) const {
 
 TouchControls& add_touch_controls(engine::World& world, GameObject& ui, const ScreenLayout& layout) {
   std::vector<std::string_view> names;
-  for (const Element& screen : layout.screens) collect(screen, names);
+  bool tutorial_box_seen = false;
+  for (const Element& screen : layout.screens) collect(screen, names, tutorial_box_seen);
   auto& touch = world.create_object("TouchControls", &ui.transform()).add_component<TouchControls>();
   for (std::string_view name : names) {
     if (GameObject* control = descendant(ui.transform(), name)) touch.controls.emplace_back(*control);

@@ -8,7 +8,8 @@
 // them: they show only in the missions that use them and tell the player what the mission offers.
 //
 // The controls are the elements of the screens that work the control collector, found by their
-// actions and field, so a renamed or moved control stays one of them.
+// actions and field, so a renamed or moved control stays one of them. The tutorial's highlights
+// lie on them and are drawn with them; its message box is not one of them.
 
 #include <vector>
 

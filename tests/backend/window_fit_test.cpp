@@ -26,7 +26,10 @@ TEST(WindowFit, LargestSixteenByNineThatFitsTheUsableAreaCentred) {
       {"a 768-line laptop with a panel", {0, 27, 1366, 741}, {37, 2, 2, 2}, ScreenBox{59, 64, 1248, 702}},
       {"a 4:3 screen goes by its width", {0, 0, 1024, 768}, {}, ScreenBox{0, 96, 1024, 576}},
       {"a second monitor to the right", {1920, 0, 2560, 1440}, {}, ScreenBox{2560, 360, 1280, 720}},
-      {"borders SDL could not tell count nothing", {0, 0, 1920, 1080}, {-1, -1, -1, -1}, ScreenBox{320, 180, 1280, 720}},
+      {"borders SDL could not tell count nothing",
+       {0, 0, 1920, 1080},
+       {-1, -1, -1, -1},
+       ScreenBox{320, 180, 1280, 720}},
       {"an unknown usable area leaves the size alone", {0, 0, 0, 0}, {}, std::nullopt},
       {"a screen too small for any window leaves it too", {0, 0, 300, 200}, {}, std::nullopt},
   };

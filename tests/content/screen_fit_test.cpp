@@ -133,7 +133,11 @@ TEST(ScreenFit, EveryCityScreenFitsAndNothingOnItOverlaps) {
        {"VehicleSelectionPanel"},
        {"LockButton", "VideoAdButton", "GarageText"},
        {"SelectButton"}},
-      {"garage, an unlocked helicopter", {"VehicleSelectionPanel"}, {"SelectButton", "GarageText"}, {"LockButton", "VideoAdButton"}},
+      {"garage, an unlocked helicopter",
+       {"VehicleSelectionPanel"},
+       {"SelectButton", "GarageText"},
+       {"LockButton", "VideoAdButton"}},
+      {"reward videos over the garage", {"VehicleSelectionPanel"}, {"VideoAdPanel"}, {}},
       {"quit over the main menu", {"MainMenuPanel", "Quit_Panel"}, {}, {}},
   };
   expect_every_screen_fits(city, views);

@@ -123,6 +123,13 @@ TEST_F(SettingsScreenTest, AKeyCellTakesTheNextKeyAndEscapeCancelsWithoutBinding
   press_key(Key::escape);
   EXPECT_EQ(game.text("Settings/Pause/Pad"), "Start");
   EXPECT_TRUE(screen().is_open());
+
+  // Another control pressed meanwhile ends the wait: the next key is the game's again.
+  game.click("Settings/Drop/Key");
+  game.click("Settings/MasterVolume/Previous");
+  EXPECT_EQ(game.text("Settings/Drop/Key"), "X");
+  press_key(Key::h);
+  EXPECT_EQ(game.stored("Settings.Key.Drop"), static_cast<int>(Key::x));
 }
 
 TEST_F(SettingsScreenTest, APadCellTakesTheNextButtonAndItsOldHolderTakesTheFormerOne) {

@@ -120,4 +120,16 @@ TEST_F(TouchControlsTest, NeverKeepsThemHiddenButWorkingAndAlwaysDrawsThem) {
   EXPECT_TRUE(none_drawn()) << "nothing revealed them in this run";
 }
 
+TEST_F(TouchControlsTest, TheTutorialsHighlightsGoWithTheControlsItsMessageStays) {
+  // A fresh store: the first flight runs the tutorial, its first highlight on the climb control.
+  fly(OnScreenControls::automatic);
+  ASSERT_TRUE(city.shown("HighlightThrottle"));
+  EXPECT_FALSE(drawn("HighlightThrottle")) << "no highlight on an unseen control";
+  EXPECT_TRUE(drawn("TutorialBox"));
+  touch("ThrottleUp", engine::PointerAction::down);
+  touch("ThrottleUp", engine::PointerAction::up);
+  EXPECT_TRUE(drawn("HighlightThrottle"));
+  EXPECT_TRUE(drawn("TutorialBox"));
+}
+
 }  // namespace
