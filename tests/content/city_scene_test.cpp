@@ -34,6 +34,8 @@
 #include "gameplay/wings_rotator.h"
 #include "platform/path_follower.h"
 #include "platform/text_animation.h"
+#include "render/graphics_quality.h"
+#include "render/mirror_reflection.h"
 #include "support/paths.h"
 #include "support/real_city.h"
 #include "support/temp_dir.h"
@@ -538,6 +540,37 @@ TEST(CitySceneScreens, TutorialHighlightsLieOnTheControlsTheirStepsName) {
 // ---- Faulty content ----
 
 /// A copy of the real assets folder, named "assets" as the messages expect, to break on purpose.
+// The GRAPHICS row of the settings screen, opened from the pause screen in flight: each step acts
+// on the harbour's mirror and the world's drawing distances and particle budget at once.
+TEST(CitySceneGraphics, TheSettingsScreensGraphicsRowActsAtOnce) {
+  RealCity city;
+  city.load();
+  city.frame();
+  city.ui->Play();
+  city.seconds(3.1F);
+  auto* mirror = city.world.find_first<MirrorReflection>();
+  ASSERT_NE(mirror, nullptr);
+  ASSERT_NE(mirror->m_ReflectionCamera.get(), nullptr);
+  city.click("PauseButton");
+  city.click("PauseSettingsButton");
+  ASSERT_TRUE(content::SettingsScreen::instance(city.world)->is_open());
+  struct Step {
+    const char* button;
+    GraphicsPreset now;
+  };
+  for (const Step& s : {Step{"Graphics/Next", GraphicsPreset::low}, Step{"Graphics/Next", GraphicsPreset::medium},
+                        Step{"Graphics/Next", GraphicsPreset::high}, Step{"Graphics/Previous", GraphicsPreset::medium}}) {
+    SCOPED_TRACE(s.button);
+    city.click(s.button);
+    const GraphicsLevel& level = graphics_level(s.now);
+    EXPECT_EQ(city.stored(setting_info(Setting::graphics).key), static_cast<int>(s.now));
+    EXPECT_EQ(mirror->enableMirrorReflection, level.reflection);
+    EXPECT_EQ(mirror->m_TextureSize, 512 / level.reflection_divisor);
+    EXPECT_EQ(city.world.render().quality().layer_distance_scale, level.quality.layer_distance_scale);
+    EXPECT_EQ(city.world.render().quality().particle_budget, level.quality.particle_budget);
+  }
+}
+
 class BrokenAssets {
  public:
   BrokenAssets() { std::filesystem::copy(support::assets_dir(), dir(), std::filesystem::copy_options::recursive); }
