@@ -6,7 +6,7 @@
 //
 // The graphics presets: the city frame in flight on the low and on the high preset, beside an
 // empty frame, timed in the same run, round after round: low_ratio and high_ratio are each
-// preset's frame over the empty one.
+// preset's frame over the empty one, low_over_high the low frame over the high one.
 
 #include <benchmark/benchmark.h>
 
@@ -190,6 +190,8 @@ void BM_WindowCityLowAndHighPresetVsEmptyFrame(benchmark::State& state) {
   state.counters["high_ms"] = high.seconds / n * 1e3;
   state.counters["low_ratio"] = low.seconds / empty_total;
   state.counters["high_ratio"] = high.seconds / empty_total;
+  // The empty frame is short and swings most on a busy machine; this one holds steadier.
+  state.counters["low_over_high"] = low.seconds / high.seconds;
   state.counters["low_draw_calls"] = low.stats.draw_calls;
   state.counters["high_draw_calls"] = high.stats.draw_calls;
   state.counters["low_instances"] = low.stats.instances;
