@@ -6,11 +6,14 @@
 //
 // The same minute with mission 15 running (its ten burning fires, its patrolling mover, the
 // mission's volumes) and the WATER control held all along, so the spray's colliding particles
-// fly too, beside the free-flight minute: free_ms, mission_ms, ratio = mission / free.
+// fly too, beside the free-flight minute: free_ms, mission_ms, ratio = mission / free; and the
+// same mission on the low graphics preset, whose particle budget caps the spray: low_mission_ms,
+// low_ratio = that mission / free.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
+#include "flight/player_settings.h"
 #include "gameplay/canvas_handler.h"
 
 namespace {
@@ -191,32 +195,38 @@ constexpr int kBusiestMission = 14;
 constexpr int kForwardSteps = 1000;
 
 void BM_CityMinuteWithAMissionVsFreeFlight(benchmark::State& state) {
-  double free_total = 0.0;
-  double mission_total = 0.0;
+  struct Run {
+    int mission;
+    GraphicsPreset preset;
+    double total = 0.0;
+  };
+  std::array<Run, 3> runs{{{-1, GraphicsPreset::high}, {kBusiestMission, GraphicsPreset::high}, {kBusiestMission, GraphicsPreset::low}}};
   for (auto _ : state) {
-    for (const int mission : {-1, kBusiestMission}) {
+    for (Run& run : runs) {
       engine::World world;
       auto owned = std::make_unique<engine::ManualInputBackend>();
       engine::ManualInputBackend& input = *owned;
       world.input().set_backend(std::move(owned));
+      PlayerSettings::of(world).set(Setting::graphics, static_cast<int>(run.preset));
       const content::Loaded<int> index = content::register_city_scene(world.scenes(), ROTORCITY_SOURCE_ASSETS);
       if (!index) {
         state.SkipWithError(index.error().c_str());
         return;
       }
       std::vector<Pose> trajectory;
-      const double took = fly_one_minute(index, world, input, trajectory, mission, kForwardSteps);
-      if (mission >= 0 && !canvas_handler::instance(world)->mission_continue) {
+      run.total += fly_one_minute(index, world, input, trajectory, run.mission, kForwardSteps);
+      if (run.mission >= 0 && !canvas_handler::instance(world)->mission_continue) {
         state.SkipWithError("the mission ended within the minute");
         return;
       }
-      (mission < 0 ? free_total : mission_total) += took;
     }
   }
   const auto n = static_cast<double>(state.iterations());
-  state.counters["free_ms"] = free_total / n * 1e3;
-  state.counters["mission_ms"] = mission_total / n * 1e3;
-  state.counters["ratio"] = mission_total / free_total;
+  state.counters["free_ms"] = runs[0].total / n * 1e3;
+  state.counters["mission_ms"] = runs[1].total / n * 1e3;
+  state.counters["ratio"] = runs[1].total / runs[0].total;
+  state.counters["low_mission_ms"] = runs[2].total / n * 1e3;
+  state.counters["low_ratio"] = runs[2].total / runs[0].total;
 }
 BENCHMARK(BM_CityMinuteWithAMissionVsFreeFlight)->Iterations(3)->Unit(benchmark::kMillisecond);
 
