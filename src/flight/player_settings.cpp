@@ -29,8 +29,8 @@ constexpr std::array<SettingInfo, kSettingCount> kSettings{{
 }};
 
 constexpr std::array<BindingInfo, kBoundActionCount> kBindings{{
-    {"SpeedUp", "CLIMB", Key::space, GamepadButton::right_trigger},
-    {"SpeedDown", "DESCEND", Key::c, GamepadButton::left_trigger},
+    {"SpeedUp", "ENGINE UP", Key::space, GamepadButton::right_trigger},
+    {"SpeedDown", "ENGINE DOWN", Key::c, GamepadButton::left_trigger},
     {"Forward", "FORWARD", Key::w, GamepadButton::dpad_up},
     {"Back", "BACK", Key::s, GamepadButton::dpad_down},
     {"Left", "LEFT", Key::a, GamepadButton::dpad_left},

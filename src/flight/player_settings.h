@@ -69,7 +69,7 @@ inline constexpr std::size_t kBoundActionCount = static_cast<std::size_t>(BoundA
 struct BindingInfo {
   /// Store keys: "Settings.Key.<name>" and "Settings.Pad.<name>".
   std::string_view name;
-  /// The settings screen's label ("CLIMB", "FIRE").
+  /// The settings screen's label ("ENGINE UP", "FIRE").
   std::string_view label;
   engine::Key default_key;
   engine::GamepadButton default_button;

@@ -71,6 +71,21 @@ TEST_F(SettingsScreenTest, ValuesReadInWords) {
   for (const Case& c : cases) EXPECT_EQ(content::setting_words(c.setting, c.value), c.words) << c.value;
 }
 
+TEST_F(SettingsScreenTest, TheEngineRowsSayTheirKeysChangeTheEnginePower) {
+  open_from_menu();
+  // Space and C change the rotor speed; climbing and descending are Up / Down and the hold buttons.
+  struct Case {
+    std::string row;
+    std::string label;
+    std::string key;
+  };
+  const std::vector<Case> cases = {{"SpeedUp", "ENGINE UP", "Space"}, {"SpeedDown", "ENGINE DOWN", "C"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(game.text("Settings/" + c.row + "/Label"), c.label);
+    EXPECT_EQ(game.text("Settings/" + c.row + "/Key"), c.key);
+  }
+}
+
 TEST_F(SettingsScreenTest, ArrowsStepTheStoredSettingAndItsText) {
   open_from_menu();
   struct Case {
