@@ -205,6 +205,24 @@ TEST_F(SettingsScreenTest, FromTheMenuItLiesOnTopAndBackOrEscapeReturnsToTheMenu
   EXPECT_TRUE(game.shown("Quit_panel")) << "with the settings closed Escape is the menu's again";
 }
 
+TEST_F(SettingsScreenTest, FromTheCityMainMenuBackOrEscapeReturnsToIt) {
+  game.load();
+  game.frame();
+  game.click("MenuSettingsButton");
+  ASSERT_TRUE(screen().is_open());
+  game.click("Settings/BackButton");
+  EXPECT_FALSE(screen().is_open());
+  EXPECT_TRUE(game.shown("MainMenuPanel"));
+
+  game.click("MenuSettingsButton");
+  press_key(Key::escape);
+  EXPECT_FALSE(screen().is_open());
+  EXPECT_FALSE(game.shown("Quit_Panel")) << "Escape closed the settings, not the main menu";
+  EXPECT_TRUE(game.shown("MainMenuPanel"));
+  press_key(Key::escape);
+  EXPECT_TRUE(game.shown("Quit_Panel")) << "with the settings closed Escape is the main menu's again";
+}
+
 TEST_F(SettingsScreenTest, FromThePauseScreenTheGameStaysPaused) {
   open_from_pause();
   EXPECT_TRUE(game.shown("Pause_Panel"));
