@@ -78,7 +78,8 @@ struct BindingInfo {
 
 class PlayerSettings {
  public:
-  /// The world's settings, read from its store on first use.
+  /// The world's settings, read from its store on first use, the fullscreen setting then tied to
+  /// the window mode (window_mode.h).
   [[nodiscard]] static PlayerSettings& of(engine::World& world);
 
   /// Reads every setting from `store`, refusing (with a line in `log`) values out of range and
