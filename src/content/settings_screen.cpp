@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -78,12 +77,7 @@ SettingsScreen* SettingsScreen::instance(const engine::World& world) { return wo
 void SettingsScreen::awake() {
   world().publish(*this);
   world().publish<OverlayScreen>(*this);
-  PlayerSettings& s = settings();
-  fullscreen_ = s.flag(Setting::fullscreen);
-  s.changed.add(*this, [this](const PlayerSettings& changed) {
-    apply_window_mode(changed);
-    refresh();
-  });
+  settings().changed.add(*this, [this](const PlayerSettings&) { refresh(); });
   refresh();
 }
 
@@ -177,13 +171,6 @@ void SettingsScreen::end_capture() {
   if (!capture_) return;
   capture_.reset();
   refresh();
-}
-
-void SettingsScreen::apply_window_mode(const PlayerSettings& s) {
-  const bool fullscreen = s.flag(Setting::fullscreen);
-  if (fullscreen == fullscreen_) return;
-  fullscreen_ = fullscreen;
-  world().app().request_fullscreen(fullscreen);
 }
 
 void SettingsScreen::refresh() {

@@ -16,8 +16,7 @@
 //   Settings/<Action>/Key, Settings/<Action>/Pad       <Action> is its binding name ("Fire")
 //   Settings/ResetButton, Settings/BackButton
 //
-// The screen also applies the window mode: a change of the fullscreen setting is asked of the
-// application (the windowed runtime opens in the stored mode by itself).
+// Its FULLSCREEN row acts at once because the setting is the window mode (flight/window_mode.h).
 
 #include <array>
 #include <optional>
@@ -99,12 +98,9 @@ class SettingsScreen final : public engine::Component, public OverlayScreen {
   void take_key();
   void take_button();
   void log_binding(BoundAction action, std::string_view to) const;
-  void apply_window_mode(const PlayerSettings& settings);
   [[nodiscard]] PlayerSettings& settings() const;
 
   std::optional<Capture> capture_;
-  /// The fullscreen setting as last asked of the application.
-  bool fullscreen_ = false;
 };
 
 /// Builds the settings screen, closed, on a canvas of its own.

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/io/store.h"
+#include "flight/window_mode.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ constexpr std::array<SettingInfo, kSettingCount> kSettings{{
 }};
 
 constexpr std::array<BindingInfo, kBoundActionCount> kBindings{{
-    {"SpeedUp", "CLIMB", Key::space, GamepadButton::right_trigger},
-    {"SpeedDown", "DESCEND", Key::c, GamepadButton::left_trigger},
+    {"SpeedUp", "ENGINE UP", Key::space, GamepadButton::right_trigger},
+    {"SpeedDown", "ENGINE DOWN", Key::c, GamepadButton::left_trigger},
     {"Forward", "FORWARD", Key::w, GamepadButton::dpad_up},
     {"Back", "BACK", Key::s, GamepadButton::dpad_down},
     {"Left", "LEFT", Key::a, GamepadButton::dpad_left},
@@ -66,7 +67,9 @@ const BindingInfo& binding_info(BoundAction action) { return kBindings[static_ca
 
 PlayerSettings& PlayerSettings::of(engine::World& world) {
   PlayerSettings& settings = world.shared_state<PlayerSettings>();
-  if (!settings.loaded_) settings.load(world.store(), world.log());
+  if (settings.loaded_) return settings;
+  settings.load(world.store(), world.log());
+  follow_window_mode(world, settings);
   return settings;
 }
 

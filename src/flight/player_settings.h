@@ -69,7 +69,7 @@ inline constexpr std::size_t kBoundActionCount = static_cast<std::size_t>(BoundA
 struct BindingInfo {
   /// Store keys: "Settings.Key.<name>" and "Settings.Pad.<name>".
   std::string_view name;
-  /// The settings screen's label ("CLIMB", "FIRE").
+  /// The settings screen's label ("ENGINE UP", "FIRE").
   std::string_view label;
   engine::Key default_key;
   engine::GamepadButton default_button;
@@ -78,7 +78,8 @@ struct BindingInfo {
 
 class PlayerSettings {
  public:
-  /// The world's settings, read from its store on first use.
+  /// The world's settings, read from its store on first use, the fullscreen setting then tied to
+  /// the window mode (window_mode.h).
   [[nodiscard]] static PlayerSettings& of(engine::World& world);
 
   /// Reads every setting from `store`, refusing (with a line in `log`) values out of range and

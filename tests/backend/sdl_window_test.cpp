@@ -93,5 +93,30 @@ TEST(SdlWindowTest, TheApplicationsFullscreenRequestSwitchesTheWindowOncePerRequ
   EXPECT_FALSE(fullscreen());
 }
 
+TEST(SdlWindowTest, TheFullscreenKeyIsTheGamesWhenItTakesIt) {
+  REQUIRE_TEST_DISPLAY();
+  World world;
+  WindowedOptions options;
+  options.vsync = false;
+  options.fullscreen = true;
+  const std::unique_ptr<WindowedRuntime> runtime = WindowedRuntime::open(world, options);
+  ASSERT_NE(runtime, nullptr);
+  EXPECT_TRUE(world.app().fullscreen()) << "the application knows the mode the window opened in";
+  const auto fullscreen = [] { return (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  const auto frames = [&] {
+    for (int i = 0; i < 3; ++i) runtime->frame(world.time().fixed_delta_time());
+  };
+  int presses = 0;
+  world.app().set_fullscreen_key_handler([&presses] { ++presses; });
+  press_f11();
+  frames();
+  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(fullscreen()) << "the game decides; the key alone switches nothing";
+  world.app().set_fullscreen_key_handler(nullptr);
+  press_f11();
+  frames();
+  EXPECT_FALSE(fullscreen()) << "with nobody taking the key it switches to the other mode";
+}
+
 }  // namespace
 }  // namespace engine::backend

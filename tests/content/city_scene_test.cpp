@@ -213,6 +213,13 @@ TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
   std::vector<Case> cases = {
       {"GarageButton", main_menu, [&] { return on(ui.VehicleSelectionPanel); }},
       {"SoundButton", main_menu, [&] { return city.world.audio().volume() == 0.0F && !on(ui.SoundOn); }},
+      {"MenuSettingsButton", main_menu,
+       [&] {
+         content::SettingsScreen& settings = *content::SettingsScreen::instance(city.world);
+         const bool over_the_menu = settings.is_open() && on(ui.MainMenuPanel);
+         settings.close();
+         return over_the_menu;
+       }},
       {"MoreGamesButton", main_menu, [&] { return !opened.empty() && opened.back().find("/store/apps/developer") != std::string::npos; }},
       {"QuitButton", main_menu, [&] { return on(ui.Quit_Panel) && time_scale() == 0.0F; }},
       {"QuitNoButton", quit_question, [&] { return !on(ui.Quit_Panel) && time_scale() == 1.0F; }},
@@ -427,7 +434,7 @@ TEST(CitySceneScreens, FitTheWindowAndEveryControlCanBePressedAtEverySize) {
   const std::vector<ScreenState> states = {
       {"main menu",
        [](canvas_handler& c) { c.ResetScene(); },
-       {"GarageButton", "SoundButton", "MoreGamesButton", "QuitButton"}},
+       {"GarageButton", "SoundButton", "MenuSettingsButton", "MoreGamesButton", "QuitButton"}},
       {"garage",
        [](canvas_handler& c) { c.GoToGarage(); },
        {"PreviousButton", "NextButton", "BackButton", "SelectButton", "PlayButton"}},

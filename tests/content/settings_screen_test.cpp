@@ -71,6 +71,21 @@ TEST_F(SettingsScreenTest, ValuesReadInWords) {
   for (const Case& c : cases) EXPECT_EQ(content::setting_words(c.setting, c.value), c.words) << c.value;
 }
 
+TEST_F(SettingsScreenTest, TheEngineRowsSayTheirKeysChangeTheEnginePower) {
+  open_from_menu();
+  // Space and C change the rotor speed; climbing and descending are Up / Down and the hold buttons.
+  struct Case {
+    std::string row;
+    std::string label;
+    std::string key;
+  };
+  const std::vector<Case> cases = {{"SpeedUp", "ENGINE UP", "Space"}, {"SpeedDown", "ENGINE DOWN", "C"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(game.text("Settings/" + c.row + "/Label"), c.label);
+    EXPECT_EQ(game.text("Settings/" + c.row + "/Key"), c.key);
+  }
+}
+
 TEST_F(SettingsScreenTest, ArrowsStepTheStoredSettingAndItsText) {
   open_from_menu();
   struct Case {
@@ -188,6 +203,24 @@ TEST_F(SettingsScreenTest, FromTheMenuItLiesOnTopAndBackOrEscapeReturnsToTheMenu
   EXPECT_TRUE(game.shown("MainMenu_Panel"));
   press_key(Key::escape);
   EXPECT_TRUE(game.shown("Quit_panel")) << "with the settings closed Escape is the menu's again";
+}
+
+TEST_F(SettingsScreenTest, FromTheCityMainMenuBackOrEscapeReturnsToIt) {
+  game.load();
+  game.frame();
+  game.click("MenuSettingsButton");
+  ASSERT_TRUE(screen().is_open());
+  game.click("Settings/BackButton");
+  EXPECT_FALSE(screen().is_open());
+  EXPECT_TRUE(game.shown("MainMenuPanel"));
+
+  game.click("MenuSettingsButton");
+  press_key(Key::escape);
+  EXPECT_FALSE(screen().is_open());
+  EXPECT_FALSE(game.shown("Quit_Panel")) << "Escape closed the settings, not the main menu";
+  EXPECT_TRUE(game.shown("MainMenuPanel"));
+  press_key(Key::escape);
+  EXPECT_TRUE(game.shown("Quit_Panel")) << "with the settings closed Escape is the main menu's again";
 }
 
 TEST_F(SettingsScreenTest, FromThePauseScreenTheGameStaysPaused) {

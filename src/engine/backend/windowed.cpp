@@ -62,7 +62,7 @@ struct WindowedRuntime::Parts {
   void on_event(const SDL_Event& e) {
     imgui->process_event(e);
     if (e.type == SDL_QUIT) world.app().quit();
-    if (e.type == SDL_KEYDOWN && is_fullscreen_key(e.key)) window->toggle_fullscreen();
+    if (e.type == SDL_KEYDOWN && is_fullscreen_key(e.key)) world.app().press_fullscreen_key();
   }
 
   [[nodiscard]] ScreenSize screen() const {
@@ -87,6 +87,7 @@ std::unique_ptr<WindowedRuntime> WindowedRuntime::open(World& world, const Windo
   parts->painter = std::make_unique<UiPainter>(*parts->imgui, *parts->renderer);
 
   parts->installed = true;
+  world.app().set_opened_fullscreen(parts->window->fullscreen());
   parts->fullscreen_requests = world.app().fullscreen_requests();
   world.render().set_backend(parts->renderer.get());
   world.render().gui().set_backend(parts->imgui.get());

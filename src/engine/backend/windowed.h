@@ -4,9 +4,10 @@
 // the world's backends; closing it puts the null backends back. The frame loop is the headless
 // one (World::step_frame) driven by real time, followed by the UI drawing and the swap.
 //
-// Keys the window itself handles: F11 or Alt+Enter toggle fullscreen; closing the window quits.
-// The game's Application settings apply each frame: screen sleep (keep_screen_awake), a new
-// fullscreen request and the target frame rate (the platform rate means vsync).
+// Keys the window itself handles: F11 or Alt+Enter go to the Application's fullscreen key
+// (press_fullscreen_key); closing the window quits. The game's Application settings apply each
+// frame: screen sleep (keep_screen_awake), a new fullscreen request and the target frame rate
+// (the platform rate means vsync).
 
 #include <filesystem>
 #include <memory>

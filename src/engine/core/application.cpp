@@ -132,6 +132,14 @@ Application::Application(std::filesystem::path data_path, Log& log)
   set_url_opener(nullptr);
 }
 
+void Application::press_fullscreen_key() {
+  if (fullscreen_key_) {
+    fullscreen_key_();
+    return;
+  }
+  request_fullscreen(!fullscreen_);
+}
+
 void Application::set_target_frame_rate(int fps) {
   target_frame_rate_ = fps > 0 ? fps : kPlatformFrameRate;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -32,16 +33,23 @@ class Application {
   void set_keep_screen_awake(bool awake) { keep_screen_awake_ = awake; }
   [[nodiscard]] bool keep_screen_awake() const { return keep_screen_awake_; }
 
-  /// Asks for fullscreen or a window. The windowed backend switches once per request (the
-  /// window's own F11 toggle still works between requests); headless, the request is only kept.
+  /// Asks for fullscreen or a window. The windowed backend switches once per request; headless,
+  /// the request is only kept.
   void request_fullscreen(bool on) {
     fullscreen_ = on;
     ++fullscreen_requests_;
   }
-  /// The mode last asked for (false before any request).
+  /// The mode last asked for, or the one the window opened in (false before either).
   [[nodiscard]] bool fullscreen() const { return fullscreen_; }
   /// How many requests were made; the backend acts when this moves on.
   [[nodiscard]] int fullscreen_requests() const { return fullscreen_requests_; }
+  /// The window opened in this mode; not a request.
+  void set_opened_fullscreen(bool on) { fullscreen_ = on; }
+  /// The window's fullscreen key (F11, Alt+Enter) went down. A game that keeps the window mode
+  /// as a setting takes the key with a handler and asks for the mode itself; without one the
+  /// other mode is asked for.
+  void press_fullscreen_key();
+  void set_fullscreen_key_handler(std::function<void()> handler) { fullscreen_key_ = std::move(handler); }
 
   /// Frames per second the main loop aims for; zero or less means kPlatformFrameRate.
   void set_target_frame_rate(int fps);
@@ -68,6 +76,7 @@ class Application {
   std::filesystem::path data_path_;
   Log& log_;
   UrlOpener url_opener_;
+  std::function<void()> fullscreen_key_;
   std::vector<std::string> opened_urls_;
   int target_frame_rate_ = kPlatformFrameRate;
   float screen_dpi_ = kDefaultScreenDpi;
