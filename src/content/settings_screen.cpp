@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui.h"
 #include "flight/bound_input.h"
 
 namespace content {
@@ -128,6 +129,10 @@ void SettingsScreen::update() {
   } else {
     take_key();
   }
+}
+
+void SettingsScreen::late_update() {
+  if (capture_) world().ui().set_navigation(false);
 }
 
 // Escape never binds: it drops a capture, or else closes the screen. The pad's Back does the

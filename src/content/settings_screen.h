@@ -90,6 +90,9 @@ class SettingsScreen final : public engine::Component, public OverlayScreen {
 
   void awake() override;
   void update() override;
+  /// After the scenes' controllers have said whether the keys navigate: not while a cell waits,
+  /// so the arrow keys, Enter and the pad's A reach the cell.
+  void late_update() override;
 
  private:
   void refresh();

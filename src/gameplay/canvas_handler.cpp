@@ -36,6 +36,11 @@ void canvas_handler::update() {
   if (StartCalculateDistance && mission_continue) InMissionDistanceCounter();
 }
 
+void canvas_handler::late_update() {
+  tutorial_step_aside();
+  update_navigation();
+}
+
 // The first screen showing that has a back action of its own takes the key; an overlay over all
 // of them (the settings screen) takes it first.
 void canvas_handler::escape_chain() {

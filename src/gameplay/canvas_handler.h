@@ -19,6 +19,7 @@
 //   canvas_handler_cargo.cpp    the rope, the hook's load and the drop control
 //   canvas_handler_respawn.cpp  the water fade and the respawns at the nearest start marker
 //   canvas_handler_controls.cpp the bound FIRE, WATER, DROP and PAUSE keys and pad buttons
+//   canvas_handler_navigation.cpp which screens the keys and the pad navigate
 
 #include <array>
 #include <string>
@@ -196,7 +197,8 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void awake() override;
   void start() override;
   void update() override;
-  /// After the timers and routines: the running tutorial steps aside for a screen that takes over.
+  /// After the timers and routines: the running tutorial steps aside for a screen that takes over,
+  /// and the keys and the pad navigate the screens that show.
   void late_update() override;
 
   // ---- What the helicopter asks ----
@@ -382,6 +384,12 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   /// After an ending, the advert routine when an interstitial is ready.
   void advert_after_ending();
   void set_follow_camera(bool on);
+
+  /// The running tutorial hides while a screen covers it.
+  void tutorial_step_aside();
+  /// Focus navigation on while a screen other than the flight view shows.
+  void update_navigation();
+  [[nodiscard]] bool menu_screen_shown() const;
 
   /// A screen that takes over the view (pause, quit, a dialog) is showing.
   [[nodiscard]] bool tutorial_covered() const;

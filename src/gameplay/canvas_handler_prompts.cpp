@@ -54,7 +54,7 @@ engine::Routine canvas_handler::TutorialSteps() {
 
 // Hidden, not ended: time stops under most of these screens, so the step is still there when
 // the tutorial comes back.
-void canvas_handler::late_update() {
+void canvas_handler::tutorial_step_aside() {
   if (!tutorial_running_ || TutorialObjects.empty()) return;
   set_shown(parent_of(TutorialObjects[0].get()), !tutorial_covered());
 }

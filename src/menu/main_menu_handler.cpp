@@ -63,8 +63,6 @@ void MainMenu_handler::awake() {
 }
 
 void MainMenu_handler::start() {
-  // Every screen of the menu is for keys and pads too; nothing here flies.
-  world().ui().set_navigation(true);
   world().audio().set_volume(1.0F);
   set_shown(MainMenu_Panel, false);
   set_shown(Laoding_panel, false);
@@ -85,6 +83,9 @@ void MainMenu_handler::start() {
 }
 
 void MainMenu_handler::update() {
+  // Every screen of the menu is for keys and pads too (nothing here flies); said each frame, as
+  // the settings screen turns it off while a cell waits for its key.
+  world().ui().set_navigation(true);
   // An overlay over the menu (the settings screen) takes Escape first.
   if (back_pressed(world()) && !overlay_open(world())) {
     if (is_shown(VideoAdAPanel)) {

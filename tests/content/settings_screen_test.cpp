@@ -147,6 +147,32 @@ TEST_F(SettingsScreenTest, AKeyCellTakesTheNextKeyAndEscapeCancelsWithoutBinding
   EXPECT_EQ(game.stored("Settings.Key.Drop"), static_cast<int>(Key::x));
 }
 
+// Chosen with the keys or the pad, a cell waits for the next key or button even when that one
+// would move the focus, and the focus stays on the cell.
+TEST_F(SettingsScreenTest, AWaitingCellTakesTheArrowOrTheDpadInsteadOfTheFocus) {
+  open_from_menu();
+  engine::UiSystem& ui = game.world.ui();
+  auto* key_cell = game.named("Settings/Fire/Key").get_component<engine::Button>();
+  auto* pad_cell = game.named("Settings/Fire/Pad").get_component<engine::Button>();
+  ui.focus(*key_cell);
+  press_key(Key::return_key);  // the mouse was used last: this only shows the focus
+  EXPECT_FALSE(screen().capture());
+  press_key(Key::return_key);
+  ASSERT_TRUE(screen().capture());
+  press_key(Key::down);
+  EXPECT_EQ(game.stored("Settings.Key.Fire"), static_cast<int>(Key::down));
+  EXPECT_EQ(ui.focused(), key_cell);
+  game.frame();
+  EXPECT_TRUE(ui.navigation()) << "navigation is back once the cell has its key";
+
+  ui.focus(*pad_cell);
+  press_button(GamepadButton::a);
+  ASSERT_TRUE(screen().capture());
+  press_button(GamepadButton::dpad_left);
+  EXPECT_EQ(game.stored("Settings.Pad.Fire"), static_cast<int>(GamepadButton::dpad_left));
+  EXPECT_EQ(ui.focused(), pad_cell);
+}
+
 TEST_F(SettingsScreenTest, APadCellTakesTheNextButtonAndItsOldHolderTakesTheFormerOne) {
   open_from_menu();
   game.click("Settings/Fire/Pad");

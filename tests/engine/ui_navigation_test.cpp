@@ -231,6 +231,16 @@ TEST(UiNavigation, FocusLeavesAClosedScreenForTheNearestAndComesBackFromADialog)
   menu.set_active(false);  // its screen closed: the nearest widget to where it was
   f.frames();
   EXPECT_EQ(f.focused(), "Near");
+
+  // A screen that came up while the keys were the game's starts on its first widget.
+  f.ui.set_navigation(false);
+  f.frames();
+  list.set_active(false);
+  menu.set_active(true);
+  dialog.set_active(true);
+  f.ui.set_navigation(true);
+  f.frames();
+  EXPECT_EQ(f.focused(), "Yes");
 }
 
 TEST(UiNavigation, AMouseMoveOrATouchHidesTheFocusUntilTheNextNavigationInput) {

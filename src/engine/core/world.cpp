@@ -261,6 +261,7 @@ void World::step_frame(float dt) {
   downloads_->poll();
   scheduler_.run_phase();
   run_hook(Hook::late_update, &Component::late_update);
+  ui_->end_frame();
   render_->render_frame();
   render_->gui_frame();
   scheduler_.run_end_of_frame();

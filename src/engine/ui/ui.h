@@ -21,7 +21,8 @@
 // Space or the pad's A press the focused widget and their release clicks it (a hold button is held
 // meanwhile). The focus shows as the widget's highlighted state and an outline only while keys or
 // a pad are in use: a mouse move or a touch hides it, and the next navigation input only shows it
-// again. Off, the focus stays where it was and those keys are left to the game.
+// again. Off, those keys are left to the game; the focus stays where it was if it can still be
+// reached when navigation comes back, else the screen on top starts on its first widget.
 
 #include <cstdint>
 #include <optional>
@@ -59,6 +60,9 @@ class UiSystem {
 
   /// Called by the world after input each frame: updates hover and routes the pointer events.
   void begin_frame();
+  /// Called by the world after the game's late updates: the focus follows the screens the frame
+  /// opened or closed before they are drawn.
+  void end_frame();
 
   /// The screen size in pixels; the windowed backend keeps it current. 1280 × 720 until then.
   void set_screen_size(const Vec2& pixels) { screen_size_ = pixels; }
@@ -161,6 +165,8 @@ class UiSystem {
   Ref<Selectable> hovered_;
 
   bool navigation_ = false;
+  /// Navigation was on in the last frame.
+  bool navigating_ = false;
   Ref<Selectable> focus_;
   /// The focused widget's centre when last reachable; set once anything had the focus.
   std::optional<Vec2> focus_centre_;

@@ -103,6 +103,13 @@ const GameObject* screen_of(const UiElement& e) {
 
 bool UiSystem::focus_shown() const { return flagged_.get() != nullptr; }
 
+void UiSystem::end_frame() {
+  if (!navigation_ || !navigating_) return;
+  const NavigationView view = navigation_view();
+  settle_focus(view);
+  show_focus_flag(view);
+}
+
 void UiSystem::move_focus(NavDirection direction) {
   const NavigationView view = navigation_view();
   settle_focus(view);
@@ -138,6 +145,8 @@ void UiSystem::navigate() {
     keys_in_use_ = true;
   }
   const std::optional<NavDirection> direction = held_direction(in);
+  const bool was_navigating = navigating_;
+  navigating_ = navigation_;
   if (!navigation_) {
     release_confirm(false);
     held_ = direction;
@@ -147,6 +156,12 @@ void UiSystem::navigate() {
     return;
   }
   const NavigationView view = navigation_view();
+  // Screens that came up while the keys were the game's start afresh, on their first widget.
+  if (!was_navigating && std::ranges::find(view.reachable, focus_.get(), &Reachable::selectable) == view.reachable.end()) {
+    focus_.reset();
+    focus_centre_.reset();
+    covered_.clear();
+  }
   settle_focus(view);
   // While the focus was hidden, the input that shows it does nothing else.
   const bool acts = was_shown && keys_in_use_;
