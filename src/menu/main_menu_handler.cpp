@@ -12,6 +12,7 @@
 #include "engine/io/store.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/ui.h"
 #include "flight/bound_input.h"
 #include "flight/overlay_screen.h"
 #include "platform/scene_refs.h"
@@ -62,6 +63,8 @@ void MainMenu_handler::awake() {
 }
 
 void MainMenu_handler::start() {
+  // Every screen of the menu is for keys and pads too; nothing here flies.
+  world().ui().set_navigation(true);
   world().audio().set_volume(1.0F);
   set_shown(MainMenu_Panel, false);
   set_shown(Laoding_panel, false);

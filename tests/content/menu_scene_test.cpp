@@ -91,6 +91,25 @@ TEST_F(MenuSceneTest, PlayGoesToTheCityAndHomeComesBackWithOneMenu) {
   EXPECT_EQ(game.text("Cash_text"), "100000 $");
 }
 
+std::string focused_name(const engine::World& world) {
+  const engine::Selectable* s = world.ui().focused();
+  return s != nullptr ? s->game_object().name() : "none";
+}
+
+TEST_F(MenuSceneTest, APadAloneReachesTheCityWithTheDpadAndA) {
+  using engine::GamepadButton;
+  past_splash();
+  game.test.tap(GamepadButton::dpad_down);  // shows the focus on the menu's first button
+  EXPECT_EQ(focused_name(game.world), "SettingsButton");
+  EXPECT_TRUE(game.world.ui().focus_shown());
+  game.test.tap(GamepadButton::dpad_down);
+  EXPECT_EQ(focused_name(game.world), "SelectButton");
+  game.test.tap(GamepadButton::dpad_right);
+  EXPECT_EQ(focused_name(game.world), "PlayButton");
+  game.test.tap(GamepadButton::a);
+  EXPECT_EQ(game.world.scenes().active_name(), "TheCity 2");
+}
+
 TEST_F(MenuSceneTest, FaultsInMenuJsonNameTheFileAndTheField) {
   const content::Loaded<content::HelicopterSet> designs = content::load_helicopters(support::assets_dir());
   ASSERT_TRUE(designs.ok()) << designs.error();

@@ -66,4 +66,11 @@ void TestWorld::tap(engine::Key key) {
   frame();
 }
 
+void TestWorld::tap(engine::GamepadButton button) {
+  input().state.set_pad_button(button, true);
+  frame();
+  input().state.set_pad_button(button, false);
+  frame();
+}
+
 }  // namespace support

@@ -46,6 +46,8 @@ class TestWorld {
   void hold(engine::Key key, bool down) { input().state.set_key(key, down); }
   /// One frame with `key` down, then one with it up.
   void tap(engine::Key key);
+  /// One frame with the gamepad `button` down, then one with it up.
+  void tap(engine::GamepadButton button);
 
   TempDir data{"rotorcity-world"};
   engine::World world;

@@ -174,13 +174,45 @@ void UiPainter::draw(const std::vector<UiElement>& elements, float screen_height
   layer_.begin();
   screen_height_ = screen_height;
   for (const UiElement& e : elements) draw_element(e);
+  const auto focused = std::ranges::find_if(elements, [](const UiElement& e) {
+    const Selectable* s = e.object->get_component<Selectable>();
+    return s != nullptr && s->is_focused();
+  });
+  if (focused != elements.end()) draw_focus(*focused);
+}
+
+ImVec2 UiPainter::top_left(const UiElement& element) const {
+  const float s = layer_.pixel_scale();
+  return {element.rect.min.x / s, (screen_height_ - element.rect.max.y) / s};
+}
+
+ImVec2 UiPainter::bottom_right(const UiElement& element) const {
+  const float s = layer_.pixel_scale();
+  return {element.rect.max.x / s, (screen_height_ - element.rect.min.y) / s};
+}
+
+// A white ring inside a black one, just outside the widget, over everything: it reads on light
+// and dark buttons and backgrounds alike.
+void UiPainter::draw_focus(const UiElement& element) {
+  constexpr float kGap = 3.0F;
+  constexpr float kInner = 3.0F;
+  constexpr float kOuter = 2.0F;
+  constexpr float kRounding = 4.0F;
+  ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  const ImVec2 a = top_left(element);
+  const ImVec2 b = bottom_right(element);
+  const float ring = kGap + kInner * 0.5F;
+  const float rim = kGap + kInner + kOuter * 0.5F;
+  list.AddRect(ImVec2(a.x - rim, a.y - rim), ImVec2(b.x + rim, b.y + rim), IM_COL32(0, 0, 0, 230), kRounding, 0, kOuter);
+  list.AddRect(ImVec2(a.x - ring, a.y - ring), ImVec2(b.x + ring, b.y + ring), IM_COL32(255, 255, 255, 255), kRounding,
+               0, kInner);
+  list.AddRect(ImVec2(a.x - kGap + 0.5F, a.y - kGap + 0.5F), ImVec2(b.x + kGap - 0.5F, b.y + kGap - 0.5F),
+               IM_COL32(0, 0, 0, 230), kRounding, 0, 1.0F);
 }
 
 void UiPainter::draw_element(const UiElement& element) {
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
-  const float s = layer_.pixel_scale();
-  const ScreenBox box{ImVec2(element.rect.min.x / s, (screen_height_ - element.rect.max.y) / s),
-                      ImVec2(element.rect.max.x / s, (screen_height_ - element.rect.min.y) / s)};
+  const ScreenBox box{top_left(element), bottom_right(element)};
   const GameObject& object = *element.object;
   const Vec4 tint = tint_of(object);
   const ImTextureID white = texture_id(renderer_.white_texture());

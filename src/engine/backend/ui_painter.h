@@ -3,10 +3,13 @@
 // hit-tests with: panels and images (with fill amount), raw images (tinted), texts (DejaVu Sans at
 // the canvas's scale, wrapped inside their rectangle and aligned, with a thin outline in a
 // contrasting colour so they read over any part of the 3D view). Graphics on an object with a
-// button or hold button take its tint for the normal, hover, pressed and disabled states.
+// button or hold button take its tint for the normal, hover, pressed and disabled states; the
+// widget with the navigation focus also gets an outline over everything else.
 
 #include <string>
 #include <vector>
+
+#include <imgui.h>
 
 #include "engine/ui/ui.h"
 
@@ -26,6 +29,10 @@ class UiPainter {
 
  private:
   void draw_element(const UiElement& element);
+  void draw_focus(const UiElement& element);
+  /// The element's corners in ImGui points.
+  [[nodiscard]] ImVec2 top_left(const UiElement& element) const;
+  [[nodiscard]] ImVec2 bottom_right(const UiElement& element) const;
 
   ImGuiLayer& layer_;
   GlRenderer& renderer_;

@@ -1,4 +1,5 @@
 #include "engine/ui/ui.h"
+#include "engine/ui/internal/ui_hit.h"
 
 #include <algorithm>
 #include <string>
@@ -28,15 +29,6 @@ bool on_enabled_canvas(const GameObject& object) {
     found = true;
   }
   return found;
-}
-
-Selectable* selectable_of(const GameObject& object) {
-  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-    for (Selectable* s : t->game_object().get_components<Selectable>()) {
-      if (s->enabled()) return s;
-    }
-  }
-  return nullptr;
 }
 
 bool hit(const UiElement& e, const Vec2& p) {
@@ -81,6 +73,20 @@ NamedObject find_named(const World& world, std::string_view path) {
 
 }  // namespace
 
+Selectable* ui_hit::selectable_of(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    for (Selectable* s : t->game_object().get_components<Selectable>()) {
+      if (s->enabled()) return s;
+    }
+  }
+  return nullptr;
+}
+
+const UiElement* ui_hit::topmost(const std::vector<UiElement>& elements, const Vec2& p) {
+  const auto it = std::find_if(elements.rbegin(), elements.rend(), [&](const UiElement& e) { return hit(e, p); });
+  return it == elements.rend() ? nullptr : &*it;
+}
+
 void UiSystem::begin_frame() {
   // A replayed script lays out for the screen it was recorded on.
   if (const auto& size = world_.input().screen_size()) screen_size_ = *size;
@@ -88,6 +94,7 @@ void UiSystem::begin_frame() {
   update_hover();
   const auto& events = world_.input().pointer_events();
   for (const PointerEvent& e : events) handle(e);
+  navigate();
 }
 
 void UiSystem::add_canvas(Canvas& canvas) { canvases_.push_back(&canvas); }
@@ -111,18 +118,17 @@ std::vector<UiElement> UiSystem::layout() const {
 
 GameObject* UiSystem::raycast(const Vec2& screen_position) const {
   const std::vector<UiElement> elements = layout();
-  const auto it = std::find_if(elements.rbegin(), elements.rend(),
-                               [&](const UiElement& e) { return hit(e, screen_position); });
-  return it == elements.rend() ? nullptr : it->object;
+  const UiElement* top = ui_hit::topmost(elements, screen_position);
+  return top != nullptr ? top->object : nullptr;
 }
 
 Selectable* UiSystem::selectable_at(const Vec2& screen_position) const {
   GameObject* object = raycast(screen_position);
-  return object != nullptr ? selectable_of(*object) : nullptr;
+  return object != nullptr ? ui_hit::selectable_of(*object) : nullptr;
 }
 
 bool UiSystem::can_press(const GameObject& object) const {
-  const Selectable* own = selectable_of(object);
+  const Selectable* own = ui_hit::selectable_of(object);
   if (own == nullptr || !own->interactable) return false;
   const std::vector<UiElement> elements = layout();
   const auto it = std::ranges::find(elements, &object, &UiElement::object);
@@ -209,7 +215,7 @@ Selectable* UiSystem::named_target(std::string_view what, std::string_view name)
     ignore(what, name, "it is not on an enabled canvas");
     return nullptr;
   }
-  Selectable* target = selectable_of(*found.active);
+  Selectable* target = ui_hit::selectable_of(*found.active);
   if (target == nullptr) {
     ignore(what, name, "it has no button");
     return nullptr;

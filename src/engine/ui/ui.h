@@ -13,7 +13,18 @@
 // "Parent/Child"; the first active match in creation order), whatever covers it. A named press or
 // click on an object that is missing, inactive, on a disabled canvas, without a button, or not
 // interactable writes one line "UI: <what> on "<name>" ignored: <why>" to the log and does nothing.
+//
+// Focus navigation (ui_navigation.cpp), for players without a mouse or a finger: while the game
+// turns it on, one reachable button or hold button has the focus (reachable: a press on its
+// middle would reach it and be taken, as `can_press` says). The arrow keys, the pad's d-pad and
+// its left stick move the focus (held: again after 0.4 s, then every 0.15 s of real time); Enter,
+// Space or the pad's A press the focused widget and their release clicks it (a hold button is held
+// meanwhile). The focus shows as the widget's highlighted state and an outline only while keys or
+// a pad are in use: a mouse move or a touch hides it, and the next navigation input only shows it
+// again. Off, the focus stays where it was and those keys are left to the game.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +40,9 @@ class World;
 struct PointerEvent;
 
 /// One UI object as laid out this frame.
+/// A direction the focus moves in, on screen.
+enum class NavDirection : std::uint8_t { up, down, left, right };
+
 struct UiElement {
   GameObject* object = nullptr;
   /// The top-level canvas it draws on.
@@ -69,6 +83,21 @@ class UiSystem {
   /// Routes one event as `begin_frame` does (the windowed runtime may call it directly).
   void handle(const PointerEvent& event);
 
+  /// Focus navigation on or off (see above); off by default.
+  void set_navigation(bool on) { navigation_ = on; }
+  [[nodiscard]] bool navigation() const { return navigation_; }
+  /// The focused widget, or null.
+  [[nodiscard]] Selectable* focused() const { return focus_.get(); }
+  /// The focus outline shows (navigation on, keys or a pad in use, a widget focused).
+  [[nodiscard]] bool focus_shown() const;
+  /// Moves the focus as one navigation input in `direction` does, whether or not it shows.
+  void move_focus(NavDirection direction);
+  /// Puts the focus on `selectable` (the game may choose where a screen starts).
+  void focus(Selectable& selectable);
+  /// Seconds a held direction waits before it repeats, and between repeats.
+  static constexpr double kRepeatDelay = 0.4;
+  static constexpr double kRepeatPeriod = 0.15;
+
   /// A line from the engine itself for the player (progress that cannot be saved), drawn over
   /// everything for `seconds` of real time. A later notice replaces it.
   void show_notice(std::string text, float seconds = kNoticeSeconds);
@@ -87,7 +116,31 @@ class UiSystem {
   std::vector<Canvas*> canvases_;
   std::uint64_t canvas_order_ = 0;
 
+  /// A widget the focus may go to, where it sits and the screen (child of a top canvas) it is on.
+  struct Reachable {
+    Selectable* selectable = nullptr;
+    Vec2 centre{0.0F};
+    const GameObject* screen = nullptr;
+  };
+  struct NavigationView {
+    std::vector<UiElement> elements;
+    std::vector<Reachable> reachable;
+  };
+
   void update_hover();
+  [[nodiscard]] NavigationView navigation_view() const;
+  void navigate();
+  /// Keeps the focus on a reachable widget (see ui_navigation.cpp for where it goes).
+  void settle_focus(const NavigationView& view);
+  void step_focus(NavDirection direction, const NavigationView& view);
+  /// Confirm pressed (`held`) presses the focus, its release clicks it; `acts` false only tracks.
+  void confirm(const NavigationView& view, bool held, bool acts);
+  void release_confirm(bool clicked);
+  void set_focus(Selectable* selectable, const NavigationView& view);
+  [[nodiscard]] static Selectable* first_on_top_screen(const NavigationView& view);
+  /// The most recently covered widget that is reachable again, or null.
+  Selectable* uncovered(const NavigationView& view);
+  void show_focus_flag(const NavigationView& view);
   void press_at(const PointerEvent& e);
   void release_at(const PointerEvent& e);
   void press_named(const PointerEvent& e);
@@ -106,6 +159,22 @@ class UiSystem {
   double notice_until_ = 0.0;
   std::vector<Press> presses_;
   Ref<Selectable> hovered_;
+
+  bool navigation_ = false;
+  Ref<Selectable> focus_;
+  /// The focused widget's centre when last reachable; set once anything had the focus.
+  std::optional<Vec2> focus_centre_;
+  /// Widgets that lost the focus to a screen opened over them, oldest first.
+  std::vector<Ref<Selectable>> covered_;
+  /// Keys or a pad were used last (not the mouse or a finger).
+  bool keys_in_use_ = false;
+  Ref<Selectable> flagged_;
+  std::optional<NavDirection> held_;
+  /// The held direction began while navigation was off: it never repeats.
+  bool held_stale_ = false;
+  double next_repeat_ = 0.0;
+  bool confirm_held_ = false;
+  Ref<Selectable> confirm_press_;
 };
 
 }  // namespace engine

@@ -39,7 +39,7 @@ void Image::set_fill_amount(float amount) { fill_amount_ = std::isnan(amount) ? 
 SelectableState Selectable::state() const {
   if (!interactable) return SelectableState::disabled;
   if (is_pressed()) return SelectableState::pressed;
-  if (hovered_) return SelectableState::highlighted;
+  if (hovered_ || focused_) return SelectableState::highlighted;
   return SelectableState::normal;
 }
 

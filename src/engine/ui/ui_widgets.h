@@ -171,6 +171,8 @@ class Selectable : public Component {
   /// Held down by at least one pointer.
   [[nodiscard]] bool is_pressed() const { return presses_ > 0; }
   [[nodiscard]] bool is_hovered() const { return hovered_; }
+  /// Has the navigation focus and it shows (the painter outlines it).
+  [[nodiscard]] bool is_focused() const { return focused_; }
 
  protected:
   /// The first pointer went down on it.
@@ -185,6 +187,7 @@ class Selectable : public Component {
 
   int presses_ = 0;
   bool hovered_ = false;
+  bool focused_ = false;
 };
 
 /// Calls `on_click` when a press is released over it while it is interactable.

@@ -1,0 +1,266 @@
+// Focus navigation of the UI system: the widgets the focus may reach, the direction rule, the
+// navigation inputs, and where the focus goes when its widget leaves the screen.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <optional>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/internal/ui_hit.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+namespace {
+
+// The direction rule: a widget is a candidate when its centre lies within ±60° of the direction
+// (its sideways offset at most tan 60° times its distance along it); the candidate with the
+// smallest distance + kSideWeight × sideways offset wins, so the next widget in the same row or
+// column beats a nearer one off to the side. With no candidate the focus stays.
+constexpr float kMaxSlope = 1.7320508F;
+constexpr float kSideWeight = 2.0F;
+// The left stick gives a direction once pushed this far along its stronger axis.
+constexpr float kStickDirection = 0.5F;
+// Widgets remembered under screens opened over them; the oldest are forgotten first.
+constexpr std::size_t kCoveredKept = 8;
+// A repeat due at a time that frame steps reach only up to rounding still comes on that frame.
+constexpr double kTimeSlack = 1e-4;
+
+struct DirectionInput {
+  NavDirection direction;
+  Key key;
+  GamepadButton button;
+};
+constexpr std::array kDirectionInputs{
+    DirectionInput{NavDirection::up, Key::up, GamepadButton::dpad_up},
+    DirectionInput{NavDirection::down, Key::down, GamepadButton::dpad_down},
+    DirectionInput{NavDirection::left, Key::left, GamepadButton::dpad_left},
+    DirectionInput{NavDirection::right, Key::right, GamepadButton::dpad_right},
+};
+
+Vec2 unit(NavDirection direction) {
+  switch (direction) {
+    case NavDirection::up: return {0.0F, 1.0F};
+    case NavDirection::down: return {0.0F, -1.0F};
+    case NavDirection::left: return {-1.0F, 0.0F};
+    case NavDirection::right: return {1.0F, 0.0F};
+  }
+  return Vec2{0.0F};
+}
+
+std::optional<NavDirection> held_direction(const Input& in) {
+  for (const DirectionInput& d : kDirectionInputs) {
+    if (in.key_held(d.key) || in.pad_held(d.button)) return d.direction;
+  }
+  const Vec2 s = in.stick();
+  if (std::max(std::abs(s.x), std::abs(s.y)) < kStickDirection) return std::nullopt;
+  if (std::abs(s.x) > std::abs(s.y)) return s.x > 0.0F ? NavDirection::right : NavDirection::left;
+  return s.y > 0.0F ? NavDirection::up : NavDirection::down;
+}
+
+bool confirm_held(const Input& in) {
+  return in.key_held(Key::return_key) || in.key_held(Key::space) || in.pad_held(GamepadButton::a);
+}
+
+bool pointer_used(const Input& in) {
+  return !in.pointer_events().empty() || in.touch_count() > 0 || in.axis(Axis::mouse_x) != 0.0F ||
+         in.axis(Axis::mouse_y) != 0.0F;
+}
+
+bool keys_or_pad_used(const Input& in) {
+  for (std::size_t i = 0; i < kKeyCount; ++i) {
+    if (in.key_pressed(static_cast<Key>(i))) return true;
+  }
+  for (std::size_t i = 0; i < kGamepadButtonCount; ++i) {
+    if (in.pad_pressed(static_cast<GamepadButton>(i))) return true;
+  }
+  return held_direction(in).has_value();
+}
+
+/// The enabled button or hold button on the object itself (not up its parents), or null.
+Selectable* own_selectable(const GameObject& object) {
+  for (Selectable* s : object.get_components<Selectable>()) {
+    if (s->enabled()) return s;
+  }
+  return nullptr;
+}
+
+/// The screen a widget belongs to: its ancestor right below its top canvas, or the canvas for a
+/// widget placed on the canvas itself.
+const GameObject* screen_of(const UiElement& e) {
+  const Transform* root = &e.canvas->game_object().transform();
+  const Transform* t = e.object->transform().parent();
+  if (t == nullptr) return &root->game_object();
+  while (t != root && t->parent() != nullptr && t->parent() != root) t = t->parent();
+  return &t->game_object();
+}
+
+}  // namespace
+
+bool UiSystem::focus_shown() const { return flagged_.get() != nullptr; }
+
+void UiSystem::move_focus(NavDirection direction) {
+  const NavigationView view = navigation_view();
+  settle_focus(view);
+  step_focus(direction, view);
+  show_focus_flag(view);
+}
+
+void UiSystem::focus(Selectable& selectable) {
+  const NavigationView view = navigation_view();
+  set_focus(&selectable, view);
+  show_focus_flag(view);
+}
+
+UiSystem::NavigationView UiSystem::navigation_view() const {
+  NavigationView view{layout(), {}};
+  for (const UiElement& e : view.elements) {
+    Selectable* own = own_selectable(*e.object);
+    if (own == nullptr || !own->interactable) continue;
+    const Vec2 centre = (e.rect.min + e.rect.max) * 0.5F;
+    const UiElement* top = ui_hit::topmost(view.elements, centre);
+    if (top == nullptr || ui_hit::selectable_of(*top->object) != own) continue;
+    view.reachable.push_back({own, centre, screen_of(e)});
+  }
+  return view;
+}
+
+void UiSystem::navigate() {
+  const Input& in = world_.input();
+  const bool was_shown = keys_in_use_;
+  if (pointer_used(in)) {
+    keys_in_use_ = false;
+  } else if (keys_or_pad_used(in)) {
+    keys_in_use_ = true;
+  }
+  const std::optional<NavDirection> direction = held_direction(in);
+  if (!navigation_) {
+    release_confirm(false);
+    held_ = direction;
+    held_stale_ = true;
+    confirm_held_ = confirm_held(in);
+    show_focus_flag({});
+    return;
+  }
+  const NavigationView view = navigation_view();
+  settle_focus(view);
+  // While the focus was hidden, the input that shows it does nothing else.
+  const bool acts = was_shown && keys_in_use_;
+  const double now = world_.time().unscaled_time();
+  if (direction != held_) {
+    held_ = direction;
+    held_stale_ = false;
+    next_repeat_ = now + kRepeatDelay;
+    if (direction && acts) step_focus(*direction, view);
+  } else if (direction && !held_stale_ && now + kTimeSlack >= next_repeat_) {
+    next_repeat_ = now + kRepeatPeriod;
+    if (acts) step_focus(*direction, view);
+  }
+  confirm(view, confirm_held(in), acts);
+  show_focus_flag(view);
+}
+
+void UiSystem::settle_focus(const NavigationView& view) {
+  if (view.reachable.empty()) return;
+  std::erase_if(covered_, [](const Ref<Selectable>& r) { return !r; });
+  Selectable* focused = focus_.get();
+  if (focused != nullptr) {
+    const auto it = std::ranges::find(view.reachable, focused, &Reachable::selectable);
+    if (it != view.reachable.end()) {
+      focus_centre_ = it->centre;
+      return;
+    }
+    // Still on screen but under a screen opened over it: that screen gets the focus, and this
+    // widget gets it back when the screen closes.
+    const bool laid_out = std::ranges::any_of(view.elements, [&](const UiElement& e) { return e.object == &focused->game_object(); });
+    if (laid_out && focused->enabled() && focused->interactable) {
+      covered_.push_back(focus_);
+      if (covered_.size() > kCoveredKept) covered_.erase(covered_.begin());
+      return set_focus(first_on_top_screen(view), view);
+    }
+  }
+  if (Selectable* back = uncovered(view)) return set_focus(back, view);
+  if (!focus_centre_) return set_focus(first_on_top_screen(view), view);
+  const Vec2 from = *focus_centre_;
+  const auto nearest = std::ranges::min_element(view.reachable, {}, [&](const Reachable& r) {
+    const Vec2 v = r.centre - from;
+    return v.x * v.x + v.y * v.y;
+  });
+  set_focus(nearest->selectable, view);
+}
+
+void UiSystem::step_focus(NavDirection direction, const NavigationView& view) {
+  const Selectable* from = focus_.get();
+  if (from == nullptr || !focus_centre_) return;
+  const Vec2 d = unit(direction);
+  Selectable* best = nullptr;
+  float best_score = std::numeric_limits<float>::infinity();
+  for (const Reachable& r : view.reachable) {
+    if (r.selectable == from) continue;
+    const Vec2 v = r.centre - *focus_centre_;
+    const float along = v.x * d.x + v.y * d.y;
+    const float side = std::abs(v.x * d.y - v.y * d.x);
+    if (along <= 0.0F || side > along * kMaxSlope) continue;
+    const float score = std::sqrt(v.x * v.x + v.y * v.y) + kSideWeight * side;
+    if (score >= best_score) continue;
+    best_score = score;
+    best = r.selectable;
+  }
+  if (best != nullptr) set_focus(best, view);
+}
+
+void UiSystem::confirm(const NavigationView& view, bool held, bool acts) {
+  const bool went_down = held && !confirm_held_;
+  confirm_held_ = held;
+  Selectable* focused = focus_.get();
+  const bool reachable = focused != nullptr && std::ranges::find(view.reachable, focused, &Reachable::selectable) != view.reachable.end();
+  if (!held) return release_confirm(reachable && confirm_press_.get() == focused);
+  if (!went_down || !acts || !reachable || confirm_press_) return;
+  confirm_press_.reset(focused);
+  focused->press();
+}
+
+void UiSystem::release_confirm(bool clicked) {
+  Selectable* target = confirm_press_.get();
+  confirm_press_.reset();
+  if (target != nullptr) target->release(clicked);
+}
+
+void UiSystem::set_focus(Selectable* selectable, const NavigationView& view) {
+  focus_.reset(selectable);
+  const auto it = std::ranges::find(view.reachable, selectable, &Reachable::selectable);
+  if (it != view.reachable.end()) focus_centre_ = it->centre;
+}
+
+Selectable* UiSystem::first_on_top_screen(const NavigationView& view) {
+  if (view.reachable.empty()) return nullptr;
+  const GameObject* top = view.reachable.back().screen;
+  return std::ranges::find(view.reachable, top, &Reachable::screen)->selectable;
+}
+
+Selectable* UiSystem::uncovered(const NavigationView& view) {
+  for (auto it = covered_.rbegin(); it != covered_.rend(); ++it) {
+    Selectable* s = it->get();
+    if (std::ranges::find(view.reachable, s, &Reachable::selectable) == view.reachable.end()) continue;
+    covered_.erase(std::prev(it.base()), covered_.end());
+    return s;
+  }
+  return nullptr;
+}
+
+// Only a reachable focus shows, so a cover without buttons never has an outline drawn over it.
+void UiSystem::show_focus_flag(const NavigationView& view) {
+  Selectable* focused = focus_.get();
+  const bool reachable = focused != nullptr && std::ranges::find(view.reachable, focused, &Reachable::selectable) != view.reachable.end();
+  Selectable* shown = navigation_ && keys_in_use_ && reachable ? focused : nullptr;
+  if (flagged_.get() == shown) return;
+  if (Selectable* before = flagged_.get()) before->focused_ = false;
+  if (shown != nullptr) shown->focused_ = true;
+  flagged_.reset(shown);
+}
+
+}  // namespace engine

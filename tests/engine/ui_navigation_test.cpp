@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_widgets.h"
+#include "support/test_world.h"
+
+namespace {
+
+using engine::Button;
+using engine::Canvas;
+using engine::GameObject;
+using engine::GamepadButton;
+using engine::HoldButton;
+using engine::Key;
+using engine::NavDirection;
+using engine::Selectable;
+using engine::Vec2;
+
+constexpr float kFrame = 0.02F;
+
+// A canvas at the reference size (one pixel per reference pixel) with buttons by name.
+struct NavFixture {
+  support::TestWorld t;
+  engine::World& world = t.world;
+  engine::InputFrame& input = t.input().state;
+  engine::UiSystem& ui = world.ui();
+  std::map<std::string, Selectable*> widgets;
+
+  NavFixture() { ui.set_navigation(true); }
+
+  GameObject& screen(const std::string& name, GameObject* parent = nullptr) {
+    if (parent == nullptr) return world.create_object(name).add_component<Canvas>().game_object();
+    return world.create_object(name, &parent->transform());
+  }
+  template <typename Widget = Button>
+  Widget& widget(const std::string& name, GameObject& parent, Vec2 centre, Vec2 size = {100, 60}) {
+    GameObject& o = world.create_object(name, &parent.transform());
+    o.add_component<engine::RectTransform>().place(Vec2{0.0F}, size, centre);
+    o.add_component<engine::Image>();
+    Widget& w = o.add_component<Widget>();
+    widgets[name] = &w;
+    return w;
+  }
+  [[nodiscard]] std::string focused() const {
+    for (const auto& [name, w] : widgets) {
+      if (ui.focused() == w) return name;
+    }
+    return "none";
+  }
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) world.step_frame(kFrame);
+  }
+  void tap(Key key) {
+    input.set_key(key, true);
+    frames();
+    input.set_key(key, false);
+    frames();
+  }
+  void tap(GamepadButton button) {
+    input.set_pad_button(button, true);
+    frames();
+    input.set_pad_button(button, false);
+    frames();
+  }
+};
+
+// A grid with gaps:      A  B  C
+//                        D  E  .      I
+//                          G     H
+TEST(UiNavigation, DirectionRulePicksTheNearestWidgetWithinSixtyDegrees) {
+  NavFixture f;
+  GameObject& s = f.screen("Grid");
+  const std::map<std::string, Vec2> at{{"A", {200, 600}}, {"B", {500, 600}}, {"C", {800, 600}}, {"D", {200, 400}},
+                                       {"E", {500, 400}}, {"G", {330, 200}}, {"H", {850, 200}}, {"I", {1100, 450}}};
+  for (const auto& [name, centre] : at) f.widget(name, s, centre);
+  f.frames();
+  struct Case {
+    std::string from;
+    std::string up, down, left, right;
+  };
+  // Same name as `from`: nothing lies that way and the focus stays.
+  const std::vector<Case> cases{
+      {"A", "A", "D", "A", "B"},  {"B", "B", "E", "A", "C"},
+      {"C", "C", "H", "B", "I"},  // down: H almost straight below beats the nearer E off to the side
+      {"D", "A", "G", "D", "E"},  {"E", "B", "G", "D", "I"},
+      {"G", "D", "G", "D", "H"},  // left: D lies 57 degrees off, still inside the cone
+      {"H", "C", "H", "G", "I"},
+      {"I", "I", "H", "C", "I"},  // up: C lies 63 degrees off, outside the cone
+  };
+  for (const Case& c : cases) {
+    const std::map<NavDirection, std::string> expected{
+        {NavDirection::up, c.up}, {NavDirection::down, c.down}, {NavDirection::left, c.left}, {NavDirection::right, c.right}};
+    for (const auto& [direction, to] : expected) {
+      f.ui.focus(*f.widgets.at(c.from));
+      f.ui.move_focus(direction);
+      EXPECT_EQ(f.focused(), to) << "from " << c.from << " direction " << static_cast<int>(direction);
+    }
+  }
+}
+
+TEST(UiNavigation, ArrowsDpadAndStickMoveWithARepeatInRealTimeOnlyWhileNavigationIsOn) {
+  NavFixture f;
+  GameObject& s = f.screen("Column");
+  for (int i = 0; i < 8; ++i) f.widget("Row" + std::to_string(i), s, {640.0F, 680.0F - 80.0F * static_cast<float>(i)});
+  f.world.time().set_time_scale(0.0F);  // a paused game's menu still navigates
+  f.frames();
+  EXPECT_EQ(f.focused(), "Row0");  // the first widget of the screen
+  EXPECT_FALSE(f.ui.focus_shown());
+
+  f.tap(Key::down);  // the first input only shows where the focus is
+  EXPECT_EQ(f.focused(), "Row0");
+  EXPECT_TRUE(f.ui.focus_shown());
+  EXPECT_TRUE(f.widgets.at("Row0")->is_focused());
+  f.tap(Key::down);
+  EXPECT_EQ(f.focused(), "Row1");
+  f.tap(GamepadButton::dpad_down);
+  EXPECT_EQ(f.focused(), "Row2");
+  f.tap(Key::up);
+  EXPECT_EQ(f.focused(), "Row1");
+
+  // Held: once at once, again after 0.4 s, then every 0.15 s.
+  f.input.stick = Vec2{0.1F, -0.9F};
+  f.frames();
+  EXPECT_EQ(f.focused(), "Row2");
+  f.frames(19);  // 0.38 s
+  EXPECT_EQ(f.focused(), "Row2");
+  f.frames(1);  // 0.40 s
+  EXPECT_EQ(f.focused(), "Row3");
+  f.frames(7);  // 0.54 s
+  EXPECT_EQ(f.focused(), "Row3");
+  f.frames(1);  // 0.56 s
+  EXPECT_EQ(f.focused(), "Row4");
+  f.input.stick = Vec2{0.0F};
+  f.frames();
+
+  // Off, the keys are the game's: nothing moves, nothing shows, and a direction held from then
+  // on never repeats once navigation comes back.
+  f.ui.set_navigation(false);
+  f.tap(Key::up);
+  f.input.set_pad_button(GamepadButton::dpad_up, true);
+  f.frames();
+  EXPECT_FALSE(f.ui.focus_shown());
+  EXPECT_FALSE(f.widgets.at("Row4")->is_focused());
+  f.ui.set_navigation(true);
+  f.frames(30);
+  EXPECT_EQ(f.focused(), "Row4");
+  EXPECT_TRUE(f.ui.focus_shown());
+}
+
+TEST(UiNavigation, ConfirmClicksOnReleaseAndHoldsAHoldButtonWhileHeld) {
+  NavFixture f;
+  GameObject& s = f.screen("Row");
+  int clicks = 0;
+  f.widget("Play", s, {400, 360}).on_click.add([&] { ++clicks; });
+  auto& hold = f.widget<HoldButton>("Climb", s, {800, 360});
+  std::vector<std::string> calls;
+  hold.on_pressed.add([&] { calls.emplace_back("pressed"); });
+  hold.on_released.add([&] { calls.emplace_back("released"); });
+  f.frames();
+
+  f.tap(Key::return_key);  // shows the focus only
+  EXPECT_EQ(clicks, 0);
+  f.input.set_key(Key::return_key, true);
+  f.frames();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(f.widgets.at("Play")->is_pressed());
+  f.input.set_key(Key::return_key, false);
+  f.frames();
+  EXPECT_EQ(clicks, 1);
+  f.tap(Key::space);
+  f.tap(GamepadButton::a);
+  EXPECT_EQ(clicks, 3);
+
+  f.tap(Key::right);
+  ASSERT_EQ(f.focused(), "Climb");
+  f.input.set_pad_button(GamepadButton::a, true);
+  f.frames(10);
+  EXPECT_TRUE(hold.is_held());
+  EXPECT_EQ(calls, std::vector<std::string>{"pressed"});
+  f.input.set_pad_button(GamepadButton::a, false);
+  f.frames();
+  EXPECT_FALSE(hold.is_held());
+  EXPECT_EQ(calls, (std::vector<std::string>{"pressed", "released"}));
+
+  // A press that moved off its widget before the release does not click.
+  f.tap(Key::left);
+  f.input.set_key(Key::return_key, true);
+  f.frames();
+  f.tap(Key::right);
+  f.input.set_key(Key::return_key, false);
+  f.frames();
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST(UiNavigation, FocusLeavesAClosedScreenForTheNearestAndComesBackFromADialog) {
+  NavFixture f;
+  GameObject& root = f.screen("Screens");
+  GameObject& menu = f.screen("Menu", &root);
+  f.widget("Play", menu, {640, 500});
+  f.widget("Quit", menu, {640, 300});
+  GameObject& list = f.screen("List", &root);
+  list.set_active(false);
+  f.widget("Far", list, {100, 650});
+  f.widget("Near", list, {700, 200});
+  // A dialog with a shade over the whole screen, so what lies below cannot be reached.
+  GameObject& dialog = f.screen("Dialog", &root);
+  dialog.add_component<engine::Image>();
+  f.widget("Yes", dialog, {500, 460});
+  f.widget("No", dialog, {800, 460});
+  dialog.set_active(false);
+  f.frames();
+  f.tap(Key::down);
+  f.tap(Key::down);
+  ASSERT_EQ(f.focused(), "Quit");
+
+  dialog.set_active(true);  // opened over the menu: its first widget
+  f.frames();
+  EXPECT_EQ(f.focused(), "Yes");
+  f.tap(Key::right);
+  dialog.set_active(false);  // closed: back where the player was
+  f.frames();
+  EXPECT_EQ(f.focused(), "Quit");
+
+  list.set_active(true);
+  menu.set_active(false);  // its screen closed: the nearest widget to where it was
+  f.frames();
+  EXPECT_EQ(f.focused(), "Near");
+}
+
+TEST(UiNavigation, AMouseMoveOrATouchHidesTheFocusUntilTheNextNavigationInput) {
+  NavFixture f;
+  GameObject& s = f.screen("Row");
+  f.widget("Left", s, {400, 360});
+  f.widget("Right", s, {800, 360});
+  f.frames();
+  f.tap(Key::right);
+  f.tap(Key::right);
+  ASSERT_EQ(f.focused(), "Right");
+  ASSERT_TRUE(f.ui.focus_shown());
+
+  f.input.set_axis(engine::Axis::mouse_x, 4.0F);
+  f.frames();
+  f.input.set_axis(engine::Axis::mouse_x, 0.0F);
+  f.frames();
+  EXPECT_FALSE(f.ui.focus_shown());
+  EXPECT_EQ(f.widgets.at("Right")->state(), engine::SelectableState::normal);
+  f.tap(Key::left);  // shows it again, where it was
+  EXPECT_EQ(f.focused(), "Right");
+  EXPECT_EQ(f.widgets.at("Right")->state(), engine::SelectableState::highlighted);
+
+  f.input.touches.push_back({1, Vec2{50.0F, 50.0F}});
+  f.frames();
+  f.input.touches.clear();
+  f.frames();
+  EXPECT_FALSE(f.ui.focus_shown());
+}
+
+}  // namespace
