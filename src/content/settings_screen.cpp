@@ -189,7 +189,7 @@ void SettingsScreen::refresh() {
     const bool waiting_key = capture_ && capture_->action == action && !capture_->pad;
     const bool waiting_pad = capture_ && capture_->action == action && capture_->pad;
     show_cell(keys[i], waiting_key ? kPressKey : engine::key_name(s.key(action)), waiting_key);
-    show_cell(pads[i], waiting_pad ? kPressButton : engine::gamepad_button_name(s.button(action)), waiting_pad);
+    show_cell(pads[i], waiting_pad ? kPressButton : bound_button_name(s.button(action)), waiting_pad);
   }
 }
 

@@ -49,8 +49,8 @@ constexpr float kValueWidth = 146.0F;
 constexpr float kGap = 4.0F;
 // Bindings column: label, key cell, pad cell.
 constexpr float kBindingsLeft = 550.0F;
-constexpr float kBindingStep = 36.0F;
-constexpr float kBindingHeight = 32.0F;
+constexpr float kBindingStep = 28.0F;
+constexpr float kBindingHeight = 26.0F;
 constexpr float kActionWidth = 180.0F;
 constexpr float kCellWidth = 144.0F;
 constexpr float kCellGap = 6.0F;

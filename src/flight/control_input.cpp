@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "flight/bound_input.h"
 #include "flight/player_settings.h"
 
 void ControlInput::ResetInput() {
@@ -34,10 +35,10 @@ void ControlInput::fixed_update() {
   collect_bindings();
   collect_stick(stick_movement());
   collect_right_stick(input.right_stick());
-  snapshot_.horizontal = input.axis(engine::Axis::horizontal);
-  snapshot_.vertical = input.axis(engine::Axis::vertical);
-  // A pad has no Up / Down keys: its climb and descend buttons also work as the UP and DOWN
-  // hold buttons, so a trigger climbs as players expect of it.
+  snapshot_.horizontal = bound_axis(BoundAction::strafe_left, BoundAction::strafe_right, engine::Axis::horizontal);
+  snapshot_.vertical = bound_axis(BoundAction::descend, BoundAction::climb, engine::Axis::vertical);
+  // The pad climbs with its stick, not with buttons: its engine power buttons also work as the UP
+  // and DOWN hold buttons, so a trigger climbs as players expect of it.
   const PlayerSettings& settings = PlayerSettings::of(world());
   snapshot_.speedUpkey = speedUpkey || input.pad_held(settings.button(BoundAction::speed_up));
   snapshot_.speedDownkey = speedDownkey || input.pad_held(settings.button(BoundAction::speed_down));
@@ -57,6 +58,16 @@ void ControlInput::collect_bindings() {
     const bool pad = input.pad_held(settings.button(static_cast<BoundAction>(i)));
     if (input.key_held(keyCodes[i]) || pad) snapshot_.actions.push_back(static_cast<PressedKeyCode>(i));
   }
+}
+
+// As the input reads its own axes: the keys give -1 or +1 (0 with both held), a stick pushed
+// further wins.
+float ControlInput::bound_axis(BoundAction negative, BoundAction positive, engine::Axis axis) {
+  float keys = 0.0F;
+  if (bound_held(world(), positive)) keys += 1.0F;
+  if (bound_held(world(), negative)) keys -= 1.0F;
+  const float stick = world().input().device_axis(axis);
+  return std::abs(stick) > std::abs(keys) ? stick : keys;
 }
 
 engine::Vec2 ControlInput::stick_movement() {

@@ -1,7 +1,7 @@
 #pragma once
 // The control collector: once per physics step it reads the eight bound keys and gamepad buttons,
-// the touch joystick (or the gamepad's left stick), the right stick's turn, the two input axes
-// and the six on-screen hold-button flags into one snapshot, and hands the step's actions to the
+// the touch joystick (or the gamepad's left stick), the right stick's turn, the two axes (the
+// bound climb, descend and strafe keys, or the pad's stick) and the six on-screen hold-button flags into one snapshot, and hands the step's actions to the
 // subscribers of `KeyPressed`. The bindings are the player's (`PlayerSettings`), read every step,
 // so a rebinding acts at once. The flight model reads only the snapshot, in
 // its own step. Collectors run before every other component (`kExecutionOrder`), so what they
@@ -16,6 +16,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/input/input.h"
+#include "flight/player_settings.h"
 #include "flight/pressed_key_code.h"
 #include "platform/touch_joystick.h"
 
@@ -108,6 +109,8 @@ class ControlInput : public engine::Component {
   [[nodiscard]] engine::Vec2 stick_movement();
   void collect_stick(const engine::Vec2& stick);
   void collect_right_stick(const engine::Vec2& stick);
+  /// A "Vertical" or "Horizontal" value from the bound keys of its two ends and the pad's stick.
+  [[nodiscard]] float bound_axis(BoundAction negative, BoundAction positive, engine::Axis axis);
 
   ControlSnapshot snapshot_;
 };

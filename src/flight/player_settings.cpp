@@ -43,6 +43,10 @@ constexpr std::array<BindingInfo, kBoundActionCount> kBindings{{
     {"Drop", "DROP", Key::x, GamepadButton::b},
     {"Pause", "PAUSE", Key::p, GamepadButton::start},
     {"Camera", "CAMERA VIEW", Key::v, GamepadButton::y},
+    {"Climb", "CLIMB", Key::up, kNoButton},
+    {"Descend", "DESCEND", Key::down, kNoButton},
+    {"StrafeLeft", "STRAFE LEFT", Key::left, kNoButton},
+    {"StrafeRight", "STRAFE RIGHT", Key::right, kNoButton},
 }};
 
 std::string key_store_key(BoundAction action) { return "Settings.Key." + std::string(binding_info(action).name); }
@@ -64,6 +68,10 @@ void take_over(std::array<T, N>& bound, std::size_t action, T value) {
 
 const SettingInfo& setting_info(Setting setting) { return kSettings[static_cast<std::size_t>(setting)]; }
 const BindingInfo& binding_info(BoundAction action) { return kBindings[static_cast<std::size_t>(action)]; }
+
+std::string_view bound_button_name(GamepadButton button) {
+  return button == kNoButton ? std::string_view{"NONE"} : engine::gamepad_button_name(button);
+}
 
 PlayerSettings& PlayerSettings::of(engine::World& world) {
   PlayerSettings& settings = world.shared_state<PlayerSettings>();
@@ -92,11 +100,11 @@ void PlayerSettings::load(engine::Store& store, engine::Log& log) {
     const int key = store.get_int(key_store_key(action), static_cast<int>(info.default_key));
     const int button = store.get_int(button_store_key(action), static_cast<int>(info.default_button));
     const bool key_ok = key >= 0 && key < static_cast<int>(engine::kKeyCount);
-    const bool button_ok = button >= 0 && button < static_cast<int>(engine::kGamepadButtonCount);
+    const bool button_ok = button >= 0 && button <= static_cast<int>(kNoButton);
     keys_[i] = key_ok ? static_cast<Key>(key) : info.default_key;
     buttons_[i] = button_ok ? static_cast<GamepadButton>(button) : info.default_button;
     if (!key_ok) log.warn("Settings: " + key_store_key(action) + " " + std::to_string(key) + " refused, using " + std::string(engine::key_name(info.default_key)));
-    if (!button_ok) log.warn("Settings: " + button_store_key(action) + " " + std::to_string(button) + " refused, using " + std::string(engine::gamepad_button_name(info.default_button)));
+    if (!button_ok) log.warn("Settings: " + button_store_key(action) + " " + std::to_string(button) + " refused, using " + std::string(bound_button_name(info.default_button)));
   }
 }
 
@@ -130,6 +138,7 @@ void PlayerSettings::bind_key(BoundAction action, Key key) {
 }
 
 void PlayerSettings::bind_button(BoundAction action, GamepadButton button) {
+  if (button == kNoButton) return;
   take_over(buttons_, static_cast<std::size_t>(action), button);
   for (std::size_t i = 0; i < kBoundActionCount; ++i) store_binding(static_cast<BoundAction>(i));
   notify();

@@ -58,13 +58,18 @@ struct SettingInfo {
 [[nodiscard]] const SettingInfo& setting_info(Setting setting);
 
 /// Everything a key or a gamepad button can be bound to: the eight control actions in
-/// `PressedKeyCode` order, then the weapons, the pause and the camera cycle.
+/// `PressedKeyCode` order, then the weapons, the pause, the camera cycle, and the keys of the
+/// "Vertical" and "Horizontal" axes (climb, descend, strafe).
 enum class BoundAction : std::uint8_t {
   speed_up, speed_down, forward, back, left, right, turn_left, turn_right,
   fire, water, drop, pause, camera,
+  climb, descend, strafe_left, strafe_right,
   count
 };
 inline constexpr std::size_t kBoundActionCount = static_cast<std::size_t>(BoundAction::count);
+
+/// An action with no gamepad button (the pad climbs and strafes with its stick).
+inline constexpr engine::GamepadButton kNoButton = engine::GamepadButton::count;
 
 struct BindingInfo {
   /// Store keys: "Settings.Key.<name>" and "Settings.Pad.<name>".
@@ -75,6 +80,8 @@ struct BindingInfo {
   engine::GamepadButton default_button;
 };
 [[nodiscard]] const BindingInfo& binding_info(BoundAction action);
+/// A bound button's name: the engine's ("LeftTrigger"), or "NONE" for `kNoButton`.
+[[nodiscard]] std::string_view bound_button_name(engine::GamepadButton button);
 
 class PlayerSettings {
  public:
@@ -101,7 +108,8 @@ class PlayerSettings {
   /// Binds `key` to `action`. The action that held the key takes this action's old key, so one
   /// key never does two things and no action is left without a key.
   void bind_key(BoundAction action, engine::Key key);
-  /// The same for gamepad buttons.
+  /// The same for gamepad buttons; the holder of `button` may so be left with `kNoButton`.
+  /// `kNoButton` itself is refused.
   void bind_button(BoundAction action, engine::GamepadButton button);
   /// Every setting and binding back to its default (and stored so).
   void reset();

@@ -71,19 +71,31 @@ TEST_F(SettingsScreenTest, ValuesReadInWords) {
   for (const Case& c : cases) EXPECT_EQ(content::setting_words(c.setting, c.value), c.words) << c.value;
 }
 
-TEST_F(SettingsScreenTest, TheEngineRowsSayTheirKeysChangeTheEnginePower) {
+TEST_F(SettingsScreenTest, TheEngineClimbAndStrafeRowsNameWhatTheirKeysDo) {
   open_from_menu();
   // Space and C change the rotor speed; climbing and descending are Up / Down and the hold buttons.
   struct Case {
     std::string row;
     std::string label;
     std::string key;
+    std::string pad;
   };
-  const std::vector<Case> cases = {{"SpeedUp", "ENGINE UP", "Space"}, {"SpeedDown", "ENGINE DOWN", "C"}};
+  const std::vector<Case> cases = {
+      {"SpeedUp", "ENGINE UP", "Space", "RightTrigger"}, {"SpeedDown", "ENGINE DOWN", "C", "LeftTrigger"},
+      {"Climb", "CLIMB", "Up", "NONE"},                  {"Descend", "DESCEND", "Down", "NONE"},
+      {"StrafeLeft", "STRAFE LEFT", "Left", "NONE"},     {"StrafeRight", "STRAFE RIGHT", "Right", "NONE"},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
     EXPECT_EQ(game.text("Settings/" + c.row + "/Label"), c.label);
     EXPECT_EQ(game.text("Settings/" + c.row + "/Key"), c.key);
+    EXPECT_EQ(game.text("Settings/" + c.row + "/Pad"), c.pad);
   }
+  // A pad button given to CLIMB leaves its old holder with none, shown as such.
+  game.click("Settings/Climb/Pad");
+  press_button(GamepadButton::a);
+  EXPECT_EQ(game.text("Settings/Climb/Pad"), "A");
+  EXPECT_EQ(game.text("Settings/Fire/Pad"), "NONE");
 }
 
 TEST_F(SettingsScreenTest, ArrowsStepTheStoredSettingAndItsText) {

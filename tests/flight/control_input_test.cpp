@@ -167,6 +167,49 @@ TEST(ControlInput, RebindingActsAtOnceAndTheOldKeyStops) {
   EXPECT_EQ(got.steps[got.steps.size() - 2], Actions{TurnLeftPressed});
 }
 
+TEST(ControlInput, TheAxesComeFromTheBoundClimbDescendAndStrafeKeysAndThePadsStick) {
+  struct Case {
+    std::string name;
+    std::vector<Key> keys;
+    Vec2 stick;
+    float horizontal;
+    float vertical;
+  };
+  // Climb on I, descend on K, strafe on J / L; the stick is the pad's, as it feeds the axes.
+  const std::vector<Case> cases = {
+      {"the arrows, no longer bound, do nothing", {Key::up, Key::right}, Vec2{0.0F}, 0.0F, 0.0F},
+      {"I climbs", {Key::i}, Vec2{0.0F}, 0.0F, 1.0F},
+      {"K descends", {Key::k}, Vec2{0.0F}, 0.0F, -1.0F},
+      {"L strafes right", {Key::l}, Vec2{0.0F}, 1.0F, 0.0F},
+      {"J strafes left", {Key::j}, Vec2{0.0F}, -1.0F, 0.0F},
+      {"both ends held read 0", {Key::i, Key::k, Key::j, Key::l}, Vec2{0.0F}, 0.0F, 0.0F},
+      {"the stick alone", {}, Vec2{0.4F, -0.6F}, 0.4F, -0.6F},
+      {"a key beats a smaller push", {Key::l, Key::k}, Vec2{-0.5F, 0.5F}, 1.0F, -1.0F},
+      {"a push beats both ends held", {Key::i, Key::k}, Vec2{0.0F, -0.3F}, 0.0F, -0.3F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::Flight flight;
+    PlayerSettings& settings = PlayerSettings::of(flight.world);
+    settings.bind_key(BoundAction::climb, Key::i);
+    settings.bind_key(BoundAction::descend, Key::k);
+    settings.bind_key(BoundAction::strafe_left, Key::j);
+    settings.bind_key(BoundAction::strafe_right, Key::l);
+    for (Key k : c.keys) flight.hold(k, true);
+    flight.test.input().state.set_axis(engine::Axis::horizontal, c.stick.x);
+    flight.test.input().state.set_axis(engine::Axis::vertical, c.stick.y);
+    flight.frame();
+    EXPECT_EQ(flight.controls.snapshot().horizontal, c.horizontal);
+    EXPECT_EQ(flight.controls.snapshot().vertical, c.vertical);
+  }
+  // A pad button given to climbing climbs too.
+  support::Flight flight;
+  PlayerSettings::of(flight.world).bind_button(BoundAction::climb, engine::GamepadButton::left_stick);
+  flight.test.input().state.set_pad_button(engine::GamepadButton::left_stick, true);
+  flight.frame();
+  EXPECT_EQ(flight.controls.snapshot().vertical, 1.0F);
+}
+
 TEST(ControlInput, GamepadButtonsSticksAndTriggersGiveTheActions) {
   using engine::GamepadButton;
   struct Case {

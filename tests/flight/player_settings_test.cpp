@@ -94,6 +94,26 @@ TEST(PlayerSettings, AKeyTakenFromAnotherActionGivesThatActionTheOldKey) {
   EXPECT_EQ(s.button(BoundAction::fire), GamepadButton::a);
 }
 
+TEST(PlayerSettings, AnActionWithoutAPadButtonIsStoredSoAndNoButtonIsNeverBound) {
+  const support::TempDir data{"settings"};
+  {
+    GameRun run{data};
+    PlayerSettings& s = run.settings();
+    EXPECT_EQ(s.button(BoundAction::climb), kNoButton) << "the pad climbs with its stick; no button is taken";
+    s.bind_button(BoundAction::climb, GamepadButton::a);
+    EXPECT_EQ(s.button(BoundAction::fire), kNoButton) << "FIRE gave its A away";
+    s.bind_button(BoundAction::water, kNoButton);
+    EXPECT_EQ(s.button(BoundAction::water), GamepadButton::x) << "no button is not a button to bind";
+    run.world.store().set_int("Settings.Pad.Descend", static_cast<int>(kNoButton) + 1);
+    run.world.step_frame(0.02F);
+  }
+  GameRun next{data};
+  EXPECT_EQ(next.settings().button(BoundAction::fire), kNoButton);
+  EXPECT_EQ(next.settings().button(BoundAction::climb), GamepadButton::a);
+  EXPECT_EQ(next.settings().button(BoundAction::descend), kNoButton);
+  EXPECT_TRUE(next.world.log().contains("Settings: Settings.Pad.Descend 18 refused, using NONE"));
+}
+
 TEST(PlayerSettings, StepsWrapChoicesAndHoldRangesAtTheirEnds) {
   const support::TempDir data{"settings"};
   GameRun run{data};

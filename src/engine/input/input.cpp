@@ -177,11 +177,16 @@ float Input::axis(Axis axis) const {
   float keys = 0.0F;
   if (b.positive && key_held(*b.positive)) keys += 1.0F;
   if (b.negative && key_held(*b.negative)) keys -= 1.0F;
-  float device = frame_.axis(axis);
-  if (!std::isfinite(device)) device = 0.0F;
-  device *= b.device_scale;
-  if (b.clamp_device) device = std::clamp(device, -1.0F, 1.0F);
+  const float device = device_axis(axis);
   return std::abs(device) > std::abs(keys) ? device : keys;
+}
+
+float Input::device_axis(Axis axis) const {
+  const AxisBinding& b = binding(axis);
+  float device = frame_.axis(axis);
+  if (!std::isfinite(device)) return 0.0F;
+  device *= b.device_scale;
+  return b.clamp_device ? std::clamp(device, -1.0F, 1.0F) : device;
 }
 
 float Input::axis(std::string_view name) const {

@@ -205,6 +205,9 @@ class Input {
   [[nodiscard]] bool key_released(Key key) const { return !frame_.key(key) && previous_keys_.test(index(key)); }
 
   [[nodiscard]] float axis(Axis axis) const;
+  /// The axis's device value alone (a stick), as `axis` reads it but without its keys, for a game
+  /// that binds the axis's keys itself.
+  [[nodiscard]] float device_axis(Axis axis) const;
   /// The axis by name; an unknown name reads 0 and is logged the first time it is asked for.
   [[nodiscard]] float axis(std::string_view name) const;
 
@@ -219,11 +222,14 @@ class Input {
   [[nodiscard]] const std::optional<Vec2>& pointer_position() const { return frame_.pointer_position; }
   /// The gamepad's left stick this frame (it also feeds "Horizontal" and "Vertical").
   [[nodiscard]] Vec2 stick() const { return frame_.stick; }
-  /// The gamepad button is down this frame (a trigger: pulled past half-way).
-  [[nodiscard]] bool pad_held(GamepadButton button) const { return pad_.test(index(button)); }
+  /// The gamepad button is down this frame (a trigger: pulled past half-way). `count`, no
+  /// button, never is.
+  [[nodiscard]] bool pad_held(GamepadButton button) const {
+    return index(button) < kGamepadButtonCount && pad_.test(index(button));
+  }
   /// The gamepad button went down this frame.
   [[nodiscard]] bool pad_pressed(GamepadButton button) const {
-    return pad_.test(index(button)) && !previous_pad_.test(index(button));
+    return pad_held(button) && !previous_pad_.test(index(button));
   }
   /// The gamepad's right stick this frame.
   [[nodiscard]] Vec2 right_stick() const { return frame_.right_stick; }
