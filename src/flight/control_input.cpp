@@ -37,8 +37,8 @@ void ControlInput::fixed_update() {
   collect_right_stick(input.right_stick());
   snapshot_.horizontal = bound_axis(BoundAction::strafe_left, BoundAction::strafe_right, engine::Axis::horizontal);
   snapshot_.vertical = bound_axis(BoundAction::descend, BoundAction::climb, engine::Axis::vertical);
-  // The pad climbs with its stick, not with buttons: its engine power buttons also work as the UP
-  // and DOWN hold buttons, so a trigger climbs as players expect of it.
+  // Besides the stick, the pad's engine power buttons (the triggers) work as the UP and DOWN hold
+  // buttons, so a trigger climbs as players expect of it.
   const PlayerSettings& settings = PlayerSettings::of(world());
   snapshot_.speedUpkey = speedUpkey || input.pad_held(settings.button(BoundAction::speed_up));
   snapshot_.speedDownkey = speedDownkey || input.pad_held(settings.button(BoundAction::speed_down));

@@ -1,11 +1,12 @@
 #pragma once
 // The control collector: once per physics step it reads the eight bound keys and gamepad buttons,
 // the touch joystick (or the gamepad's left stick), the right stick's turn, the two axes (the
-// bound climb, descend and strafe keys, or the pad's stick) and the six on-screen hold-button flags into one snapshot, and hands the step's actions to the
-// subscribers of `KeyPressed`. The bindings are the player's (`PlayerSettings`), read every step,
-// so a rebinding acts at once. The flight model reads only the snapshot, in
-// its own step. Collectors run before every other component (`kExecutionOrder`), so what they
-// collect acts in the same step however often either side was switched off and on.
+// bound climb, descend and strafe keys, or the pad's stick) and the six on-screen hold-button
+// flags into one snapshot, and hands the step's actions to the subscribers of `KeyPressed`. The
+// bindings are the player's (`PlayerSettings`), read every step, so a rebinding acts at once. The
+// flight model reads only the snapshot, in its own step. Collectors run before every other
+// component (`kExecutionOrder`), so what they collect acts in the same step however often either
+// side was switched off and on.
 
 #include <array>
 #include <optional>
