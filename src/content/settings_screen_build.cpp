@@ -172,7 +172,7 @@ Element settings_box() {
     box.children.push_back(binding_row(static_cast<BoundAction>(i), i));
   }
   box.children.push_back(text("Hint", top_middle({1000.0F, 26.0F}, kHintTop),
-                              "Click a key or gamepad cell, then press the new key or button. Esc cancels.", 18, kSmall));
+                              "Choose a key or gamepad cell, then press the new key or button. Esc cancels.", 18, kSmall));
   box.children.push_back(button("ResetButton", bottom(kFooterButton, -130.0F, kFooterMargin), "RESET", 28, kQuiet));
   box.children.push_back(button("BackButton", bottom(kFooterButton, 130.0F, kFooterMargin), "BACK", 30, kGo));
   return box;

@@ -110,6 +110,15 @@ TEST_F(MenuSceneTest, APadAloneReachesTheCityWithTheDpadAndA) {
   EXPECT_EQ(game.world.scenes().active_name(), "TheCity 2");
 }
 
+// The screenshot script of the focus outline does what it says, headless.
+TEST_F(MenuSceneTest, ThePadStepsASettingAsTheFocusScriptSays) {
+  game.use_script("menu_shot_focus.txt");
+  game.seconds(11.0F);
+  EXPECT_EQ(game.stored("Settings.EngineVolume"), 90);
+  EXPECT_EQ(game.world.ui().focused(), game.named("Settings/EngineVolume/Previous").get_component<engine::Button>());
+  EXPECT_TRUE(game.world.ui().focus_shown());
+}
+
 TEST_F(MenuSceneTest, FaultsInMenuJsonNameTheFileAndTheField) {
   const content::Loaded<content::HelicopterSet> designs = content::load_helicopters(support::assets_dir());
   ASSERT_TRUE(designs.ok()) << designs.error();
