@@ -88,6 +88,22 @@ TEST_F(CityNavigationTest, InFlightTheKeysFlyAndPressNoButton) {
   EXPECT_GT(game.ui->Altitude, 5.0F) << "the Up arrow still climbs";
 }
 
+TEST_F(CityNavigationTest, APadAloneGoesFromTheMainMenuThroughTheGarageIntoFlight) {
+  pad(GamepadButton::dpad_down);  // shows the focus
+  EXPECT_EQ(focused(), "GarageButton");
+  pad(GamepadButton::a);
+  ASSERT_TRUE(game.shown("VehicleSelectionPanel"));
+  EXPECT_EQ(focused(), "SelectButton") << "the garage's button nearest to PLAY";
+  pad(GamepadButton::dpad_right);
+  EXPECT_EQ(focused(), "PlayButton");
+  pad(GamepadButton::a);
+  EXPECT_TRUE(game.shown("LoadingPanel"));
+  EXPECT_FALSE(game.world.ui().navigation()) << "the loading cover has nothing to press";
+  game.seconds(3.1F);
+  EXPECT_TRUE(game.shown("GamePlay"));
+  EXPECT_FALSE(game.world.ui().navigation());
+}
+
 // A pad player who backs into the quit box and presses A at once stays in the game.
 TEST_F(CityNavigationTest, TheQuitBoxOpensOnNo) {
   pad(GamepadButton::back);
