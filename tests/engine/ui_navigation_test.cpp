@@ -95,7 +95,10 @@ TEST(UiNavigation, DirectionRulePicksTheNearestWidgetWithinSixtyDegrees) {
   };
   for (const Case& c : cases) {
     const std::map<NavDirection, std::string> expected{
-        {NavDirection::up, c.up}, {NavDirection::down, c.down}, {NavDirection::left, c.left}, {NavDirection::right, c.right}};
+        {NavDirection::up, c.up},
+        {NavDirection::down, c.down},
+        {NavDirection::left, c.left},
+        {NavDirection::right, c.right}};
     for (const auto& [direction, to] : expected) {
       f.ui.focus(*f.widgets.at(c.from));
       f.ui.move_focus(direction);

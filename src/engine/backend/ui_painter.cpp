@@ -203,7 +203,8 @@ void UiPainter::draw_focus(const UiElement& element) {
   const ImVec2 b = bottom_right(element);
   const float ring = kGap + kInner * 0.5F;
   const float rim = kGap + kInner + kOuter * 0.5F;
-  list.AddRect(ImVec2(a.x - rim, a.y - rim), ImVec2(b.x + rim, b.y + rim), IM_COL32(0, 0, 0, 230), kRounding, 0, kOuter);
+  list.AddRect(ImVec2(a.x - rim, a.y - rim), ImVec2(b.x + rim, b.y + rim), IM_COL32(0, 0, 0, 230), kRounding, 0,
+               kOuter);
   list.AddRect(ImVec2(a.x - ring, a.y - ring), ImVec2(b.x + ring, b.y + ring), IM_COL32(255, 255, 255, 255), kRounding,
                0, kInner);
   list.AddRect(ImVec2(a.x - kGap + 0.5F, a.y - kGap + 0.5F), ImVec2(b.x + kGap - 0.5F, b.y + kGap - 0.5F),

@@ -129,6 +129,9 @@ class UiSystem {
   struct NavigationView {
     std::vector<UiElement> elements;
     std::vector<Reachable> reachable;
+    /// `selectable` (null reaches nothing) is among the reachable ones.
+    [[nodiscard]] bool reaches(const Selectable* selectable) const;
+    [[nodiscard]] bool laid_out(const Selectable& selectable) const;
   };
 
   void update_hover();

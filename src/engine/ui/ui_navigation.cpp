@@ -101,6 +101,14 @@ const GameObject* screen_of(const UiElement& e) {
 
 }  // namespace
 
+bool UiSystem::NavigationView::reaches(const Selectable* selectable) const {
+  return selectable != nullptr && std::ranges::find(reachable, selectable, &Reachable::selectable) != reachable.end();
+}
+
+bool UiSystem::NavigationView::laid_out(const Selectable& selectable) const {
+  return std::ranges::find(elements, &selectable.game_object(), &UiElement::object) != elements.end();
+}
+
 bool UiSystem::focus_shown() const { return flagged_.get() != nullptr; }
 
 void UiSystem::end_frame() {
@@ -157,7 +165,7 @@ void UiSystem::navigate() {
   }
   const NavigationView view = navigation_view();
   // Screens that came up while the keys were the game's start afresh, on their first widget.
-  if (!was_navigating && std::ranges::find(view.reachable, focus_.get(), &Reachable::selectable) == view.reachable.end()) {
+  if (!was_navigating && !view.reaches(focus_.get())) {
     focus_.reset();
     focus_centre_.reset();
     covered_.clear();
@@ -191,8 +199,7 @@ void UiSystem::settle_focus(const NavigationView& view) {
     }
     // Still on screen but under a screen opened over it: that screen gets the focus, and this
     // widget gets it back when the screen closes.
-    const bool laid_out = std::ranges::any_of(view.elements, [&](const UiElement& e) { return e.object == &focused->game_object(); });
-    if (laid_out && focused->enabled() && focused->interactable) {
+    if (view.laid_out(*focused) && focused->enabled() && focused->interactable) {
       covered_.push_back(focus_);
       if (covered_.size() > kCoveredKept) covered_.erase(covered_.begin());
       return set_focus(first_on_top_screen(view), view);
@@ -232,7 +239,7 @@ void UiSystem::confirm(const NavigationView& view, bool held, bool acts) {
   const bool went_down = held && !confirm_held_;
   confirm_held_ = held;
   Selectable* focused = focus_.get();
-  const bool reachable = focused != nullptr && std::ranges::find(view.reachable, focused, &Reachable::selectable) != view.reachable.end();
+  const bool reachable = view.reaches(focused);
   if (!held) return release_confirm(reachable && confirm_press_.get() == focused);
   if (!went_down || !acts || !reachable || confirm_press_) return;
   confirm_press_.reset(focused);
@@ -260,7 +267,7 @@ Selectable* UiSystem::first_on_top_screen(const NavigationView& view) {
 Selectable* UiSystem::uncovered(const NavigationView& view) {
   for (auto it = covered_.rbegin(); it != covered_.rend(); ++it) {
     Selectable* s = it->get();
-    if (std::ranges::find(view.reachable, s, &Reachable::selectable) == view.reachable.end()) continue;
+    if (!view.reaches(s)) continue;
     covered_.erase(std::prev(it.base()), covered_.end());
     return s;
   }
@@ -270,8 +277,7 @@ Selectable* UiSystem::uncovered(const NavigationView& view) {
 // Only a reachable focus shows, so a cover without buttons never has an outline drawn over it.
 void UiSystem::show_focus_flag(const NavigationView& view) {
   Selectable* focused = focus_.get();
-  const bool reachable = focused != nullptr && std::ranges::find(view.reachable, focused, &Reachable::selectable) != view.reachable.end();
-  Selectable* shown = navigation_ && keys_in_use_ && reachable ? focused : nullptr;
+  Selectable* shown = navigation_ && keys_in_use_ && view.reaches(focused) ? focused : nullptr;
   if (flagged_.get() == shown) return;
   if (Selectable* before = flagged_.get()) before->focused_ = false;
   if (shown != nullptr) shown->focused_ = true;
