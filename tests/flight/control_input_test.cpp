@@ -150,12 +150,12 @@ TEST(ControlInput, RebindingActsAtOnceAndTheOldKeyStops) {
 
   flight.hold(Key::space, true);
   flight.world.run_physics_steps(10);
-  EXPECT_EQ(heli.transform().position().y, 50.0F) << "Space climbs no more";
+  EXPECT_EQ(heli.transform().position().y, 50.0F) << "Space no longer raises the engine";
   EXPECT_EQ(heli.get_component<HelicopterController>()->EngineForce(), 0.0F);
   flight.hold(Key::space, false);
   flight.hold(Key::g, true);
   flight.world.run_physics_steps(10);
-  EXPECT_GT(heli.transform().position().y, 50.1F) << "G climbs";
+  EXPECT_GT(heli.transform().position().y, 50.1F) << "G raises the engine, which lifts it";
   // E took over turning left; turning right took Q, the key E had.
   flight.hold(Key::g, false);
   flight.hold(Key::e, true);
