@@ -185,6 +185,7 @@ void canvas_handler::Mission_Completed_Fn() {
   const int last = store.get_int(store_keys::kLastMissionplayed, 0);
   store.set_int(store_keys::kLastMissionplayed, last > kLastMissionIndex ? 0 : mission_no + 1);
   store.add_int(store_keys::kCash, store_keys::kCashDefault, kMissionReward);
+  store.set_int(store_keys::mission_completed(mission_no), 1);
   set_text(cash_on_MC, "You won " + std::to_string(kMissionReward));
   set_text(TotalCash, cash_label(store.get_int(store_keys::kCash, store_keys::kCashDefault)));
   if (store.get_int(store_keys::kStopPopup, 0) == 0) Rate_us_popup();

@@ -30,6 +30,8 @@ inline constexpr int kAudioVolumeDefault = 1;
 inline constexpr std::string_view kGameWon = "Game Won";
 /// 1 once the player followed the rating link.
 inline constexpr std::string_view kStopPopup = "Stop Popup";
+/// 1 once mission `index` (0 ... 14) was completed: "MissionCompleted" followed by index + 1.
+[[nodiscard]] inline std::string mission_completed(int index) { return "MissionCompleted" + std::to_string(index + 1); }
 /// 1 while the reward video on show earns the helicopter reward.
 inline constexpr std::string_view kAdForCar = "AdForCar";
 
