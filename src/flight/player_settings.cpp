@@ -27,6 +27,7 @@ constexpr std::array<SettingInfo, kSettingCount> kSettings{{
     {"Settings.Fullscreen", "FULLSCREEN", 0, 1, 0},
     {"Settings.HoverHold", "HOVER HOLD", 0, 1, 0},
     {"Settings.AutoLevel", "AUTO-LEVEL", 0, 1, 0},
+    {"Settings.Handling", "HANDLING", 0, 1, 0},
 }};
 
 constexpr std::array<BindingInfo, kBoundActionCount> kBindings{{
