@@ -124,6 +124,10 @@ bool PlayerSettings::set(Setting setting, int value) {
   return true;
 }
 
+bool PlayerSettings::stored(Setting setting) const {
+  return store_ != nullptr && store_->has_key(setting_info(setting).key);
+}
+
 int PlayerSettings::stepped(Setting setting, int steps) const {
   const SettingInfo& info = setting_info(setting);
   const int value = get(setting);

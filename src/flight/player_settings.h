@@ -99,6 +99,8 @@ class PlayerSettings {
   void load(engine::Store& store, engine::Log& log);
 
   [[nodiscard]] int get(Setting setting) const { return values_[static_cast<std::size_t>(setting)]; }
+  /// Whether the store holds a value of its own for the setting (it was ever chosen).
+  [[nodiscard]] bool stored(Setting setting) const;
   /// Stores the value and tells the subscribers; a value out of range is refused with a log line
   /// and changes nothing. Returns whether it was taken.
   bool set(Setting setting, int value);
