@@ -14,6 +14,7 @@
 #include "content/missile_builder.h"
 #include "content/settings_screen.h"
 #include "content/mission_builder.h"
+#include "content/objective_pointer.h"
 #include "content/sounds.h"
 #include "content/touch_controls.h"
 #include "engine/audio/audio.h"
@@ -265,6 +266,7 @@ void build_city_scene(World& world, const CityContent& content) {
   controller.position_to_creat = spawn;
   add_ad_controller(world, content.ads);
   add_touch_controls(world, build_screens(world, content.screens, controller), content.screens);
+  add_objective_pointer(world);
   build_settings_screen(world);
   build_promotion_manager(world, content.promo);
 }
