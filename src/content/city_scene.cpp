@@ -13,6 +13,7 @@
 #include "content/layers.h"
 #include "content/missile_builder.h"
 #include "content/settings_screen.h"
+#include "content/fire_view.h"
 #include "content/mission_builder.h"
 #include "content/objective_pointer.h"
 #include "content/sounds.h"
@@ -106,6 +107,7 @@ GameObject& build_camera_rig(World& world, const CityData& city) {
   views.View = view;
   views.FarChaseOffset = kFarChaseOffset;
   views.FarChasePitch = kFarChasePitch;
+  rig.add_component<FireView>();
   return rig;
 }
 

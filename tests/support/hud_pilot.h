@@ -11,12 +11,15 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "gameplay/canvas_handler.h"
+#include "support/real_city.h"
 #include "support/test_world.h"
 
 namespace support {
@@ -125,7 +128,8 @@ class HudPilot {
     if (across < -kDeadBand) held[q] = true;
     if (across > kBankBeyond) held[d] = true;
     if (across < -kBankBeyond) held[a] = true;
-    const bool on_course = r.arrow == 'V' && std::fabs(across) < kAhead;
+    // Far ahead of a view that looks down, the objective stands above the frame.
+    const bool on_course = (r.arrow == 'V' || r.arrow == '^') && std::fabs(across) < kAhead;
     if (!on_course) return;
     if (!r.following || r.distance > kFollowGap) {
       held[w] = true;
@@ -136,6 +140,75 @@ class HudPilot {
 
   TestWorld& test_;
   std::optional<float> last_altitude_;
+};
+
+enum class Ending { completed, failed, crashed, timed_out };
+
+[[nodiscard]] inline const char* name_of(Ending e) {
+  switch (e) {
+    case Ending::completed: return "completed";
+    case Ending::failed: return "failed";
+    case Ending::crashed: return "crashed";
+    case Ending::timed_out: return "timed out";
+  }
+  return "?";
+}
+
+/// One mission as a player takes it: the city loaded with the hover-hold and auto-level assists
+/// on and the tutorial seen, the first flight from the garage at the mission's marker, then the
+/// HUD pilot flying, and GO clicked once the offer shows it.
+class HudMission {
+ public:
+  /// `pointer` false hides the objective pointer for the whole flight.
+  HudMission(RealCity& city, int number, bool pointer = true) : city_(city), pilot_(city.test) {
+    engine::Store& store = city.world.store();
+    store.set_int("Settings.HoverHold", 1);
+    store.set_int("Settings.AutoLevel", 1);
+    store.set_int("Tutorial", 1);
+    store.set_int("LastMissionplayed", number - 1);
+    city.load();
+    if (!pointer) city.named("ObjectivePointer").set_active(false);
+    city.seconds(0.5F);
+    city.click("GarageButton");
+    city.seconds(1.0F);
+    city.click("PlayButton");
+    city.seconds(3.5F);
+  }
+
+  /// Flies until the mission ends, `stop` says so (nothing is then returned), or `limit` game
+  /// seconds after GO.
+  std::optional<Ending> fly(float limit, const std::function<bool()>& stop = {}) {
+    const canvas_handler& game = *canvas_handler::instance(city_.world);
+    const int frames = static_cast<int>((limit + kBeforeGo) / city_.test.step());
+    for (int i = 0; i < frames; ++i) {
+      if (started_ < 0.0 && game.mission_continue) started_ = city_.world.time().time();
+      if (started_ < 0.0 && city_.shown("MissionGoButton")) {
+        city_.click("MissionGoButton");
+        continue;
+      }
+      if (city_.shown("M_complete_Panel")) return Ending::completed;
+      if (city_.shown("M_failed_Panel")) return Ending::failed;
+      if (city_.shown("RespawnAfterCrash")) return Ending::crashed;
+      if (stop && stop()) return std::nullopt;
+      if (seconds() > limit) break;
+      pilot_.fly();
+      city_.frame();
+    }
+    return Ending::timed_out;
+  }
+
+  /// Game seconds since the mission started, 0 before.
+  [[nodiscard]] float seconds() const {
+    return started_ < 0.0 ? 0.0F : static_cast<float>(city_.world.time().time() - started_);
+  }
+
+ private:
+  /// Game seconds the flight may take to reach the marker and start the mission.
+  static constexpr float kBeforeGo = 30.0F;
+
+  RealCity& city_;
+  HudPilot pilot_;
+  double started_ = -1.0;
 };
 
 }  // namespace support
