@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
@@ -43,7 +44,8 @@ inline std::optional<HudReading> read_pointer(const engine::World& world) {
   const engine::UiElement* arrow = nullptr;
   std::string distance;
   std::string height;
-  for (const engine::UiElement& e : world.ui().layout()) {
+  const std::vector<engine::UiElement> elements = world.ui().layout();
+  for (const engine::UiElement& e : elements) {
     const auto* text = e.object->get_component<engine::Text>();
     if (text == nullptr) continue;
     const std::string& name = e.object->name();
@@ -51,7 +53,6 @@ inline std::optional<HudReading> read_pointer(const engine::World& world) {
     if (name == "PointerDistance") distance = text->text;
     if (name == "PointerHeight") height = text->text;
   }
-  // The layout's elements live until the next call; the reading copies what it needs.
   if (arrow == nullptr || distance.empty()) return std::nullopt;
   HudReading r;
   r.arrow = arrow->object->get_component<engine::Text>()->text.front();
