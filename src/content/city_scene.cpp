@@ -13,7 +13,9 @@
 #include "content/layers.h"
 #include "content/missile_builder.h"
 #include "content/settings_screen.h"
+#include "content/fire_view.h"
 #include "content/mission_builder.h"
+#include "content/objective_pointer.h"
 #include "content/sounds.h"
 #include "content/touch_controls.h"
 #include "engine/audio/audio.h"
@@ -105,6 +107,7 @@ GameObject& build_camera_rig(World& world, const CityData& city) {
   views.View = view;
   views.FarChaseOffset = kFarChaseOffset;
   views.FarChasePitch = kFarChasePitch;
+  rig.add_component<FireView>();
   return rig;
 }
 
@@ -265,6 +268,7 @@ void build_city_scene(World& world, const CityContent& content) {
   controller.position_to_creat = spawn;
   add_ad_controller(world, content.ads);
   add_touch_controls(world, build_screens(world, content.screens, controller), content.screens);
+  add_objective_pointer(world);
   build_settings_screen(world);
   build_promotion_manager(world, content.promo);
 }

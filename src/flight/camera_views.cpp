@@ -64,9 +64,16 @@ void CameraViews::apply(CameraView view) {
   if (engine::Camera* camera = camera_of(View)) {
     camera->set_near_clip(view == CameraView::cockpit ? CockpitNearClip : _followNearClip);
   }
-  if (view == CameraView::follow) place_on_rig(_followPosition, _followRotation);
+  if (view == CameraView::follow && _lookDown) place_on_rig(LookDownOffset, engine::euler(LookDownPitch, 0.0F, 0.0F));
+  if (view == CameraView::follow && !_lookDown) place_on_rig(_followPosition, _followRotation);
   if (view == CameraView::far_chase) place_on_rig(FarChaseOffset, engine::euler(FarChasePitch, 0.0F, 0.0F));
   if (view == CameraView::cockpit) place_in_cockpit();
+}
+
+void CameraViews::set_look_down(bool on) {
+  if (_lookDown == on) return;
+  _lookDown = on;
+  apply(_view);
 }
 
 void CameraViews::place_on_rig(const engine::Vec3& position, const engine::Quat& rotation) {

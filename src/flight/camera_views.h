@@ -20,6 +20,10 @@ class CameraViews final : public engine::Component {
   /// The far chase's place on the rig, and its downward pitch in degrees.
   engine::Vec3 FarChaseOffset{0.0F, 15.0F, -32.0F};
   float FarChasePitch = 20.0F;
+  /// The follow view's place on the rig and downward pitch while it looks down on what lies
+  /// below the helicopter (asked for by the game, as in fire fighting).
+  engine::Vec3 LookDownOffset{0.0F, 13.0F, -19.0F};
+  float LookDownPitch = 36.0F;
   /// How far ahead of the airframe's front the cockpit view sits, and its near clip.
   float CockpitAhead = 0.4F;
   float CockpitNearClip = 0.1F;
@@ -28,6 +32,9 @@ class CameraViews final : public engine::Component {
   /// its solid box colliders, a quarter of that box's height above its centre. The origin plus
   /// `ahead` when it has none.
   [[nodiscard]] static engine::Vec3 cockpit_point(const engine::GameObject& helicopter, float ahead);
+
+  /// The follow view looks down (or back to its place) from now on; the other views keep theirs.
+  void set_look_down(bool on);
 
   void start() override;
   void update() override;
@@ -39,6 +46,7 @@ class CameraViews final : public engine::Component {
   void place_in_cockpit();
 
   CameraView _view = CameraView::follow;
+  bool _lookDown = false;
   engine::Vec3 _followPosition{0.0F};
   engine::Quat _followRotation = engine::identity_quat();
   float _followNearClip = 0.0F;

@@ -327,6 +327,8 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void DropObject();
   /// Removes the rope and hides the drop control.
   void resetRope();
+  /// The hook of the rope, or null without one.
+  [[nodiscard]] Attachment* hook() const;
 
   // ---- Health and water ----
   void ResetHealth();
@@ -354,8 +356,6 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   [[nodiscard]] bool can_press(const ObjectRef& control) const;
   /// Hangs a new rope from the helicopter's anchor, raised until it straightens 15 s later.
   void attach_rope();
-  /// The hook of the rope, or null without one.
-  [[nodiscard]] Attachment* hook() const;
   /// Destroys the player's helicopter and its wreck.
   void remove_player();
   /// Puts the spawn marker behind the start marker of the last mission played.

@@ -24,8 +24,6 @@ using engine::UiElement;
 using engine::Vec2;
 using support::RealCity;
 
-const std::vector<Vec2> kSizes = {{640, 360},  {800, 600},   {1024, 768},  {1280, 720}, {1366, 768},
-                                  {1920, 1080}, {2560, 1440}, {2560, 1080}, {600, 700}};
 
 /// Pairs that share a place by design: one shows only while the other is hidden.
 const std::set<std::pair<std::string, std::string>> kAlternatives = {
@@ -74,7 +72,7 @@ std::string size_name(const Vec2& s) {
 
 /// Lays the shown screens out at every size and reports what leaves the screen or overlaps.
 void expect_fit(engine::World& world, const std::string& view) {
-  for (const Vec2& size : kSizes) {
+  for (const Vec2& size : support::kScreenSizes) {
     world.ui().set_screen_size(size);
     const std::vector<UiElement> all = world.ui().layout();
     std::vector<const UiElement*> visible;

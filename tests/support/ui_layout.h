@@ -1,16 +1,23 @@
 #pragma once
-// Reading the UI as laid out: rectangles by object name, and the two tests on rectangles that
-// the screen-size tests share.
+// Reading the UI as laid out: the screen sizes tested, rectangles by object name, and the two
+// tests on rectangles that the screen-size tests share.
 
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 
 namespace support {
+
+/// The screen sizes the layout tests lay the screens out at: small landscape through 4:3 and
+/// ultra-wide to tall.
+inline const std::vector<engine::Vec2> kScreenSizes = {{640, 360},   {800, 600},   {1024, 768},
+                                                       {1280, 720},  {1366, 768},  {1920, 1080},
+                                                       {2560, 1440}, {2560, 1080}, {600, 700}};
 
 /// The laid-out rectangle of every active UI object, by name.
 inline std::map<std::string, engine::UiElement> laid_out(const engine::World& world) {
