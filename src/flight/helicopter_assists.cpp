@@ -66,7 +66,7 @@ void HelicopterController::level_thrust(engine::RigidBody& body) {
   const engine::Vec3 nose = transform().forward();
   const engine::Vec3 heading = level(nose);
   if (glm::length(heading) < 1e-3F) return;
-  const float pushed = ForwardForce * hMove.y * body.mass();
+  const float pushed = ForwardForce * stick * body.mass();
   const float wanted = std::max(ForwardForce * body.mass(), kForwardOverStrafe * sideways_force(MaxEngineForce)) * stick;
   body.add_force(glm::normalize(heading) * wanted - nose * pushed);
 }
