@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "content/handling_question.h"
 #include "content/settings_screen.h"
 #include "engine/ui/ui_widgets.h"
 #include "flight/control_input.h"
@@ -84,6 +85,7 @@ constexpr auto kFieldSlots = std::to_array<FieldSlot>({
     {"mission_no_text", SlotKind::text, &bind_text<&canvas_handler::mission_no_text>},
     {"Mission_des_text", SlotKind::animated_text, &bind_text<&canvas_handler::Mission_des_text>},
     {"cash_on_MC", SlotKind::text, &bind_text<&canvas_handler::cash_on_MC>},
+    {"HandlingQuestion", SlotKind::object, &bind_handling_question},
 });
 
 template <void (canvas_handler::*Operation)()>
@@ -153,6 +155,8 @@ constexpr auto kActionSlots = std::to_array<ActionSlot>({
     {"ShootMissile", ActionKind::click, &bind_click<&canvas_handler::ShootMissile>},
     {"DropObject", ActionKind::click, &bind_click<&canvas_handler::DropObject>},
     {"OpenSettings", ActionKind::click, &bind_open_settings},
+    {"ChooseHandling(0)", ActionKind::click, &bind_choose_handling<HandlingStyle::classic>},
+    {"ChooseHandling(1)", ActionKind::click, &bind_choose_handling<HandlingStyle::assisted>},
     {"GoToMission(0)", ActionKind::click, &bind_go_to_mission<0>},
     {"GoToMission(1)", ActionKind::click, &bind_go_to_mission<1>},
     {"GoToMission(2)", ActionKind::click, &bind_go_to_mission<2>},

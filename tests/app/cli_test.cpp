@@ -208,6 +208,35 @@ TEST(CliTest, FirstFlightScriptRunsInTheCity) {
   EXPECT_TRUE(flying);
 }
 
+// A headless first flight never asks which handling style to fly: it flies CLASSIC, stores no
+// style, and `--set Settings.Handling=1` flies the same script ASSISTED, higher (it holds its
+// climb) and elsewhere.
+TEST(CliTest, AHeadlessFirstFlightNeverAsksAndFliesTheStoredStyle) {
+  auto fly = [](const std::string& set) {
+    const support::TempDir data{"rotorcity-cli"};
+    const RunResult run = rotorcity("--headless --scene \"TheCity 2\" --seconds 24 --script " +
+                                    (support::scripts_dir() / "city_first_flight.txt").string() + set + " --data-dir " +
+                                    data.path().string() + " --dump-state");
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return nlohmann::json::parse(last_line(run.out));
+  };
+  auto object = [](const nlohmann::json& state, const std::string& path) {
+    for (const auto& o : state["objects"]) {
+      if (o["path"] == path) return o;
+    }
+    return nlohmann::json{};
+  };
+  const nlohmann::json classic = fly("");
+  EXPECT_FALSE(classic["store"].contains("Settings.Handling"));
+  EXPECT_EQ(object(classic, "UI/HandlingQuestion")["active"], false);
+  const nlohmann::json assisted = fly(" --set Settings.Handling=1");
+  EXPECT_EQ(assisted["store"]["Settings.Handling"], 1);
+  EXPECT_EQ(object(assisted, "UI/HandlingQuestion")["active"], false);
+  EXPECT_NE(assisted["hash"], classic["hash"]);
+  EXPECT_GT(object(assisted, "Sparrow")["position"][1].get<double>(),
+            object(classic, "Sparrow")["position"][1].get<double>() + 5.0);
+}
+
 TEST(CliTest, TheSameScriptEndsInTheSameStateHash) {
   auto final_hash = [](const std::string& script) {
     const support::TempDir data{"rotorcity-cli"};

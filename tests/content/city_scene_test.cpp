@@ -289,8 +289,10 @@ TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
                      }});
   }
   // The promotion banners open what their feed says; the promotion's tests press them. The weapon
-  // and hook controls get their operations with the shooting and cargo missions' controls.
-  std::set<std::string> pressed = {"HomeButton", "PromoBanner1", "PromoBanner2", "FireButton", "DropButton"};
+  // and hook controls get their operations with the shooting and cargo missions' controls; the
+  // first flight's handling question asks only in a window, and its test presses its answers.
+  std::set<std::string> pressed = {"HomeButton",  "PromoBanner1", "PromoBanner2",          "FireButton",
+                                   "DropButton", "HandlingAssistedButton", "HandlingClassicButton"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     pressed.insert(c.button);
