@@ -708,6 +708,7 @@ void DesktopAdSdk::close_full_screen() {
   video_of(*state_).close();
 }
 
+bool DesktopAdSdk::full_screen_showing() const { return state_->full_screen_showing(); }
 bool DesktopAdSdk::interstitial_showing() const { return state_->card && state_->card->active_self(); }
 bool DesktopAdSdk::video_showing() const { return video_of(*state_).showing(); }
 float DesktopAdSdk::video_seconds_left() const { return video_of(*state_).left(); }

@@ -80,7 +80,7 @@ class DesktopAdSdk final : public engine::Component, public AdSdk {
   /// The video on screen plays to its end (rewarded) and closes.
   void watch_to_end();
   /// The full-screen ad on screen closes now; a video closed early earns nothing.
-  void close_full_screen();
+  void close_full_screen() override;
 
   // ---- What happened, for tests ----
   [[nodiscard]] int initializations() const { return initializations_; }
@@ -104,6 +104,7 @@ class DesktopAdSdk final : public engine::Component, public AdSdk {
   std::shared_ptr<BannerView> create_banner(std::string ad_unit_id, AdSize size, int x, int y) override;
   std::shared_ptr<InterstitialAd> create_interstitial(std::string ad_unit_id) override;
   [[nodiscard]] std::shared_ptr<RewardBasedVideoAd> reward_based_video() override;
+  [[nodiscard]] bool full_screen_showing() const override;
 
   // ---- Hooks ----
   void awake() override;
