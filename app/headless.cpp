@@ -83,6 +83,8 @@ int run_headless(engine::World& world, int scene, const Options& options) {
   world.app().set_url_opener([](const std::string&) { return true; });
   // A replay must not depend on the machine's speed: downloads finish in the frame that polls them.
   world.downloads().set_wait_for_transfers(true);
+  // Nor on how soon the ad SDK's worker thread hands its answers over.
+  if (auto* ads = world.published<platform::DesktopAdSdk>()) ads->set_wait_for_worker(true);
   world.scenes().load_now(scene);
   const float step = world.time().fixed_delta_time();
   const auto frames = static_cast<long>(std::lround(options.seconds / step));

@@ -136,6 +136,18 @@ void HelicopterController::DestroyRagDoll() {
   createdRagdoll = nullptr;
 }
 
+void HelicopterController::StandStill() {
+  hMove = engine::Vec2{0.0F};
+  hTilt = engine::Vec2{0.0F};
+  hTurn = 0.0F;
+  _holding = false;
+  engine::RigidBody* body = HelicopterModel.get();
+  if (body == nullptr) return;
+  body->set_velocity(engine::Vec3{0.0F});
+  body->set_angular_velocity(engine::Vec3{0.0F});
+  body->clear_forces();
+}
+
 void HelicopterController::fixed_update() {
   const ControlInput* controls = ControlPanel.get();
   const ControlSnapshot* collected = controls != nullptr ? controls->current_snapshot() : nullptr;

@@ -118,6 +118,10 @@ class HelicopterController final : public engine::Component {
   void OnKeyPressed(const std::vector<PressedKeyCode>& keys);
   /// Removes the crash wreck, if there is one, and turns the controls back on.
   void DestroyRagDoll();
+  /// Forgets what was frozen at a crash: the stick, the tilt, the turn, the hover hold and the
+  /// body's motion (velocity, spin and the forces collected for the next step). The helicopter
+  /// stands still where it is put; the engine is left as it is.
+  void StandStill();
 
   /// In this mission the end point leaves the engine running.
   static constexpr int kRaceMission = 7;

@@ -30,6 +30,7 @@ void canvas_handler::start() {
 }
 
 void canvas_handler::update() {
+  if (ad_cover_step()) return;
   escape_chain();
   bound_controls();
   if (Player) CalculateAltitude();

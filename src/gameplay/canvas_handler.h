@@ -22,6 +22,7 @@
 //   canvas_handler_navigation.cpp which screens the keys and the pad navigate
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -249,6 +250,10 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void show_admob();
   /// The advert cover with an interstitial on top of it.
   engine::Routine wait_advert();
+  /// While an interstitial or reward video covers the screen the game stands still and muted, as
+  /// under the pause screen, and Escape or Back closes the ad; when it has gone, time and sound
+  /// are as they were before it. Returns whether an ad covers the screen this frame.
+  bool ad_cover_step();
   void MoreGames();
 
   // ---- Garage ----
@@ -396,6 +401,12 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
 
   /// The player's body drag as the template authored it; the respawn restores it.
   float player_drag_ = 0.0F;
+  /// Time scale and global volume from before the full-screen ad on screen; empty without one.
+  struct BeforeAdCover {
+    float time_scale = 1.0F;
+    float volume = 1.0F;
+  };
+  std::optional<BeforeAdCover> before_ad_cover_;
   /// The spray runs on the bound WATER key or button, until it is let go.
   bool bound_spray_ = false;
   /// Between TutorialPlay and the routine's last step.

@@ -153,11 +153,15 @@ struct DesktopAdSdk::State {
   // The worker thread's hand-over: jobs in, events out, both under the lock.
   std::mutex lock;
   std::condition_variable wake;
+  /// The worker has carried a job over.
+  std::condition_variable carried;
   std::deque<AdEvent> jobs;
   std::vector<AdEvent> inbox;
   std::thread::id answered_on;
   bool stop = false;
   std::thread worker;
+  /// Each dispatch first waits until the worker has carried over every job handed to it.
+  bool wait_for_worker = false;
 
   explicit State(DesktopAdSdk& s) : sdk(s) {}
   ~State() { stop_worker(); }
@@ -201,6 +205,7 @@ struct DesktopAdSdk::State {
       inbox.push_back(std::move(jobs.front()));
       jobs.pop_front();
       answered_on = std::this_thread::get_id();
+      carried.notify_all();
     }
   }
 
@@ -235,7 +240,8 @@ struct DesktopAdSdk::State {
 
   void dispatch() {
     {
-      const std::scoped_lock guard(lock);
+      std::unique_lock guard(lock);
+      if (wait_for_worker && worker.joinable()) carried.wait(guard, [this] { return jobs.empty(); });
       for (AdEvent& e : inbox) queue.push_back(std::move(e));
       inbox.clear();
     }
@@ -683,6 +689,8 @@ void DesktopAdSdk::set_answer(Kind kind, Answer answer, std::string message) {
   behaviour_[static_cast<std::size_t>(kind)] = {answer, std::move(message)};
 }
 
+void DesktopAdSdk::set_wait_for_worker(bool on) { state_->wait_for_worker = on; }
+
 void DesktopAdSdk::set_worker_thread(bool on) {
   if (on) {
     state_->start_worker();
@@ -708,6 +716,7 @@ void DesktopAdSdk::close_full_screen() {
   video_of(*state_).close();
 }
 
+bool DesktopAdSdk::full_screen_showing() const { return state_->full_screen_showing(); }
 bool DesktopAdSdk::interstitial_showing() const { return state_->card && state_->card->active_self(); }
 bool DesktopAdSdk::video_showing() const { return video_of(*state_).showing(); }
 float DesktopAdSdk::video_seconds_left() const { return video_of(*state_).left(); }

@@ -457,6 +457,17 @@ TEST(CliTest, RigSceneWalkerWalksAndTurnsOnTheSticks) {
   EXPECT_NEAR(std::hypot(end[0] - turned[0], end[2] - turned[2]), 4.0, 0.1);
 }
 
+// A copy of the assets whose promotion feed is `feed` for both banner sets.
+void write_promo_assets(const support::TempDir& assets, const std::string& feed, int backscreen_banners) {
+  fs::copy(support::assets_dir(), assets.path(), fs::copy_options::recursive);
+  std::ofstream(assets / "promo.json") << nlohmann::json{{"feed", feed},
+                                                         {"backscreen_feed", ""},
+                                                         {"bundle_id", "com.Tolvane.Wendmoor"},
+                                                         {"rotating_screens", {1, 2}},
+                                                         {"included_screens", nlohmann::json::array()},
+                                                         {"backscreen_banners", backscreen_banners}}.dump();
+}
+
 // The promotion feed pointed at a loopback server: the city's menu slots show the served banners
 // and the cache folder holds their files.
 TEST(CliTest, PromotionBannersFromALoopbackServer) {
@@ -469,13 +480,7 @@ TEST(CliTest, PromotionBannersFromALoopbackServer) {
   server.serve("/ad/1.json", feed.dump(), "application/json");
   const support::TempDir data{"rotorcity-cli"};
   const support::TempDir assets{"rotorcity-assets"};
-  fs::copy(support::assets_dir(), assets.path(), fs::copy_options::recursive);
-  std::ofstream(assets / "promo.json") << nlohmann::json{{"feed", server.url("/ad/1.json")},
-                                                         {"backscreen_feed", ""},
-                                                         {"bundle_id", "com.Tolvane.Wendmoor"},
-                                                         {"rotating_screens", {1, 2}},
-                                                         {"included_screens", nlohmann::json::array()},
-                                                         {"backscreen_banners", 2}}.dump();
+  write_promo_assets(assets, server.url("/ad/1.json"), 2);
   const RunResult run = rotorcity("--headless --scene 'TheCity 2' --seconds 2 --data-dir " + data.path().string() +
                                       " --dump-state",
                                   "ROTORCITY_ASSETS=" + assets.path().string());
@@ -490,7 +495,55 @@ TEST(CliTest, PromotionBannersFromALoopbackServer) {
   const auto& files = state["data_files"];
   EXPECT_NE(std::find(files.begin(), files.end(), "banner_cache/one_3.png"), files.end()) << files.dump();
   EXPECT_NE(std::find(files.begin(), files.end(), "banner_cache/two_4.png"), files.end()) << files.dump();
+  EXPECT_EQ(server.requests("/ad/1.json"), 1) << "both sets take the one answer";
+}
+
+// From the menu into the city and home again, with promotion banners from a loopback server and
+// the ad SDK answering from its worker thread: two runs end in the same state, the menu's shuffled
+// backscreen banner included, and each run asks for the feed once.
+TEST(CliTest, AFeedAndTheAdWorkerReplayToTheSameStateHash) {
+  support::HttpServer server;
+  nlohmann::json slots = nlohmann::json::array();
+  for (int i = 1; i <= 6; ++i) {
+    const std::string app = "com.tolvane.game" + std::to_string(i);
+    server.serve("/img/" + std::to_string(i) + ".png", support::solid_png(8, 4, {static_cast<std::uint8_t>(i * 40), 0, 0, 255}));
+    slots.push_back({{"slotid", (i <= 3 ? "2" : "1") + std::to_string(i)},
+                     {"adurl", "market://details?id=" + app},
+                     {"imgurl", server.url("/img/" + std::to_string(i) + ".png?1")}});
+  }
+  server.serve("/ad/1.json", nlohmann::json{{"slots", slots}}.dump(), "application/json");
+  const support::TempDir assets{"rotorcity-assets"};
+  write_promo_assets(assets, server.url("/ad/1.json"), 3);
+  const support::TempDir scripts{"rotorcity-cli"};
+  const fs::path script = scripts / "worker.txt";
+  {
+    std::ifstream in(support::scripts_dir() / "menu_to_city_and_home.txt");
+    std::ofstream(script) << "ad worker on\nad latency 0.3\n" << in.rdbuf();
+  }
+  const auto final_state = [&] {
+    const support::TempDir data{"rotorcity-cli"};
+    const RunResult run = rotorcity("--headless --seconds 30 --script " + script.string() + " --data-dir " +
+                                        data.path().string() + " --dump-state",
+                                    "ROTORCITY_ASSETS=" + assets.path().string());
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return nlohmann::json::parse(last_line(run.out));
+  };
+  const nlohmann::json first = final_state();
+  EXPECT_EQ(first["scene"], "Menu");
+  EXPECT_EQ(server.requests("/ad/1.json"), 1) << "once per run, whatever the sets and scenes";
+  const nlohmann::json* banner = object_at(first, "UI/MainMenu_Panel/MenuPromoBanner");
+  ASSERT_NE(banner, nullptr);
+  ASSERT_TRUE(banner->contains("texture")) << banner->dump();
+  const nlohmann::json second = final_state();
   EXPECT_EQ(server.requests("/ad/1.json"), 2);
+  EXPECT_EQ(second.value("hash", std::string()), first.value("hash", std::string()));
+  // Its picture comes from each run's own cache folder.
+  const auto picture = [](const nlohmann::json& state) {
+    const nlohmann::json* slot = object_at(state, "UI/MainMenu_Panel/MenuPromoBanner");
+    return slot != nullptr ? fs::path(slot->value("texture", nlohmann::json::object()).value("name", "")).filename() : fs::path();
+  };
+  EXPECT_EQ(picture(second), picture(first));
+  EXPECT_EQ(second["store"], first["store"]);
 }
 
 TEST(CliTest, TheAdTestSceneDrivesEveryKindOfAdFromAScript) {

@@ -197,6 +197,22 @@ TEST(MissionRulesTest, TheRacesEndPointAloneLeavesTheEngineRunning) {
   }
 }
 
+// After the ending the environment stays until Continue; its end point, flown into again (or
+// before any mission), neither stops the engine nor sounds a completion.
+TEST(MissionRulesTest, AnEndPointOutsideARunningMissionDoesNothing) {
+  MissionCity city;
+  city.fly();
+  city.ui->mission_no = 0;
+  city.ui->mission_continue = false;
+  city.heli().EngineForce(1500.0F);
+  city.heli().on_trigger_enter(city.volume("Finish", "EndPoint"));
+  EXPECT_TRUE(city.heli().EnableControls);
+  EXPECT_GT(city.heli().EngineForce(), 0.0F);
+  EXPECT_EQ(city.played("Mcom"), 0);
+  city.world.run_seconds(2.5F);
+  EXPECT_FALSE(city.ui->M_complete_Panel->active_self());
+}
+
 TEST(MissionRulesTest, ASecondCrashBeforeTheRespawnDoesNothing) {
   MissionCity city;
   city.ui->Player_to_creat = {support::helicopter("Heli0", true)};
@@ -218,6 +234,39 @@ TEST(MissionRulesTest, ASecondCrashBeforeTheRespawnDoesNothing) {
   EXPECT_FALSE(city.heli().createdRagdoll);
   EXPECT_TRUE(city.heli().EnableControls);
   EXPECT_EQ(city.heli().EngineForce(), 0.0F);
+}
+
+// A crash in full forward flight, turning: after the respawn nothing of it is left, and the
+// helicopter stands 25 behind the marker, level and facing it, however long it waits.
+TEST(MissionRulesTest, TheRespawnAfterACrashStandsStillBehindTheMarker) {
+  MissionCity city;
+  city.ui->Player_to_creat = {support::helicopter("Heli0", true)};
+  city.fly();
+  HelicopterController& heli = city.heli();
+  heli.RagDoll = engine::Template("Wreck", [](engine::GameObject&) {});
+  heli.EngineForce(1500.0F);
+  heli.hMove = {0.4F, 1.0F};
+  heli.hTilt = {8.0F, 18.0F};
+  heli.hTurn = 2.0F;
+  city.body().set_velocity({3.0F, 1.0F, 15.0F});
+  city.body().set_angular_velocity({0.5F, 1.0F, 0.2F});
+  heli.on_trigger_enter(city.volume("Spike", "Fire"));
+  city.world.run_seconds(1.0F);
+  city.ui->resapwn();
+  EXPECT_TRUE(heli.EnableControls);
+  const Vec3 marker = city.ui->PostionToRespawn->transform().position();
+  const Vec3 spot = marker + Vec3{0.0F, 0.0F, -25.0F};
+  city.world.run_seconds(4.0F);
+  const engine::Transform& t = city.ui->Player->transform();
+  EXPECT_NEAR(t.position().x, spot.x, 0.05F);
+  EXPECT_NEAR(t.position().z, spot.z, 0.05F);
+  const Vec3 ahead = t.forward();
+  EXPECT_NEAR(ahead.y, 0.0F, 0.01F) << "level, not tipped nose down";
+  EXPECT_GT(glm::dot(ahead, glm::normalize(Vec3{marker.x - spot.x, 0.0F, marker.z - spot.z})), 0.999F)
+      << "facing the marker";
+  EXPECT_EQ(heli.hMove, engine::Vec2{0.0F});
+  EXPECT_NEAR(glm::length(engine::Vec2{city.body().velocity().x, city.body().velocity().z}), 0.0F, 0.01F);
+  EXPECT_EQ(heli.EngineForce(), 0.0F);
 }
 
 }  // namespace

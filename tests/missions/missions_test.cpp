@@ -45,6 +45,8 @@ click PlayButton
 wait 3.5
 )";
 
+std::string spray_all_fires(int number);
+
 class MissionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,6 +75,13 @@ class MissionsTest : public ::testing::Test {
     play("click MissionsButton\nwait 0.5\nclick MissionListEntry" + n + "\nwait 3.5\nfly_to " + n +
          " 20\nwait_until MissionGoButton active 12\nclick MissionGoButton\nwait 1.5\n");
     ASSERT_TRUE(ui().mission_continue) << "mission " << n << " did not start";
+  }
+
+  /// Fires at mission `number`'s enemy until it falls.
+  void shoot_down(int number) {
+    const std::string enemy = "M" + std::to_string(number) + "-Helicopter";
+    const auto& body = *city.named(enemy).get_component<engine::RigidBody>();
+    for (int shot = 0; shot < 60 && body.is_kinematic(); ++shot) play("aim " + enemy + "\nclick FireButton\nwait 0.3\n");
   }
 
   [[nodiscard]] canvas_handler& ui() const { return *canvas_handler::instance(city.world); }
@@ -242,7 +251,7 @@ TEST_F(MissionsTest, AbortingAnOfferGivesTheControlsBack) {
 
 TEST_F(MissionsTest, CompletingTheLastMissionSendsTheNextFlightToTheFirstMarker) {
   take_mission(15);
-  play("fly_to M15-End\nwait_until M_complete_Panel active 10\n");
+  play(spray_all_fires(15));
   ASSERT_TRUE(city.shown("M_complete_Panel"));
   EXPECT_EQ(city.stored("LastMissionplayed"), 0);
 
@@ -399,6 +408,41 @@ TEST_F(MissionsLowGraphicsTest, TheSprayStillPutsTheFiresOut) {
       << "the harbour never draws a reflection";
 }
 
+// Where the end columns of missions 5 and 15 once stood is just a place: the enemy down or the
+// last fire out wins them.
+TEST_F(MissionsTest, ShootingAndFireMissionsAreWonByTheirOwnRuleNotByAPlace) {
+  struct Case {
+    int mission;
+    Vec3 old_end;
+  };
+  int cash = 100;
+  for (const Case& c : {Case{5, {-495.0F, 10.0F, -275.0F}}, Case{15, {-55.0F, 10.0F, -275.0F}}}) {
+    SCOPED_TRACE("mission " + std::to_string(c.mission));
+    take_mission(c.mission);
+    engine::GameObject& spot = city.world.create_object("OldEnd");
+    spot.transform().set_position(c.old_end);
+    play("fly_to OldEnd 10\nhover 4\n");
+    EXPECT_TRUE(city.test.log().contains_part("Pilot: fly_to OldEnd: arrived"));
+    EXPECT_TRUE(ui().mission_continue);
+    EXPECT_FALSE(city.shown("M_complete_Panel"));
+    EXPECT_TRUE(heli().EnableControls) << "nothing killed the engine there";
+    EXPECT_EQ(city.stored("Cash", 100), cash);
+    city.world.destroy(spot);
+
+    if (c.mission == 5) {
+      play("fly_to M5-AiStart\n");
+      shoot_down(5);
+      play("wait_until M_complete_Panel active 3\n");
+    } else {
+      play(spray_all_fires(15));
+    }
+    ASSERT_TRUE(city.shown("M_complete_Panel"));
+    cash += 600;
+    EXPECT_EQ(city.stored("Cash"), cash);
+    play("click CompleteContinueButton\nwait 0.5\n");
+  }
+}
+
 TEST_F(MissionsTest, MissionFifteenFailsWhenItsTimerHelicopterEndsItsRound) {
   take_mission(15);
   const double started = city.world.time().time();
@@ -515,7 +559,7 @@ TEST_F(MissionsTest, MissionsNineAndTenAreWonWithMissiles) {
     const auto& body = *city.named(enemy).get_component<engine::RigidBody>();
     const float authored_drag = body.drag();
     ASSERT_NE(authored_drag, 4.0F);
-    for (int shot = 0; shot < 60 && body.is_kinematic(); ++shot) play("aim " + enemy + "\nclick FireButton\nwait 0.3\n");
+    shoot_down(mission);
     ASSERT_FALSE(body.is_kinematic()) << "shot down";
     EXPECT_FLOAT_EQ(body.drag(), mission == 10 ? 4.0F : authored_drag);
     play("wait_until M_complete_Panel active 3\n");
@@ -584,8 +628,7 @@ TEST_F(MissionsTest, AllFifteenMissionsPayTheirWayToTheGaragesLastHelicopter) {
       play(spray_all_fires(mission));
     } else {
       play("fly_to " + m + "-AiStart\n");
-      const auto& body = *city.named(m + "-Helicopter").get_component<engine::RigidBody>();
-      for (int shot = 0; shot < 60 && body.is_kinematic(); ++shot) play("aim " + m + "-Helicopter\nclick FireButton\nwait 0.3\n");
+      shoot_down(mission);
     }
     play("wait_until M_complete_Panel active 10\n");
     ASSERT_TRUE(city.shown("M_complete_Panel"));

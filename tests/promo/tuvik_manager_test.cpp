@@ -1,6 +1,8 @@
 #include "promo/tuvik_manager.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,7 +85,7 @@ TEST_F(TuvikManagerServerTest, SlotsShowTheServedBannersAndGRotatesWithoutRefetc
   EXPECT_EQ(run.world.store().get_int("Tuvik_ADSlot_0", -1), 1);
   EXPECT_EQ(run.world.store().get_int("Tuvik_ADSlot_1", -1), 1);
   EXPECT_EQ(files_in(cache()), (std::set<std::string>{"a_1.png", "b_1.png", "c_1.png", "d_1.png"}));
-  EXPECT_EQ(server.requests("/ad/1.json"), 2);  // the main and the backscreen feed
+  EXPECT_EQ(server.requests("/ad/1.json"), 1) << "one request for both sets on the same address";
   // Each image once, though both sets load it.
   const int images = image_requests();
   EXPECT_EQ(images, 4);
@@ -94,7 +96,7 @@ TEST_F(TuvikManagerServerTest, SlotsShowTheServedBannersAndGRotatesWithoutRefetc
   run.frames(2);
   EXPECT_EQ(support::slot_pixel(screen1), rgba(kD));
   EXPECT_EQ(support::slot_pixel(screen2), rgba(kB));
-  EXPECT_EQ(server.requests("/ad/1.json"), 2);
+  EXPECT_EQ(server.requests("/ad/1.json"), 1);
   EXPECT_EQ(image_requests(), images);
   EXPECT_EQ(run.manager->GetAdURL(1, false), "market://details?id=com.tolvane.d");
 
@@ -103,6 +105,56 @@ TEST_F(TuvikManagerServerTest, SlotsShowTheServedBannersAndGRotatesWithoutRefetc
   ASSERT_TRUE(run.until([&] { return run.manager->Main_TuvikReady(); }));
   run.frames(2);
   EXPECT_EQ(support::slot_pixel(screen1), rgba(kC));
+}
+
+// The next scene's manager takes the run's feed and asks for nothing again; a feed that failed is
+// asked for again by the next manager.
+TEST_F(TuvikManagerServerTest, AFeedIsRequestedOncePerRunAndAddress) {
+  PromoRun run(data.path());
+  configure(run);
+  run.manager->Tuvik_AdURL_Backscreen = server.url("/ad/gone.json");
+  EXPECT_TRUE(run.until([&] {
+    return run.manager->Main_TuvikReady() && run.lines_with("Tuvik backscreen feed request failed") == 1;
+  }));
+  EXPECT_EQ(server.requests("/ad/1.json"), 1);
+  EXPECT_EQ(server.requests("/ad/gone.json"), 1);
+  EXPECT_FALSE(run.manager->Backscreen_TuvikReady());
+  for (int scene = 0; scene < 2; ++scene) {
+    run.next_manager();
+    configure(run);
+    run.until_ready();
+    EXPECT_EQ(run.manager->Main_BannerURLs.size(), 2U);
+  }
+  EXPECT_EQ(server.requests("/ad/1.json"), 1) << "kept for the run";
+  EXPECT_EQ(server.requests("/ad/gone.json"), 1) << "only the first manager asked for it";
+  run.next_manager();
+  configure(run);
+  run.manager->Tuvik_AdURL_Backscreen = server.url("/ad/gone.json");
+  EXPECT_TRUE(run.until([&] { return run.lines_with("Tuvik backscreen feed request failed") == 2; }));
+  EXPECT_EQ(server.requests("/ad/gone.json"), 2) << "a failed feed is asked for again";
+}
+
+// The backscreen order is a shuffle drawn from the world's seeded random: the same seed, the same
+// order, run after run.
+TEST_F(TuvikManagerServerTest, TheBackscreenOrderFollowsTheWorldsSeed) {
+  std::map<std::uint32_t, std::vector<std::string>> orders;
+  std::set<std::vector<std::string>> distinct;
+  for (const std::uint32_t seed : {7U, 7U, 99U, 99U, 12345U, 12345U, 3U, 3U}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    PromoRun run(data.path());
+    configure(run);
+    run.world.seed_random(seed);
+    run.until_ready();
+    const std::vector<std::string>& order = run.manager->Backscreen_BannerURLs;
+    ASSERT_EQ(order.size(), 4U);
+    if (const auto first = orders.find(seed); first != orders.end()) {
+      EXPECT_EQ(order, first->second);
+    } else {
+      orders[seed] = order;
+    }
+    distinct.insert(order);
+  }
+  EXPECT_GT(distinct.size(), 1U) << "shuffled, not a fixed order";
 }
 
 TEST_F(TuvikManagerServerTest, WithoutTheFlagEveryFetchShowsTheEntryAfterTheStoredOne) {

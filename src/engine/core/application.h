@@ -68,8 +68,10 @@ class Application {
   [[nodiscard]] float screen_dpi() const { return screen_dpi_; }
 
   /// Opens `url` with the opener, only when it is an http:// or https:// address with a host and
-  /// no control characters; anything else is refused with a log line. Returns whether it was
-  /// opened. The desktop opener runs xdg-open detached, with the address as its one argument.
+  /// no control characters; a store link market://details?id=ID with ID a package name
+  /// (com.example.game) opens the store's web page for ID instead. Anything else is refused with
+  /// a log line. Returns whether it was opened. The desktop opener runs xdg-open detached, with
+  /// the address as its one argument.
   bool open_url(std::string_view url);
   /// Replaces the opener (tests and headless runs record instead); an empty one restores the
   /// desktop opener.
