@@ -193,6 +193,8 @@ TEST_F(StoreTest, RoundTripsValuesAcrossReopenAndReadsDefaultsForMissingKeys) {
   store->delete_all();
   EXPECT_TRUE(store->all().empty());
   EXPECT_EQ(store->get_int("Cash", 100), 100);
+  store.reset();
+  EXPECT_TRUE(open()->all().empty()) << "deleted in the file too";
   EXPECT_TRUE(log_.lines().empty());
 }
 
@@ -358,6 +360,31 @@ TEST_P(StoreReadOnlyTest, ProgressIsLoadedKeptInMemoryAndTheFileNeverTouched) {
   fs::permissions(dir_.path(), fs::perms(0700));
   EXPECT_EQ(read_bytes(file_), bytes);
   EXPECT_EQ(listing(), before);
+}
+
+// Killed before its log was folded into the file, then made read-only: the log's progress is the
+// latest, and it is read with the file.
+TEST_P(StoreReadOnlyTest, ALeftoverLogIsReadWithTheFile) {
+  run_then_kill([this] {
+    Log child_log;
+    auto store = Store::open(file_, child_log);
+    store->set_int("Cash", 700);
+    store->commit();
+    store->set_int("Cash", 1300);
+    store->commit();
+    ::raise(SIGKILL);
+  });
+  ASSERT_TRUE(fs::exists(file_.string() + "-wal"));
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_.path(), GetParam() == ReadOnly::folder ? fs::perms(0555) : fs::perms(0777));
+
+  run_without_root([this] {
+    Log log;
+    auto store = Store::open(file_, log);
+    EXPECT_FALSE(store->is_persistent());
+    EXPECT_EQ(store->get_int("Cash"), 1300);
+  });
+  fs::permissions(dir_.path(), fs::perms(0700));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoreReadOnlyTest, ::testing::Values(ReadOnly::file, ReadOnly::folder),

@@ -124,6 +124,9 @@ fly_to M1-Checkpoint-4
 )");
   EXPECT_EQ(city.text("CounterTitle"), "CheckPoint:");
   EXPECT_EQ(city.text("CounterValue"), "4");
+  EXPECT_EQ(std::ranges::count_if(ui().Source->one_shots(), [&](const engine::OneShot& s) { return s.clip == ui().Beep; }),
+            4)
+      << "a beep for each checkpoint";
   EXPECT_TRUE(city.named("M1-End").active_self()) << "the chain shows the end once the checkpoints are flown";
 
   play("fly_to M1-End\nwait_until M_complete_Panel active 10\n");
@@ -513,8 +516,17 @@ TEST_F(MissionsTest, TheHookCarriesTheCrateToTheDropZoneAndTheRopeGoesWithTheMis
   EXPECT_FALSE(city.shown("M6-DropPoint"));
   EXPECT_FALSE(city.shown("DropButton"));
 
-  play("hover_over M6-Load 25\n");
+  const engine::Ref<engine::GameObject> rope_object = ui().Rope;
+  // The rope hangs raised for 15 s after it came, half a second before take_mission returned.
+  const double taken = city.world.time().time();
+  double straightened = -1.0;
+  play("hover_over M6-Load 25\n", [&] {
+    if (straightened < 0.0 && support::near(rope.local_euler_angles(), Vec3{0.0F}, 0.01F)) {
+      straightened = city.world.time().time();
+    }
+  });
   EXPECT_TRUE(support::near(rope.local_euler_angles(), Vec3{0.0F}, 0.01F)) << "straight after 15 s";
+  EXPECT_NEAR(straightened - taken, 14.5, 0.1) << "and not before";
   const auto& hook = *rope.child(4).game_object().get_component<Attachment>();
   ASSERT_TRUE(hook.AttachedBody);
   EXPECT_EQ(hook.AttachedBody->name(), "M6-Load");
@@ -531,6 +543,7 @@ TEST_F(MissionsTest, TheHookCarriesTheCrateToTheDropZoneAndTheRopeGoesWithTheMis
   play("fly_to M6-End\nwait_until M_complete_Panel active 10\n");
   EXPECT_TRUE(city.shown("M_complete_Panel"));
   EXPECT_FALSE(ui().Rope) << "the rope goes with the mission";
+  EXPECT_TRUE(!rope_object || rope_object->destroy_requested()) << "the rope object itself is gone";
   EXPECT_EQ(city.stored("Cash"), 700);
 }
 
