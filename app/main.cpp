@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   platform::DesktopAdSdk::install(world);
   const int scene = first_scene(world, options);
   if (scene < 0) {
-    std::cerr << "rotorcity: no scene named " << engine::quoted_for_log(*options.scene) << "\n";
+    std::cerr << "rotorcity: no scene named " << engine::quoted_short_for_log(*options.scene) << "\n";
     return 2;
   }
   std::optional<engine::InputRecorder> recorder;
