@@ -21,6 +21,19 @@
 
 namespace {
 
+/// Whether `file` can be written, found by opening it as the run's end would, without changing
+/// what is there: opened for appending, and a file made only for the check goes again. Whatever
+/// is not a regular file (a folder, a pipe that would wait for a reader) is refused unopened.
+bool writable(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  const bool existed = std::filesystem::exists(status);
+  if (existed && !std::filesystem::is_regular_file(status)) return false;
+  const bool opened = std::ofstream(file, std::ios::binary | std::ios::app).is_open();
+  if (opened && !existed) std::filesystem::remove(file, ec);
+  return opened;
+}
+
 int first_scene(const engine::World& world, const app::Options& options) {
   if (!options.scene) return 0;
   return world.scenes().index_of(*options.scene);
@@ -31,7 +44,7 @@ int first_scene(const engine::World& world, const app::Options& options) {
 int main(int argc, char** argv) {
   const engine::Result<app::Options> parsed = app::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed) {
-    std::cerr << "rotorcity: " << parsed.error() << "\n" << app::usage();
+    std::cerr << "rotorcity: " << parsed.error() << "\n" << "rotorcity: --help lists the options\n";
     return 2;
   }
   const app::Options& options = parsed.value();
@@ -45,6 +58,10 @@ int main(int argc, char** argv) {
   std::error_code same_error;
   if (options.record && options.script && std::filesystem::equivalent(*options.record, *options.script, same_error)) {
     std::cerr << "rotorcity: --record would overwrite the --script it replays\n";
+    return 2;
+  }
+  if (options.screenshot && !writable(*options.screenshot)) {
+    std::cerr << "rotorcity: --screenshot cannot write " << engine::quoted_for_log(options.screenshot->native()) << "\n";
     return 2;
   }
   if (options.record) {

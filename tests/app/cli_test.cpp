@@ -109,6 +109,15 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
       {"stats without a headless run", "--stats-every 10", "", "--stats-every needs --headless"},
       {"a screenshot without a window", "--headless --screenshot " + (data / "x.png").string(), "",
        "--screenshot needs a window and cannot be used with --headless"},
+      {"fullscreen without a window", "--headless --fullscreen" + dir, "",
+       "--fullscreen needs a window and cannot be used with --headless"},
+      {"frames without a window", "--headless --frames 10" + dir, "",
+       "--frames needs a window and cannot be used with --headless"},
+      {"a window size without a window", "--headless --size 640x360" + dir, "",
+       "--size needs a window and cannot be used with --headless"},
+      {"a state dump of a windowed run", "--dump-state" + dir, "", "--dump-state needs --headless"},
+      {"a scene name too long to echo", "--headless --scene " + std::string(100000, 'N') + dir, "",
+       "no scene named \"" + std::string(80, 'N') + "\"...\n"},
       {"a setting out of range", "--headless --set Settings.Graphics=3", "",
        "--set Settings.Graphics needs a whole number from 0 to 2"},
       {"a setting without a value", "--headless --set Settings.Graphics", "",
@@ -136,8 +145,11 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
     EXPECT_EQ(run.exit_code, 2) << run.out;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+    EXPECT_LT(run.out.size(), 1000U) << "one message, not the usage";
   }
   EXPECT_FALSE(fs::exists(data / "x.png"));
+  const RunResult refused = rotorcity("--fly-faster");
+  EXPECT_EQ(refused.out, "rotorcity: unknown option \"--fly-faster\"\nrotorcity: --help lists the options\n");
 }
 
 TEST(CliTest, SettingsFromTheCommandLineAreTakenAndKept) {
@@ -308,7 +320,8 @@ TEST(CliTest, APadFlightRecordedReplaysToTheSameStateHash) {
   EXPECT_EQ(final_state("--script " + recording.string()).value("hash", std::string()), flown.value("hash", std::string()));
 }
 
-TEST(CliTest, RefusesARecordingThatCannotBeWritten) {
+// Refused before any frame runs, so a long flight is never rendered or flown for nothing.
+TEST(CliTest, RefusesARecordingOrScreenshotThatCannotBeWritten) {
   const support::TempDir data{"rotorcity-cli"};
   const std::string script = (data / "script.txt").string();
   std::ofstream(script) << "wait 1\n";
@@ -317,6 +330,8 @@ TEST(CliTest, RefusesARecordingThatCannotBeWritten) {
       {"--headless --record " + data.path().string() + dir, "--record cannot write"},
       {"--headless --record " + (data / "none" / "r.txt").string() + dir, "--record cannot write"},
       {"--headless --script " + script + " --record " + script + dir, "would overwrite the --script"},
+      {"--screenshot " + data.path().string() + " --frames 100000" + dir, "--screenshot cannot write"},
+      {"--screenshot " + (data / "none" / "s.png").string() + " --frames 100000" + dir, "--screenshot cannot write"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(args);
