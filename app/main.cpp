@@ -39,6 +39,39 @@ int first_scene(const engine::World& world, const app::Options& options) {
   return world.scenes().index_of(*options.scene);
 }
 
+/// The run itself: a world made, played in the asked-for form and closed again. Returns the exit
+/// code; a headless run's state dump goes to `dump`.
+int play(const app::Options& options, std::ofstream& record_file, std::string& dump) {
+  engine::WorldConfig config;
+  config.log_to_stdout = true;
+  config.data_dir = engine::resolve_data_dir(options.data_dir);
+  engine::World world(config);
+  if (const engine::Result<engine::Done> scenes = app::register_scenes(world); !scenes) {
+    std::cerr << "rotorcity: " << scenes.error() << "\n";
+    return 2;
+  }
+
+  for (const auto& [setting, value] : options.settings) PlayerSettings::of(world).set(setting, value);
+
+  // The advertising SDK belongs to the platform: there for every scene, before any starts.
+  platform::DesktopAdSdk::install(world);
+  const int scene = first_scene(world, options);
+  if (scene < 0) {
+    std::cerr << "rotorcity: no scene named " << engine::quoted_short_for_log(*options.scene) << "\n";
+    return 2;
+  }
+  std::optional<engine::InputRecorder> recorder;
+  if (options.record) world.input().set_recorder(&recorder.emplace(record_file, &world.log()));
+  const int result =
+      options.headless ? app::run_headless(world, scene, options, dump) : app::run_windowed(world, scene, options);
+  world.input().set_recorder(nullptr);
+  if (recorder && !recorder->finish()) {
+    std::cerr << "rotorcity: the recording " << engine::quoted_for_log(options.record->native()) << " is incomplete\n";
+    return result == 0 ? 1 : result;
+  }
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,31 +105,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  engine::WorldConfig config;
-  config.log_to_stdout = true;
-  config.data_dir = engine::resolve_data_dir(options.data_dir);
-  engine::World world(config);
-  if (const engine::Result<engine::Done> scenes = app::register_scenes(world); !scenes) {
-    std::cerr << "rotorcity: " << scenes.error() << "\n";
-    return 2;
-  }
-
-  for (const auto& [setting, value] : options.settings) PlayerSettings::of(world).set(setting, value);
-
-  // The advertising SDK belongs to the platform: there for every scene, before any starts.
-  platform::DesktopAdSdk::install(world);
-  const int scene = first_scene(world, options);
-  if (scene < 0) {
-    std::cerr << "rotorcity: no scene named " << engine::quoted_short_for_log(*options.scene) << "\n";
-    return 2;
-  }
-  std::optional<engine::InputRecorder> recorder;
-  if (options.record) world.input().set_recorder(&recorder.emplace(record_file, &world.log()));
-  const int result = options.headless ? app::run_headless(world, scene, options) : app::run_windowed(world, scene, options);
-  world.input().set_recorder(nullptr);
-  if (recorder && !recorder->finish()) {
-    std::cerr << "rotorcity: the recording " << engine::quoted_for_log(options.record->native()) << " is incomplete\n";
-    return result == 0 ? 1 : result;
-  }
+  // The state is printed once the world has closed, after anything its store's last save logs.
+  std::string dump;
+  const int result = play(options, record_file, dump);
+  if (!dump.empty()) std::cout << dump << std::endl;
   return result;
 }

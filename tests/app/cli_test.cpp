@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -30,14 +32,19 @@ struct RunResult {
   std::string out;  // standard output and error together
 };
 
-// Runs rotorcity with `args` (already shell-quoted by the caller where needed).
-RunResult rotorcity(const std::string& args, const std::string& env = "") {
+// Runs rotorcity with `args` (already shell-quoted by the caller where needed); `each_line`, when
+// given, sees its output as it comes, while the run waits for a full pipe to be read.
+RunResult rotorcity(const std::string& args, const std::string& env = "",
+                    const std::function<void(const std::string&)>& each_line = {}) {
   const std::string command = env + " " + ROTORCITY_EXE + " " + args + " 2>&1";
   RunResult run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) run.out += buffer.data();
+  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
+    run.out += buffer.data();
+    if (each_line) each_line(buffer.data());
+  }
   const int status = ::pclose(pipe);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -189,6 +196,32 @@ TEST(CliTest, ADataFolderThatIsAFileRunsAndSaysProgressWillNotBeSaved) {
   EXPECT_EQ(nlohmann::json::parse(last_line(run.out))["store"]["SpacePresses"], 1);
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
+}
+
+// Another program takes the store's lock during the run, so the last save at exit fails and says
+// so; the state dump still comes last. The run logs a line every frame and waits while the pipe
+// is full, so the lock is taken about a minute of game time before the run's only change.
+TEST(CliTest, TheStateDumpIsTheLastLineEvenWhenTheSaveAtExitFails) {
+  const support::TempDir data{"rotorcity-cli"};
+  std::ofstream(data / "late.txt") << "wait 60\npress Space\nwait 1\n";
+  sqlite3* other = nullptr;
+  const RunResult run = rotorcity(
+      "--headless --scene Test --seconds 62 --stats-every 0.02 --script " + (data / "late.txt").string() +
+          " --data-dir " + data.path().string() + " --dump-state",
+      "", [&](const std::string& line) {
+        if (other != nullptr || line.find("stats:") == std::string::npos) return;
+        ASSERT_EQ(sqlite3_open((data / "progress.sqlite").c_str(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 5000);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+      });
+  ASSERT_NE(other, nullptr) << run.out;
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("before exit (database is locked)"), std::string::npos) << run.out;
+  const nlohmann::json state = nlohmann::json::parse(last_line(run.out), nullptr, false);
+  ASSERT_FALSE(state.is_discarded()) << last_line(run.out);
+  EXPECT_EQ(state["store"]["SpacePresses"], 1);
 }
 
 TEST(CliTest, TheTestCounterStopsAtTheLargestValue) {
