@@ -532,7 +532,7 @@ std::optional<std::string> ad_command(std::string_view arguments, DesktopAdSdk* 
     return std::nullopt;
   }
   const bool answer = verb == "fill" || verb == "fail" || verb == "silent";
-  if (!answer) return "unknown ad command \"" + std::string(verb) + "\"";
+  if (!answer) return "unknown ad command " + engine::quoted_short_for_log(verb);
   if (w.size() < 2 || (w[1] != "all" && !kind_named(w[1]))) return std::string(verb) + " needs banner, interstitial, video or all";
   if (verb != "fail" && w.size() > 2) return std::string(verb) + " takes only the kind";
   if (apply == nullptr) return std::nullopt;

@@ -694,6 +694,10 @@ TEST(CitySceneContentErrors, FaultyTextOrNoFileAtAllNamesTheFile) {
        "assets/screens.json: screens[1].name: given twice in one object"},
       {"a key given twice, oddly named", with_text("{\"s\": {\"k\\u001b\": 1, \"k\\u001b\": 2}}"),
        "assets/screens.json: s.\"k\\x1b\": given twice in one object"},
+      {"nesting deeper than any content needs", with_text(std::string(257, '[') + std::string(257, ']')),
+       "assets/screens.json: nested deeper than 256 levels"},
+      {"deep nesting that still parses", with_text(R"({"canvas": )" + std::string(255, '[') + std::string(255, ']') + "}"),
+       "assets/screens.json: canvas: expected an object"},
       {"a folder in place of the file",
        [&](const BrokenAssets& a) {
          fs::remove(a.dir() / city);
