@@ -93,7 +93,10 @@ TEST_F(CityNavigationTest, APadAloneGoesFromTheMainMenuThroughTheGarageIntoFligh
   EXPECT_EQ(focused(), "GarageButton");
   pad(GamepadButton::a);
   ASSERT_TRUE(game.shown("VehicleSelectionPanel"));
-  EXPECT_EQ(focused(), "SelectButton") << "the garage's button nearest to PLAY";
+  EXPECT_EQ(focused(), "PreviousButton") << "the garage starts on its first button in reading order";
+  pad(GamepadButton::dpad_down);
+  EXPECT_EQ(focused(), "BackButton");
+  pad(GamepadButton::dpad_right);
   pad(GamepadButton::dpad_right);
   EXPECT_EQ(focused(), "PlayButton");
   pad(GamepadButton::a);
