@@ -22,6 +22,7 @@
 //   canvas_handler_navigation.cpp which screens the keys and the pad navigate
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -189,6 +190,10 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   /// PAUSE key and pad button stand in for.
   ObjectRef PauseBtn;
   ObjectRef ResumeBtn;
+  /// The question before MAIN MENU or RESTART ends a running mission (YES / NO), and its line
+  /// saying which of the two asked.
+  ObjectRef LeaveMission_Panel;
+  TextRef LeaveMission_text;
 
   /// The controller of this world's scene, or null when it has none.
   [[nodiscard]] static canvas_handler* instance(const engine::World& world);
@@ -211,7 +216,11 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void Pause_Resume();
   void Quit();
   void Quit_Yes();
+  /// To the scene at build index 0; while a mission runs, only after a YES.
   void Home();
+  /// The question's answers: YES does what asked, NO goes back to the screen that asked.
+  void LeaveMission_Yes();
+  void LeaveMission_No();
   /// Leaves a mission result panel for free flight.
   void Continue();
   void ResetCar();
@@ -296,6 +305,7 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void Mission_Completed_Fn() override;
   /// Ends the running mission in failure; later endings of the same mission are ignored.
   void Mission_Failed_Fn() override;
+  /// Leaves a result panel as Continue does; while a mission runs, only after a YES.
   void Restart_Mission();
   void OpenMissionsPanel();
   void CloseMissionsPanel();
@@ -345,6 +355,11 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void resapwn();
 
  private:
+  /// What waits for the question's YES.
+  enum class LeaveChoice : std::uint8_t { home, restart };
+  /// While a mission runs, shows the question for `choice` and returns true.
+  bool ask_before_leaving(LeaveChoice choice);
+  void go_home();
   void escape_chain();
   /// FIRE, DROP and PAUSE on their press, WATER while held, each only while its control could be
   /// pressed.
@@ -387,6 +402,11 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
 
   /// The running tutorial hides while a screen covers it.
   void tutorial_step_aside();
+  /// Keeps `pad_in_use_` on the device used last.
+  void note_input_device();
+  /// Beneath the step's text while its on-screen control is unseen: the keys, or the pad buttons
+  /// once a pad is in use, that do what it asks, from the player's bindings.
+  void show_tutorial_hint();
   /// Focus navigation on while a screen other than the flight view shows.
   void update_navigation();
   [[nodiscard]] bool menu_screen_shown() const;
@@ -400,4 +420,9 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   bool bound_spray_ = false;
   /// Between TutorialPlay and the routine's last step.
   bool tutorial_running_ = false;
+  /// The tutorial step on screen, 1 ... 4; 0 outside the tutorial.
+  std::size_t tutorial_step_ = 0;
+  /// The pad was used after the keys (a pad button, or a stick pushed half-way).
+  bool pad_in_use_ = false;
+  LeaveChoice leave_choice_ = LeaveChoice::home;
 };
