@@ -121,15 +121,15 @@ TEST_F(CityNavigationTest, TheQuitBoxOpensOnNo) {
 }
 
 // With the desktop ad SDK, whose banner is a button of its own drawn over every screen.
-class CityAdvertNavigationTest : public CityNavigationTest {
+class CityNavigationAdvertTest : public CityNavigationTest {
  protected:
-  CityAdvertNavigationTest() { sdk.latency = 0.2F; }
+  CityNavigationAdvertTest() { sdk.latency = 0.2F; }
   platform::DesktopAdSdk& sdk = platform::DesktopAdSdk::install(game.world);
 };
 
 // The offer comes with an advert banner drawn over everything; Enter or A must start the mission,
 // never open the advert: no focus until GO shows, then GO.
-TEST_F(CityAdvertNavigationTest, TheMissionOfferOpensOnGoNeverOnItsAdvertBanner) {
+TEST_F(CityNavigationAdvertTest, TheMissionOfferOpensOnGoNeverOnItsAdvertBanner) {
   std::vector<std::string> opened;
   game.world.app().set_url_opener([&opened](const std::string& url) {
     opened.push_back(url);
@@ -165,7 +165,7 @@ TEST_F(CityNavigationTest, TheMainMenuOpensOnPlayNeverOnAPromotionSlot) {
   EXPECT_EQ(focused(), "GarageButton");
 }
 
-class CityLeaveMissionTest : public CityNavigationTest {
+class CityNavigationLeaveMissionTest : public CityNavigationTest {
  protected:
   void start_mission() {
     fly();
@@ -189,7 +189,7 @@ class CityLeaveMissionTest : public CityNavigationTest {
 
 // The same keys pressed twice must not throw the mission away: the pause box opens on RESUME each
 // time, and MAIN MENU asks first, on NO.
-TEST_F(CityLeaveMissionTest, MainMenuInAMissionAsksOnNoAndThePauseBoxReopensOnResume) {
+TEST_F(CityNavigationLeaveMissionTest, MainMenuInAMissionAsksOnNoAndThePauseBoxReopensOnResume) {
   start_mission();
   const canvas_handler* before = game.ui;
   main_menu_from_pause();
@@ -220,7 +220,7 @@ TEST_F(CityLeaveMissionTest, MainMenuInAMissionAsksOnNoAndThePauseBoxReopensOnRe
   EXPECT_TRUE(game.ui->mission_continue);
 }
 
-TEST_F(CityLeaveMissionTest, YesLeavesForTheMainMenuAndOutsideAMissionNothingIsAsked) {
+TEST_F(CityNavigationLeaveMissionTest, YesLeavesForTheMainMenuAndOutsideAMissionNothingIsAsked) {
   start_mission();
   const canvas_handler* before = game.ui;
   main_menu_from_pause();
@@ -239,7 +239,7 @@ TEST_F(CityLeaveMissionTest, YesLeavesForTheMainMenuAndOutsideAMissionNothingIsA
 }
 
 // RESTART on a result panel of an ended mission acts at once; asked while one runs, it waits for YES.
-TEST_F(CityLeaveMissionTest, RestartAsksOnlyWhileAMissionRuns) {
+TEST_F(CityNavigationLeaveMissionTest, RestartAsksOnlyWhileAMissionRuns) {
   start_mission();
   game.ui->Restart_Mission();
   game.seconds(0.1F);
