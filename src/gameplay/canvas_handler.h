@@ -6,12 +6,13 @@
 //
 // The class is split by topic over several source files:
 //   canvas_handler.cpp          life cycle, the Escape chain
-//   canvas_handler_screens.cpp  main menu reset, pause, quit, home, results, minimap, light
+//   canvas_handler_screens.cpp  main menu reset, pause, quit, home and the question before leaving a
+//                               running mission, results, minimap, light
 //   canvas_handler_flight.cpp   flight start, loading pause, fuel display, altitude
 //   canvas_handler_sound.cpp    sound setting and the controller's sounds
 //   canvas_handler_ads.cpp      advert requests, the advert routine, store links
 //   canvas_handler_garage.cpp   the garage
-//   canvas_handler_prompts.cpp  tutorial, black cover, rate prompt
+//   canvas_handler_prompts.cpp  tutorial and its key hints, black cover, rate prompt
 //   canvas_handler_missions.cpp the mission offer, start, set-up, endings and counters
 //   canvas_handler_mission_list.cpp the mission list and the mission movers' calls
 //   canvas_handler_health.cpp   enemy health and water tank
