@@ -657,7 +657,8 @@ std::shared_ptr<BannerView> DesktopAdSdk::create_banner(std::string ad_unit_id, 
   }
   const float height = size.smart ? kSmartBannerHeight : static_cast<float>(size.height);
   fill_house_ad(w, *view, height);
-  view->add_component<engine::Button>();
+  // An advert: the arrows reach it, but no screen opens with the focus on it.
+  view->add_component<engine::Button>().auto_focus = false;
   view->set_active(false);
   auto banner = std::make_shared<DesktopBanner>(state_, *view);
   banner->connect();
@@ -671,7 +672,8 @@ std::shared_ptr<BannerView> DesktopAdSdk::create_banner(std::string ad_unit_id, 
   GameObject& view = box(w, *state_->banners, "AdBanner", {0.0F, 1.0F}, extent,
                          {static_cast<float>(x), -static_cast<float>(y)}, {0.0F, 1.0F});
   fill_house_ad(w, view, extent.y);
-  view.add_component<engine::Button>();
+  // An advert, as above.
+  view.add_component<engine::Button>().auto_focus = false;
   view.set_active(false);
   auto banner = std::make_shared<DesktopBanner>(state_, view);
   banner->connect();

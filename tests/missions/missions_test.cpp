@@ -552,7 +552,7 @@ TEST_F(MissionsTest, TheHookCarriesTheCrateToTheDropZoneAndTheRopeGoesWithTheMis
 TEST_F(MissionsTest, AMissionLeftWithinFifteenSecondsOfItsRopeLeavesNothingBehind) {
   take_mission(7);
   ASSERT_TRUE(ui().Rope);
-  play("click PauseButton\nwait 0.5\nclick HomeButton\nwait 16\n");
+  play("click PauseButton\nwait 0.5\nclick HomeButton\nclick LeaveMissionYesButton\nwait 16\n");
   EXPECT_FALSE(ui().Rope);
   EXPECT_FALSE(city.shown("DropButton"));
   play(kFirstFlight);
