@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particles.h"
+#include "flight/ai_engine_sound.h"
 #include "flight/heli_weapons.h"
 #include "flight/tags.h"
 #include "gameplay/enemy_gunner.h"
@@ -249,6 +250,7 @@ GameObject& add_helicopter(Build& b, const MissionPiece& p, bool enemy) {
   b.kit.add_shape(b.world, frame.transform(), "Skids", MeshKind::box, kRotor, {0.0F, 0.1F, 0.5F}, {2.2F, 0.12F, 4.0F});
 
   add_world_sound(o, b.sounds.engine, kAiEngineVolume, kAiEngineHeard, true).group = engine::AudioGroup::engine;
+  o.add_component<AiEngineSound>();
 
   auto& follower = o.add_component<platform::PathFollower>();
   follower.move_speed = p.speed;
