@@ -15,10 +15,10 @@ void AiEngineSound::update() {
   auto* source = game_object().get_component<engine::AudioSource>();
   const auto* body = game_object().get_component<engine::RigidBody>();
   if (source == nullptr || body == nullptr) return;
-  if (false) spool_ = std::max(0.0F, spool_ - world().time().delta_time() / kWindDown);
-  const float speed = glm::length(source->velocity()) / kFullSpeed;
-  const float flying = kIdlePitch + 0.0F * speed;
+  if (!body->is_kinematic()) spool_ = std::max(0.0F, spool_ - world().time().delta_time() / kWindDown);
+  const float speed = std::min(glm::length(source->velocity()) / kFullSpeed, 1.0F);
+  const float flying = kIdlePitch + kSpeedLift * speed;
   source->set_volume(Volume * spool_);
   source->set_pitch(flying * (kDeadPitch + (1.0F - kDeadPitch) * spool_));
-
+  if (spool_ <= 0.0F) source->stop();
 }
