@@ -166,7 +166,7 @@ constexpr Vec3 kTailHubTurn{0.0F, 0.0F, 90.0F};
 
 // ---- Flyable helicopter and wreck ----
 
-constexpr float kEngineVolume = 0.55F;
+constexpr float kEngineVolume = 0.45F;
 // The chase cameras stay within this of the helicopter, so the player hears their own at full
 // volume from either.
 constexpr float kOwnEngineHeard = 35.0F;

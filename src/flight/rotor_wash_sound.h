@@ -35,19 +35,20 @@ class RotorWashSound final : public engine::Component {
     [[nodiscard]] float gain(float level) const;
     [[nodiscard]] float pitch(float level) const;
   };
-  // At full throttle the engine sound (0.55) and both layers together stay below clipping.
+  // At full throttle, climbing at full airspeed, the engine sound (0.45) and the three layers
+  // together stay below clipping.
   static constexpr Curve kWash{0.4F, 1.0F, 0.7F, 1.3F};
   static constexpr Curve kTurbine{0.25F, 1.5F, 0.5F, 1.5F};
   // At full force the slaps beat at the engine sound's own capped rate; below it they spool.
-  static constexpr Curve kSlap{0.18F, 1.0F, 0.8F, 1.2F};
+  static constexpr Curve kSlap{0.25F, 1.0F, 0.8F, 1.2F};
   /// The slap's gain grows by these shares at full climb and at full airspeed, its pitch by
   /// kSpeedLift at full airspeed.
-  static constexpr float kClimbBite = 1.0F;
-  static constexpr float kSpeedGrowth = 1.0F;
+  static constexpr float kClimbBite = 1.5F;
+  static constexpr float kSpeedGrowth = 1.5F;
   static constexpr float kSpeedLift = 0.08F;
   /// Units per second of climb and of horizontal speed counted as full.
   static constexpr float kFullClimb = 8.0F;
-  static constexpr float kFullAirspeed = 30.0F;
+  static constexpr float kFullAirspeed = 18.0F;
   /// Seconds the level takes to come about 63 % of the way to the engine ratio.
   static constexpr float kSmoothing = 0.12F;
   /// The most the level moves in a second.
