@@ -121,15 +121,16 @@ float slap_strength(int k) {
   return blade * (0.88F + 0.24F * hashed);
 }
 
-/// The main rotor's blade slaps at sample `i`: a crack of band-passed noise over a low whump.
-float blade_slaps(std::size_t i, const std::vector<float>& crack) {
+/// The main rotor's blade slaps at sample `i`: a crack of band-passed noise dying away over
+/// `crack_decay` seconds, over a low whump.
+float blade_slaps(std::size_t i, const std::vector<float>& crack, float crack_decay = kSlapDecay) {
   const float period = 1.0F / kBladePassHz;
   const int slaps = static_cast<int>(std::lround(kLoopSeconds * kBladePassHz));
   const float t = Signal::time_of(i);
   const int k = static_cast<int>(t / period) % slaps;
   const float since = t - static_cast<float>(k) * period;
   const float strength = slap_strength(k);
-  return 0.7F * strength * slap(since, kSlapDecay) * crack[i] +
+  return 0.7F * strength * slap(since, crack_decay) * crack[i] +
          0.45F * strength * slap(since, kWhumpDecay) * std::sin(kTwoPi * (kWhumpHz - 0.5F * kWhumpFall * since) * since);
 }
 
@@ -151,12 +152,12 @@ void engine_loop(Signal& s) {
   to_peak(s);
 }
 
-// The blades alone, sharper than in the engine loop (a brighter crack), for the layer that bites
-// on a climb and grows with airspeed.
+// The blades alone, for the layer that bites on a climb and grows with airspeed: a brighter crack
+// than in the engine loop, ringing twice as long, so it carries over the rest.
 void blade_slap(Signal& s) {
   const std::size_t n = s.size();
   const std::vector<float> crack = band(white_noise(n, 0x5A1A7U), 400.0F, 3000.0F);
-  for (std::size_t i = 0; i < n; ++i) s[i] = blade_slaps(i, crack);
+  for (std::size_t i = 0; i < n; ++i) s[i] = blade_slaps(i, crack, 2.0F * kSlapDecay);
   to_peak(s);
 }
 
