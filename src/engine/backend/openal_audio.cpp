@@ -111,11 +111,11 @@ OpenAlAudio::Main& OpenAlAudio::main_voice(const AudioSource& source) {
   return main;
 }
 
-void OpenAlAudio::apply(const AudioSystem& system, const Voice& voice, const AudioSource& source, bool looping) {
+void OpenAlAudio::apply(const AudioSystem& system, const Voice& voice, const AudioSource& source) {
   alSourcef(voice.id, AL_GAIN, system.gain(source) * voice.volume_scale);
   // OpenAL wants a positive pitch; the engine reads a negative one as its magnitude.
   alSourcef(voice.id, AL_PITCH, std::max(std::abs(source.pitch()), 1e-3F));
-  alSourcei(voice.id, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+  alSourcei(voice.id, AL_LOOPING, AL_FALSE);
   place(voice.id, source);
 }
 
@@ -221,7 +221,7 @@ void OpenAlAudio::update(const AudioSystem& system, float dt) {
   }
   for (Voice& v : one_shots_) {
     if (v.owner == nullptr) continue;
-    apply(system, v, *v.owner, false);
+    apply(system, v, *v.owner);
     if (v.waiting) alSourcePlay(v.id);
     v.waiting = false;
   }

@@ -91,7 +91,8 @@ class OpenAlAudio final : public AudioBackend {
   ALuint buffer_for(const AudioClipRef& clip);
   Main& main_voice(const AudioSource& source);
   Voice& free_one_shot_voice();
-  static void apply(const AudioSystem& system, const Voice& voice, const AudioSource& source, bool looping);
+  /// A one-shot voice's gain, pitch and place from its source.
+  static void apply(const AudioSystem& system, const Voice& voice, const AudioSource& source);
   void check(const char* what);
 
   Log& log_;
