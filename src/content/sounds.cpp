@@ -85,17 +85,20 @@ std::vector<float> white_noise(std::size_t n, std::uint32_t seed) {
   return out;
 }
 
-/// One-pole low-pass and high-pass run twice round the loop, so the filter states at the seam
-/// match; keeps the band between `low_hz` and `high_hz`.
+/// A two-pole low-pass (two one-pole stages, so little is left near the top of the band to
+/// hiss when a clip plays faster) and a one-pole high-pass, run twice round the loop, so the
+/// filter states at the seam match; keeps the band between `low_hz` and `high_hz`.
 std::vector<float> band(const std::vector<float>& in, float low_hz, float high_hz) {
   const float lp = std::exp(-kTwoPi * high_hz / kRate);
   const float hp = std::exp(-kTwoPi * low_hz / kRate);
   std::vector<float> out(in.size());
+  float first = 0.0F;
   float low = 0.0F;
   float slow = 0.0F;
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t i = 0; i < in.size(); ++i) {
-      low = low * lp + in[i] * (1.0F - lp);
+      first = first * lp + in[i] * (1.0F - lp);
+      low = low * lp + first * (1.0F - lp);
       slow = slow * hp + low * (1.0F - hp);
       out[i] = low - slow;
     }
