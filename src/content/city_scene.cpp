@@ -19,6 +19,7 @@
 #include "content/sounds.h"
 #include "content/touch_controls.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -102,6 +103,7 @@ GameObject& build_camera_rig(World& world, const CityData& city) {
   view.transform().set_local_position(kFlightViewOffset);
   view.transform().set_local_euler_angles({kFlightViewPitch, 0.0F, 0.0F});
   add_camera(view, city.sky, kFieldOfView);
+  view.add_component<engine::AudioListener>();
   view.add_component<LimitRenderDistance>(kFlightViewLimits);
   auto& views = rig.add_component<CameraViews>();
   views.View = view;
@@ -255,6 +257,9 @@ void build_city_scene(World& world, const CityContent& content) {
   kit.engine_sound = sound_clip(Sound::engine_loop);
   kit.rotor_wash_sound = sound_clip(Sound::rotor_wash);
   kit.turbine_sound = sound_clip(Sound::turbine);
+  kit.blade_slap_sound = sound_clip(Sound::blade_slap);
+  kit.spray_sound = sound_clip(Sound::spray);
+  kit.explosion_sound = sound_clip(Sound::explosion);
   for (const HelicopterSpec& design : content.helicopters.helicopters) {
     controller.Player_to_creat.push_back(make_flyable_helicopter(design, kit));
   }
