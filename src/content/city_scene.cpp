@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/city_builder.h"
+#include "content/screens_minimap.h"
 #include "content/layers.h"
 #include "content/missile_builder.h"
 #include "content/settings_screen.h"
@@ -227,8 +228,10 @@ Loaded<CityContent> load_city_content(const std::filesystem::path& assets_dir) {
   if (!promo) return LoadError{promo.error()};
   Loaded<MissionSet> missions = load_missions(assets_dir, city.value().play_area);
   if (!missions) return LoadError{missions.error()};
+  CityMap map = draw_city_map(city.value());
   return CityContent{std::move(city.value()), std::move(helicopters.value()), std::move(screens.value()),
-                     std::move(ads.value()), std::move(promo.value()), std::move(missions.value())};
+                     std::move(ads.value()),  std::move(promo.value()),       std::move(missions.value()),
+                     std::move(map)};
 }
 
 void build_city_scene(World& world, const CityContent& content) {
@@ -265,6 +268,9 @@ void build_city_scene(World& world, const CityContent& content) {
   controller.position_to_creat = spawn;
   add_ad_controller(world, content.ads);
   add_touch_controls(world, build_screens(world, content.screens, controller), content.screens);
+  if (MinimapDrawing* drawing = controller.MiniMap ? minimap_drawing(*controller.MiniMap) : nullptr) {
+    drawing->city = content.map;
+  }
   build_settings_screen(world);
   build_promotion_manager(world, content.promo);
 }

@@ -67,7 +67,9 @@ struct MapLook {
   float range = 0.0F;
   /// Reference pixels of a marker dot.
   float dot_size = 0.0F;
+  /// A start marker of a mission still to do, and of one completed.
   engine::Vec4 marker_color{1.0F};
+  engine::Vec4 done_color{1.0F};
   engine::Vec4 player_color{1.0F};
 };
 

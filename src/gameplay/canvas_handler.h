@@ -189,6 +189,9 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   /// PAUSE key and pad button stand in for.
   ObjectRef PauseBtn;
   ObjectRef ResumeBtn;
+  /// The mission list's entry of each mission, by index (the control that goes to its marker);
+  /// child 0 of an entry shows the mission's kind, child 1 whether it was completed.
+  std::array<ObjectRef, kMaxMissions> MissionListEntries;
 
   /// The controller of this world's scene, or null when it has none.
   [[nodiscard]] static canvas_handler* instance(const engine::World& world);
@@ -297,6 +300,7 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   /// Ends the running mission in failure; later endings of the same mission are ignored.
   void Mission_Failed_Fn() override;
   void Restart_Mission();
+  /// Shows the mission list, each entry with its kind and whether it was completed.
   void OpenMissionsPanel();
   void CloseMissionsPanel();
   /// Moves the helicopter behind start marker `no` under the loading cover.
@@ -384,6 +388,8 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   /// After an ending, the advert routine when an interstitial is ready.
   void advert_after_ending();
   void set_follow_camera(bool on);
+  /// Fills the mission list's entries: kind, and done or not.
+  void show_mission_list_entries();
 
   /// The running tutorial hides while a screen covers it.
   void tutorial_step_aside();
