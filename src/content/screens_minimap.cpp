@@ -26,12 +26,14 @@ using engine::Vec4;
 constexpr float kBorder = 3.0F;
 constexpr float kObjectiveShare = 2.0F;
 constexpr float kPlayerShare = 1.7F;
-constexpr int kNorthFontSize = 20;
+constexpr int kNorthFontSize = 22;
 constexpr float kNorthBox = 24.0F;
 constexpr Vec4 kNorthColor{1.0F, 0.35F, 0.3F, 1.0F};
 constexpr Vec4 kObjectiveColor{1.0F, 1.0F, 1.0F, 1.0F};
+constexpr float kFarShare = 0.7F;
+constexpr float kFarAlpha = 0.6F;
 
-/// How a mission object shows.
+/// How a mission object shows: in the colour of its column in the city.
 struct Look {
   MapIcon icon;
   Vec4 color;
@@ -40,10 +42,10 @@ struct Look {
 };
 
 std::optional<Look> look_of(std::string_view tag, MissionKind kind) {
-  if (tag == tags::kCheckPoint) return Look{MapIcon::disc, {0.2F, 0.9F, 1.0F, 1.0F}, 1.0F};
+  if (tag == tags::kCheckPoint) return Look{MapIcon::disc, {1.0F, 0.82F, 0.2F, 1.0F}, 1.0F};
   if (tag == tags::kEndPoint) return Look{MapIcon::square, {0.35F, 1.0F, 0.45F, 1.0F}, 1.1F};
-  if (tag == tags::kAiStart) return Look{MapIcon::ring, {0.8F, 0.5F, 1.0F, 1.0F}, 1.0F};
-  if (tag == tags::kDropPoint) return Look{MapIcon::frame, {0.35F, 0.6F, 1.0F, 1.0F}, 1.3F};
+  if (tag == tags::kAiStart) return Look{MapIcon::ring, {0.4F, 0.7F, 1.0F, 1.0F}, 1.0F};
+  if (tag == tags::kDropPoint) return Look{MapIcon::frame, {0.25F, 0.55F, 1.0F, 1.0F}, 1.3F};
   if (tag == tags::kPickUp) return Look{MapIcon::square, {1.0F, 0.62F, 0.2F, 1.0F}, 0.9F};
   if (tag == tags::kFire) return Look{MapIcon::disc, {1.0F, 0.35F, 0.12F, 1.0F}, 0.9F};
   if (tag == tags::kAICopter) {
@@ -69,10 +71,13 @@ void set_shown(GameObject& o, bool shown) {
 
 }  // namespace
 
-Vec2 MinimapDrawing::map_position(const Vec3& world_point) const {
+Vec2 MinimapDrawing::to_map_units(const Vec3& world_point) const {
   const platform::Minimap* map = widget_.get();
-  const Vec2 offset = map != nullptr ? map->to_map(world_point) : Vec2{world_point.x, world_point.z};
-  Vec2 p = offset * (radius / range);
+  return map != nullptr ? map->to_map(world_point) : Vec2{world_point.x, world_point.z};
+}
+
+Vec2 MinimapDrawing::map_position(const Vec3& world_point) const {
+  Vec2 p = to_map_units(world_point) * (radius / range);
   const float limit = radius - 0.5F * dot_size;
   const float farthest = std::max(std::abs(p.x), std::abs(p.y));
   if (farthest > limit) p *= limit / farthest;
@@ -170,10 +175,15 @@ void MinimapDrawing::update_markers() {
     set_shown(*d, shown);
     if (!shown) continue;
     const bool done = store.get_int(done_keys_[i], 0) == 1;
+    const Vec3 at = marker->transform().position();
     auto* image = d->get_component<engine::Image>();
     image->texture = icons_[static_cast<std::size_t>(done ? MapIcon::ring : MapIcon::disc)];
     image->color = done ? done_color : marker_color;
-    place(*d, marker->transform().position());
+    // Beyond the range a marker only says its direction, smaller and fainter on the rim.
+    const bool far = glm::length(to_map_units(at)) > range;
+    if (far) image->color.w *= kFarAlpha;
+    d->get_component<engine::RectTransform>()->place(Vec2{0.5F}, Vec2{dot_size * (far ? kFarShare : 1.0F)},
+                                                     map_position(at));
   }
 }
 

@@ -77,6 +77,8 @@ class MinimapDrawing final : public engine::Component {
 
   engine::GameObject& add_icon(engine::GameObject& layer, const std::string& name, MapIcon icon, float size,
                                const engine::Vec4& color);
+  /// The world point's offset from the map's centre in world units, up ahead.
+  [[nodiscard]] engine::Vec2 to_map_units(const engine::Vec3& world_point) const;
   void place(engine::GameObject& icon, const engine::Vec3& world_point) const;
   void update_markers();
   /// Follows a newly started (or ended) mission's objects.

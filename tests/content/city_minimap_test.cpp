@@ -57,6 +57,8 @@ class CityMinimap : public ::testing::Test {
   }
 
   [[nodiscard]] static const engine::Image& image(const GameObject* o) { return *o->get_component<engine::Image>(); }
+  /// The colour of a dot, whatever its opacity (dots beyond the range are fainter).
+  [[nodiscard]] static glm::vec3 hue(const GameObject* o) { return glm::vec3(image(o).color); }
 
   support::RealCity city;
 };
@@ -68,16 +70,16 @@ TEST_F(CityMinimap, StartMarkersShowInFreeFlightACompletedOneAsARing) {
   for (int i = 0; i < 15; ++i) {
     ASSERT_TRUE(m.dot(i)->active_in_hierarchy()) << "marker " << i + 1;
     expect_at(*m.dot(i), *city.ui->M_Assign_obj[static_cast<std::size_t>(i)], "marker " + std::to_string(i + 1));
-    EXPECT_EQ(image(m.dot(i)).color, m.marker_color) << "nothing done yet: marker " << i + 1;
+    EXPECT_EQ(hue(m.dot(i)), glm::vec3(m.marker_color)) << "nothing done yet: marker " << i + 1;
     EXPECT_EQ(image(m.dot(i)).texture, image(m.dot(0)).texture);
   }
 
   city.world.store().set_int(store_keys::mission_completed(4), 1);
   city.frame();
-  EXPECT_EQ(image(m.dot(4)).color, m.done_color);
+  EXPECT_EQ(hue(m.dot(4)), glm::vec3(m.done_color));
   EXPECT_NE(image(m.dot(4)).texture, image(m.dot(3)).texture) << "a ring, not a dot";
-  EXPECT_EQ(image(m.dot(3)).color, m.marker_color);
-  EXPECT_EQ(image(m.dot(5)).color, m.marker_color);
+  EXPECT_EQ(hue(m.dot(3)), glm::vec3(m.marker_color));
+  EXPECT_EQ(hue(m.dot(5)), glm::vec3(m.marker_color));
 
   // North is on the rim, on the side the map turns it to.
   const Vec2 north = placed(*m.north_mark());
