@@ -17,7 +17,8 @@
 //   hold_button  as a button, but its action gets true while held and false on release
 //   joystick     the touch joystick: its base rectangle and a knob ("knob": {size, colour})
 //   minimap      the map: a fixed-size box; child 0 carries the map widget, child 1 the canvas
-//                that draws the start markers around the player ("map": range and colours)
+//                that draws the city's map, markers and mission objects around the player ("map":
+//                range up to 400 world units, dot size, marker colours to do and done, player colour)
 //   banner       a promotion slot: a picture of one banner of the promotion manager's main or
 //                backscreen set ("banner": set and 1-based id), transparent until the set is ready;
 //                pressing it opens the banner's store page

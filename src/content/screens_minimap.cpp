@@ -45,7 +45,7 @@ std::optional<Look> look_of(std::string_view tag, MissionKind kind) {
   if (tag == tags::kCheckPoint) return Look{MapIcon::disc, {1.0F, 0.82F, 0.2F, 1.0F}, 1.0F};
   if (tag == tags::kEndPoint) return Look{MapIcon::square, {0.35F, 1.0F, 0.45F, 1.0F}, 1.1F};
   if (tag == tags::kAiStart) return Look{MapIcon::ring, {0.4F, 0.7F, 1.0F, 1.0F}, 1.0F};
-  if (tag == tags::kDropPoint) return Look{MapIcon::frame, {0.25F, 0.55F, 1.0F, 1.0F}, 1.3F};
+  if (tag == tags::kDropPoint) return Look{MapIcon::frame, {0.45F, 0.7F, 1.0F, 1.0F}, 1.3F};
   if (tag == tags::kPickUp) return Look{MapIcon::square, {1.0F, 0.62F, 0.2F, 1.0F}, 0.9F};
   if (tag == tags::kFire) return Look{MapIcon::disc, {1.0F, 0.35F, 0.12F, 1.0F}, 0.9F};
   if (tag == tags::kAICopter) {
