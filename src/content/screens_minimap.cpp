@@ -25,7 +25,7 @@ using engine::Vec4;
 // Reference pixels of map background left showing around the city's map, as a frame.
 constexpr float kBorder = 3.0F;
 constexpr float kObjectiveShare = 2.0F;
-constexpr float kPlayerShare = 1.7F;
+constexpr float kPlayerShare = 1.9F;
 constexpr int kNorthFontSize = 22;
 constexpr float kNorthBox = 24.0F;
 constexpr Vec4 kNorthColor{1.0F, 0.35F, 0.3F, 1.0F};
