@@ -11,7 +11,7 @@ namespace {
 
 // In fractions of the picture's half size.
 constexpr float kRim = 0.16F;
-constexpr float kRingHole = 0.38F;
+constexpr float kRingHole = 0.3F;
 constexpr float kSmooth = 0.08F;
 constexpr float kRimShade = 0.1F;
 
