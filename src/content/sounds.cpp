@@ -89,23 +89,31 @@ std::vector<float> white_noise(std::size_t n, std::uint32_t seed) {
   return out;
 }
 
-/// A two-pole low-pass (two one-pole stages, so little is left near the top of the band to
-/// hiss when a clip plays faster) and a one-pole high-pass, run twice round the loop, so the
-/// filter states at the seam match; keeps the band between `low_hz` and `high_hz`.
+/// Where every band ends at the latest: above it two more low-pass stages take the rest away,
+/// so a loop played faster (the engine at pitch 1.2) leaves nothing above 11 kHz to hiss.
+constexpr float kTopHz = 8000.0F;
+
+/// A two-pole low-pass at `high_hz` (two one-pole stages) and two more at kTopHz, and a one-pole
+/// high-pass at `low_hz`, run twice round the loop, so the filter states at the seam match;
+/// keeps the band between `low_hz` and `high_hz`.
 std::vector<float> band(const std::vector<float>& in, float low_hz, float high_hz) {
   const float lp = std::exp(-kTwoPi * high_hz / kRate);
+  const float top = std::exp(-kTwoPi * kTopHz / kRate);
   const float hp = std::exp(-kTwoPi * low_hz / kRate);
   const float lift = std::sqrt(kRate / kVoicedRate);
   std::vector<float> out(in.size());
-  float first = 0.0F;
-  float low = 0.0F;
+  std::array<float, 4> stages{};
   float slow = 0.0F;
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t i = 0; i < in.size(); ++i) {
-      first = first * lp + in[i] * (1.0F - lp);
-      low = low * lp + first * (1.0F - lp);
-      slow = slow * hp + low * (1.0F - hp);
-      out[i] = lift * (low - slow);
+      float x = in[i];
+      for (std::size_t k = 0; k < stages.size(); ++k) {
+        const float a = k < 2 ? lp : top;
+        stages[k] = stages[k] * a + x * (1.0F - a);
+        x = stages[k];
+      }
+      slow = slow * hp + x * (1.0F - hp);
+      out[i] = lift * (x - slow);
     }
   }
   return out;

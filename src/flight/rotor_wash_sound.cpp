@@ -43,8 +43,8 @@ void RotorWashSound::awake() {
   if (!controller_) world().log().warn("RotorWashSound on " + game_object().name() + ": no HelicopterController");
 }
 
-float RotorWashSound::follow(float value, float target, float dt) {
-  const float step = (std::clamp(target, 0.0F, 1.0F) - value) * (1.0F - std::exp(-dt / kSmoothing));
+float RotorWashSound::follow(float value, float target, float dt, float smoothing) {
+  const float step = (std::clamp(target, 0.0F, 1.0F) - value) * (1.0F - std::exp(-dt / smoothing));
   return std::clamp(value + std::clamp(step, -kMaxRate * dt, kMaxRate * dt), 0.0F, 1.0F);
 }
 
@@ -58,7 +58,7 @@ void RotorWashSound::update() {
   airspeed_ = follow(airspeed_, glm::length(engine::Vec3{velocity.x, 0.0F, velocity.z}) / kFullAirspeed, dt);
   // The power a climb and airspeed take counts only while the engine drives the rotor.
   const float extra = loaded > 0.0F ? kClimbPower * climb_ + kSpeedPower * airspeed_ : 0.0F;
-  power_ = follow(power_, loaded + extra, dt);
+  power_ = follow(power_, loaded + extra, dt, kPowerSmoothing);
   if (engine::AudioSource* wash = Wash.get()) {
     wash->set_volume(kWash.gain(level_));
     wash->set_pitch(slap_pitch(rotor_, airspeed_));

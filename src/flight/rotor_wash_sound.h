@@ -61,6 +61,9 @@ class RotorWashSound final : public engine::Component {
   static constexpr float kFullAirspeed = 22.0F;
   /// Seconds the level takes to come about 63 % of the way to the engine ratio.
   static constexpr float kSmoothing = 0.12F;
+  /// The same for the turbine's power: slower, so the hold throttle's hunting (several times a
+  /// second) does not make the whine warble.
+  static constexpr float kPowerSmoothing = 0.35F;
   /// The most the level, the climb and the airspeed move in a second.
   static constexpr float kMaxRate = 2.0F;
   /// The most the rotor speed gains and loses in a second, as a share of full speed.
@@ -95,8 +98,9 @@ class RotorWashSound final : public engine::Component {
   [[nodiscard]] float engine_ratio() const;
   /// The engine ratio as the rotor and the turbine take it: less on the ground.
   [[nodiscard]] float loaded_ratio() const;
-  /// Moves `value` towards `target` (clamped to 0 ... 1) smoothed and at a bounded rate.
-  static float follow(float value, float target, float dt);
+  /// Moves `value` towards `target` (clamped to 0 ... 1) smoothed over `smoothing` seconds and at
+  /// a bounded rate.
+  static float follow(float value, float target, float dt, float smoothing = kSmoothing);
 
   engine::Ref<HelicopterController> controller_;
   engine::Ref<engine::RigidBody> body_;

@@ -203,7 +203,9 @@ TEST(RotorWashSound, TheBladesSpoolUpAndWindDownWithTheRotor) {
     EXPECT_LE(t.layers.rotor(), step.rotor_high);
     EXPECT_FLOAT_EQ(t.slap.pitch(), RotorWashSound::slap_pitch(t.layers.rotor(), 0.0F));
     EXPECT_FLOAT_EQ(t.wash.pitch(), t.slap.pitch()) << "the wash pulses with the slaps";
-    EXPECT_NEAR(t.layers.power(), step.share, 0.1F) << "the turbine has followed the engine already";
+    if (step.seconds >= 1.0F) {
+      EXPECT_NEAR(t.layers.power(), step.share, 0.1F) << "the turbine has followed the engine already";
+    }
   }
   EXPECT_EQ(t.slap.volume(), 0.0F) << "the rotor has stopped";
 }
