@@ -236,6 +236,8 @@ class BulletScene {
 
   std::map<PairKey, Contact> contacts_;
   std::vector<Event> events_;
+  /// This step's touching contacts as indexes into `events_`, in pair order.
+  std::vector<std::size_t> by_pair_;
   std::vector<RawPoint> points_;
   /// One collision per nesting level of event delivery, so a handler's collision stays intact
   /// while exits it causes are delivered.
