@@ -1,6 +1,7 @@
 #include "windowed.h"
 
 #include "engine/backend/windowed.h"
+#include "engine/core/application.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/core/scenes.h"
@@ -35,6 +36,7 @@ int run_windowed(engine::World& world, int scene, const Options& options) {
     world.input().set_backend(nullptr);
     return result;
   }
+  world.app().set_interactive(true);
   return engine::backend::run_windowed(world, window);
 }
 

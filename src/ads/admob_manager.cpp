@@ -223,6 +223,15 @@ void AdmobManager::HandleRewardBasedVideoRewarded(platform::AdObject&, const pla
 
 platform::AdSdk* AdmobManager::sdk() const { return world().published<platform::AdSdk>(); }
 
+bool AdmobManager::full_screen_showing() const {
+  const platform::AdSdk* ads = sdk();
+  return ads != nullptr && ads->full_screen_showing();
+}
+
+void AdmobManager::close_full_screen() {
+  if (platform::AdSdk* ads = sdk()) ads->close_full_screen();
+}
+
 std::string AdmobManager::pick(const std::string& configured, std::string_view test) const {
   return testAds ? std::string(test) : configured;
 }

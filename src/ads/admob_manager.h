@@ -76,6 +76,12 @@ class AdmobManager final : public engine::Component {
   void awake() override;
   void start() override;
 
+  /// An interstitial or reward video covers the screen now.
+  [[nodiscard]] bool full_screen_showing() const;
+  /// Closes the interstitial or video on screen (Back, as on a phone); a video closed early
+  /// does not reward.
+  void close_full_screen();
+
   /// A banner of `bannerAdsize` at `bannerAdPosition`.
   void RequestBanner();
   /// A banner of a custom size (x, y: width, height) at a custom screen point (x, y), each cut to

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "content/assets.h"
 #include "content/json_reader.h"
@@ -92,10 +93,14 @@ bool is_at(const std::vector<MissionPiece>& pieces, std::size_t index, PieceType
   return index < pieces.size() && pieces[index].type == type;
 }
 
+/// Shooting and fire fighting are won by their own rule (the enemy down, the last fire out); an
+/// end point would let the player skip it.
+bool won_by_own_rule(MissionKind kind) { return kind == MissionKind::shooting || kind == MissionKind::fire_fighting; }
+
 /// What the kind needs at its child positions; the first thing missing, or empty.
 std::string_view missing_for_kind(int index, const MissionSpec& m) {
   const auto& p = m.pieces;
-  if (count_of(p, PieceType::end) != 1) return "needs exactly one \"end\"";
+  if (!won_by_own_rule(m.kind) && count_of(p, PieceType::end) != 1) return "needs exactly one \"end\"";
   switch (m.kind) {
     case MissionKind::checkpoints:
       if (count_of(p, PieceType::checkpoint) == 0) return "needs at least one \"checkpoint\"";
@@ -149,6 +154,10 @@ std::optional<MissionSpec> read_mission(const Reader& r, const Field& f, int ind
   for (const Field& o : *objects) {
     const auto piece = r.piece(o);
     if (!piece) return std::nullopt;
+    if (piece->type == PieceType::end && won_by_own_rule(m.kind)) {
+      o["type"].fail("a \"" + std::string(kMissionKindNames[*kind]) + "\" mission is won by its own rule and has no \"end\"");
+      return std::nullopt;
+    }
     m.pieces.push_back(*piece);
   }
   if (const std::string_view missing = missing_for_kind(index, m); !missing.empty()) {

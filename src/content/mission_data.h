@@ -6,10 +6,12 @@
 //
 //   checkpoints    checkpoints in flying order, then the end point, then the arrow
 //   follow, race   child 0 the helicopter (it takes the path its mission names), then the end point
-//   shooting       child 0 the enemy helicopter, a start-moving trigger, the end point
+//   shooting       child 0 the enemy helicopter, a start-moving trigger; no end point (the
+//                  enemy shot down wins)
 //   cargo          child 0 the drop zone and child 1 the end point (hidden until the load is
 //                  picked up), child 2 the load
-//   fire fighting  ten fires or more and the end point; mission 15 starts with a helicopter
+//   fire fighting  ten fires or more; no end point (the last fire out wins); mission 15 starts
+//                  with a helicopter
 //
 // Ground positions are [x, z]; helicopters, arrows and path points are [x, y, z]. Everything lies
 // inside the city's play area.

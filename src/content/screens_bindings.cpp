@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "content/handling_question.h"
 #include "content/settings_screen.h"
 #include "engine/ui/ui_widgets.h"
 #include "flight/control_input.h"
@@ -42,6 +43,7 @@ constexpr auto kFieldSlots = std::to_array<FieldSlot>({
     {"Pause_Panel", SlotKind::object, &bind_object<&canvas_handler::Pause_Panel>},
     {"blackScreen", SlotKind::object, &bind_object<&canvas_handler::blackScreen>},
     {"Quit_Panel", SlotKind::object, &bind_object<&canvas_handler::Quit_Panel>},
+    {"LeaveMission_Panel", SlotKind::object, &bind_object<&canvas_handler::LeaveMission_Panel>},
     {"loading_advert_panel", SlotKind::object, &bind_object<&canvas_handler::loading_advert_panel>},
     {"LoadingPanel", SlotKind::object, &bind_object<&canvas_handler::LoadingPanel>},
     {"RespawnAfterCrash", SlotKind::object, &bind_object<&canvas_handler::RespawnAfterCrash>},
@@ -58,6 +60,7 @@ constexpr auto kFieldSlots = std::to_array<FieldSlot>({
     {"MiniMap", SlotKind::minimap, &bind_object<&canvas_handler::MiniMap>},
     {"GarageText", SlotKind::animated_text, &bind_object<&canvas_handler::GarageText>},
     {"AltitudeText", SlotKind::text, &bind_text<&canvas_handler::AltitudeText>},
+    {"LeaveMission_text", SlotKind::text, &bind_text<&canvas_handler::LeaveMission_text>},
     {"TotalCash", SlotKind::text, &bind_text<&canvas_handler::TotalCash>},
     {"TotalCashIncarSelection", SlotKind::text, &bind_text<&canvas_handler::TotalCashIncarSelection>},
     {"TotalCashInMenu", SlotKind::text, &bind_text<&canvas_handler::TotalCashInMenu>},
@@ -84,6 +87,7 @@ constexpr auto kFieldSlots = std::to_array<FieldSlot>({
     {"mission_no_text", SlotKind::text, &bind_text<&canvas_handler::mission_no_text>},
     {"Mission_des_text", SlotKind::animated_text, &bind_text<&canvas_handler::Mission_des_text>},
     {"cash_on_MC", SlotKind::text, &bind_text<&canvas_handler::cash_on_MC>},
+    {"HandlingQuestion", SlotKind::object, &bind_handling_question},
 });
 
 template <void (canvas_handler::*Operation)()>
@@ -126,6 +130,8 @@ constexpr auto kActionSlots = std::to_array<ActionSlot>({
     {"Quit", ActionKind::click, &bind_click<&canvas_handler::Quit>},
     {"Quit_Yes", ActionKind::click, &bind_click<&canvas_handler::Quit_Yes>},
     {"Home", ActionKind::click, &bind_click<&canvas_handler::Home>},
+    {"LeaveMission_Yes", ActionKind::click, &bind_click<&canvas_handler::LeaveMission_Yes>},
+    {"LeaveMission_No", ActionKind::click, &bind_click<&canvas_handler::LeaveMission_No>},
     {"Pause_Resume", ActionKind::click, &bind_click<&canvas_handler::Pause_Resume>},
     {"Blinker", ActionKind::click, &bind_click<&canvas_handler::Blinker>},
     {"SaveFlight", ActionKind::click, &bind_click<&canvas_handler::SaveFlight>},
@@ -153,6 +159,8 @@ constexpr auto kActionSlots = std::to_array<ActionSlot>({
     {"ShootMissile", ActionKind::click, &bind_click<&canvas_handler::ShootMissile>},
     {"DropObject", ActionKind::click, &bind_click<&canvas_handler::DropObject>},
     {"OpenSettings", ActionKind::click, &bind_open_settings},
+    {"ChooseHandling(0)", ActionKind::click, &bind_choose_handling<HandlingStyle::classic>},
+    {"ChooseHandling(1)", ActionKind::click, &bind_choose_handling<HandlingStyle::assisted>},
     {"GoToMission(0)", ActionKind::click, &bind_go_to_mission<0>},
     {"GoToMission(1)", ActionKind::click, &bind_go_to_mission<1>},
     {"GoToMission(2)", ActionKind::click, &bind_go_to_mission<2>},

@@ -69,13 +69,16 @@ void add_minimap(World& world, GameObject& o, const Element& e) {
             e.map.player_color, false);
 }
 
-// The picture is transparent until the slot has a banner; the whole slot is its button.
+// The picture is transparent until the slot has a banner; the whole slot is its button, one that
+// no screen opens on.
 void add_banner(GameObject& o, const Element& e) {
   o.add_component<engine::RawImage>();
   auto& slot = o.add_component<Tuvik_Handler>();
   slot.bannerID = e.banner_id;
   slot.backscreen_ad = e.backscreen;
-  o.add_component<engine::Button>().on_click.add(slot, [&slot] { slot.FncBtnPress(); });
+  auto& button = o.add_component<engine::Button>();
+  button.auto_focus = false;
+  button.on_click.add(slot, [&slot] { slot.FncBtnPress(); });
 }
 
 void add_components(World& world, GameObject& o, const Element& e) {

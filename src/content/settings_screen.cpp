@@ -20,6 +20,7 @@ constexpr std::array<std::string_view, 3> kTouchModes{"AUTO", "ALWAYS", "NEVER"}
 constexpr std::array<std::string_view, 3> kViews{"FOLLOW", "FAR CHASE", "COCKPIT"};
 constexpr std::array<std::string_view, 3> kPresets{"LOW", "MEDIUM", "HIGH"};
 constexpr std::array<std::string_view, 2> kWindowModes{"WINDOW", "FULLSCREEN"};
+constexpr std::array<std::string_view, 2> kHandlingStyles{"CLASSIC", "ASSISTED"};
 
 // A waiting cell lights up so the player sees which one takes the key.
 const engine::Vec4 kWaitingColor{0.85F, 0.6F, 0.12F, 0.95F};
@@ -54,6 +55,7 @@ std::string setting_words(Setting setting, int value) {
     case Setting::camera_view: return word(kViews, value);
     case Setting::graphics: return word(kPresets, value);
     case Setting::fullscreen: return word(kWindowModes, value);
+    case Setting::handling: return word(kHandlingStyles, value);
     case Setting::count: break;
   }
   return std::to_string(value);

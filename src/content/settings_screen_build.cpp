@@ -41,8 +41,8 @@ constexpr float kHeaderTop = 66.0F;
 constexpr float kHeaderHeight = 28.0F;
 // Settings column: label, "<", value, ">".
 constexpr float kSettingsLeft = 30.0F;
-constexpr float kSettingStep = 43.0F;
-constexpr float kSettingHeight = 38.0F;
+constexpr float kSettingStep = 39.0F;
+constexpr float kSettingHeight = 36.0F;
 constexpr float kLabelWidth = 210.0F;
 constexpr float kArrowWidth = 48.0F;
 constexpr float kValueWidth = 146.0F;

@@ -135,12 +135,15 @@ void HelicopterController::start_point_entered(const engine::GameObject& trigger
   onceForMassign = true;
 }
 
+// The environment stays until Continue: its end point, flown into again after the ending, is
+// only a column.
 void HelicopterController::end_point_entered() {
-  invoke("MissionComplete", kEventDelay, [this] { MissionComplete(); });
   HelicopterEvents* game = events();
-  if (game != nullptr && game->current_mission() == kRaceMission) return;
+  if (game == nullptr || !game->mission_running()) return;
+  invoke("MissionComplete", kEventDelay, [this] { MissionComplete(); });
+  if (game->current_mission() == kRaceMission) return;
   KillEngine();
-  if (game != nullptr) game->Mission_complete_sound();
+  game->Mission_complete_sound();
 }
 
 int HelicopterController::mission_of(const std::string& name) const {

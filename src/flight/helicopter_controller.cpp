@@ -84,6 +84,8 @@ void HelicopterController::OnKeyPressed(const std::vector<PressedKeyCode>& keys)
   float dy = recentre(hMove.y, dt);
   bool steered_x = false;
   bool steered_y = false;
+  bool backed = false;
+  _turnAsked = 0.0F;
   for (const PressedKeyCode key : keys) {
     switch (key) {
       case PressedKeyCode::SpeedUpPressed:
@@ -99,6 +101,7 @@ void HelicopterController::OnKeyPressed(const std::vector<PressedKeyCode>& keys)
         if (IsOnGround) break;
         dy = key == PressedKeyCode::ForwardPressed ? steer : -steer;
         steered_y = true;
+        backed = key == PressedKeyCode::BackPressed;
         break;
       case PressedKeyCode::LeftPressed:
       case PressedKeyCode::RightPressed:
@@ -115,7 +118,9 @@ void HelicopterController::OnKeyPressed(const std::vector<PressedKeyCode>& keys)
     }
   }
   // Auto-level: a released stick goes straight back to the centre, and a released pitch settles fast.
-  _levelPitch = _autoLevel && !steered_y;
+  // Assisted, the back action brakes instead of pitching back, so the pitch settles as if released.
+  _braking = _assisted && backed;
+  _levelPitch = _autoLevel && (!steered_y || _braking);
   if (_autoLevel && !steered_x) dx = settle(hMove.x, dt);
   if (_levelPitch) dy = settle(hMove.y, dt);
   hMove.x = std::clamp(hMove.x + dx, -1.0F, 1.0F);
@@ -129,6 +134,18 @@ void HelicopterController::DestroyRagDoll() {
   EnableControls = true;
   world().destroy(*wreck);
   createdRagdoll = nullptr;
+}
+
+void HelicopterController::StandStill() {
+  hMove = engine::Vec2{0.0F};
+  hTilt = engine::Vec2{0.0F};
+  hTurn = 0.0F;
+  _holding = false;
+  engine::RigidBody* body = HelicopterModel.get();
+  if (body == nullptr) return;
+  body->set_velocity(engine::Vec3{0.0F});
+  body->set_angular_velocity(engine::Vec3{0.0F});
+  body->clear_forces();
 }
 
 void HelicopterController::fixed_update() {
@@ -151,6 +168,7 @@ void HelicopterController::fixed_update() {
   move_step(dt);
   tilt_step(dt);
   lift_step(dt, input);
+  if (_assisted) assist_step(*body, input);
   _lastPos = transform().position();
   if (_lastPos.y > EffectiveHeight) body->add_force(engine::Vec3{0.0F, -_engineForce, 0.0F});
   if (OutOfBoundry) body->add_force(-transform().forward() * _engineForce * kBoundaryPush);
@@ -161,13 +179,15 @@ float HelicopterController::step_length() const { return world().time().fixed_de
 // Ground contact does not block the push.
 void HelicopterController::sideways_push(const ControlSnapshot& input) {
   if (!EnableControls) return;
-  const engine::Vec3 push = transform().right() * _engineForce * kSidewaysPush;
+  const engine::Vec3 push = transform().right() * sideways_force(_engineForce);
   if (input.horizontal == 1.0F || input.RightTurnKey) {
     HelicopterModel->add_force(push);
   } else if (input.horizontal == -1.0F || input.LeftTurnKey) {
     HelicopterModel->add_force(-push);
   }
 }
+
+float HelicopterController::sideways_force(float engine) { return engine * kSidewaysPush; }
 
 void HelicopterController::move_step(float dt) {
   engine::RigidBody& body = *HelicopterModel;
@@ -229,6 +249,7 @@ void HelicopterController::lift_step(float dt, const ControlSnapshot& input) {
 void HelicopterController::turn(float sign) {
   engine::RigidBody* body = HelicopterModel.get();
   if (body == nullptr) return;
+  _turnAsked += sign;
   const float torque = sign * (turnForcePercent - std::fabs(hMove.y)) * _sensitivity;
   body->add_relative_torque(engine::Vec3{0.0F, torque * body->mass(), 0.0F});
 }

@@ -14,8 +14,13 @@
 // - invert pitch: forward and back actions swap, and a pulled-back joystick is a forward action;
 // - hover hold: with neither climb nor descend held, the climb or descent is braked and the height
 //   where it stopped is held, by a force added to the hover lift;
-// - auto-level: a released stick goes straight back to the centre and the pitch settles fast.
-// At their defaults (100 %, off, off, off) the flight is exactly the one above.
+// - auto-level: a released stick goes straight back to the centre and the pitch settles fast;
+// - handling style ASSISTED: hover hold and auto-level whatever their own settings say, and after
+//   the step above the forward thrust is laid along the level heading (holding forward no longer
+//   sinks) and made at least as strong as the strongest sideways push, the back action (or a
+//   pulled-back joystick) levels the pitch and brakes to a hover, and the turn actions set the yaw
+//   rate (a released turn stops it).
+// At their defaults (100 %, off, off, off, CLASSIC) the flight is exactly the one above.
 
 #include <string>
 #include <unordered_map>
@@ -113,6 +118,10 @@ class HelicopterController final : public engine::Component {
   void OnKeyPressed(const std::vector<PressedKeyCode>& keys);
   /// Removes the crash wreck, if there is one, and turns the controls back on.
   void DestroyRagDoll();
+  /// Forgets what was frozen at a crash: the stick, the tilt, the turn, the hover hold and the
+  /// body's motion (velocity, spin and the forces collected for the next step). The helicopter
+  /// stands still where it is put; the engine is left as it is.
+  void StandStill();
 
   /// In this mission the end point leaves the engine running.
   static constexpr int kRaceMission = 7;
@@ -144,11 +153,18 @@ class HelicopterController final : public engine::Component {
   [[nodiscard]] float step_length() const;
   // ---- Player settings (helicopter_assists.cpp) ----
   void apply_settings(const PlayerSettings& settings);
+  /// The ASSISTED handling, after the lift step: level thrust, the brake and the yaw rate.
+  void assist_step(engine::RigidBody& body, const ControlSnapshot& input);
+  void level_thrust(engine::RigidBody& body);
+  void brake(engine::RigidBody& body);
+  void steer_yaw(engine::RigidBody& body, float dt);
   /// The step's actions as the flight reads them: with invert pitch, forward and back swapped.
   [[nodiscard]] const std::vector<PressedKeyCode>& steering(const ControlSnapshot& input);
   /// Hover hold: brakes the climb or descent, then holds the height where it stopped.
   void hold_height(engine::RigidBody& body);
   void sideways_push(const ControlSnapshot& input);
+  /// The sideways push at engine force `engine`.
+  [[nodiscard]] static float sideways_force(float engine);
   void move_step(float dt);
   void tilt_step(float dt);
   void lift_step(float dt, const ControlSnapshot& input);
@@ -177,6 +193,11 @@ class HelicopterController final : public engine::Component {
   bool _invertPitch = false;
   bool _hoverHold = false;
   bool _autoLevel = false;
+  bool _assisted = false;
+  /// ASSISTED: the back action won this step's pitch, so the helicopter brakes.
+  bool _braking = false;
+  /// The turn actions of this step: -1 left, +1 right, 0 none (or both).
+  float _turnAsked = 0.0F;
   /// The actions with forward and back swapped (invert pitch), rebuilt every step.
   std::vector<PressedKeyCode> _inverted;
   /// Auto-level: no pitch action was held in this step.

@@ -1,6 +1,7 @@
 #pragma once
 // A screen laid over a scene's own screens that takes the keyboard while it is open (the settings
-// screen, opened from the menu and from the pause screen). It is published per world as this
+// screen, opened from the menu and from the pause screen, and the first flight's handling
+// question, handling_question.h). It is published per world as this
 // interface, so the scenes' controllers, which cannot see the layer that builds it, leave Escape
 // to it while it shows.
 
@@ -18,5 +19,5 @@ class OverlayScreen {
   [[nodiscard]] virtual bool is_open() const = 0;
 };
 
-/// An overlay screen of this world is showing.
+/// An overlay screen of this world (the settings screen or the handling question) is showing.
 [[nodiscard]] bool overlay_open(const engine::World& world);

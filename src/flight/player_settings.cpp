@@ -27,6 +27,7 @@ constexpr std::array<SettingInfo, kSettingCount> kSettings{{
     {"Settings.Fullscreen", "FULLSCREEN", 0, 1, 0},
     {"Settings.HoverHold", "HOVER HOLD", 0, 1, 0},
     {"Settings.AutoLevel", "AUTO-LEVEL", 0, 1, 0},
+    {"Settings.Handling", "HANDLING", 0, 1, 0},
 }};
 
 constexpr std::array<BindingInfo, kBoundActionCount> kBindings{{
@@ -121,6 +122,10 @@ bool PlayerSettings::set(Setting setting, int value) {
   if (store_ != nullptr) store_->set_int(info.key, value);
   notify();
   return true;
+}
+
+bool PlayerSettings::stored(Setting setting) const {
+  return store_ != nullptr && store_->has_key(setting_info(setting).key);
 }
 
 int PlayerSettings::stepped(Setting setting, int steps) const {

@@ -1,13 +1,13 @@
 #pragma once
 // The player's settings: volumes, control feel, key and gamepad bindings, on-screen controls,
-// camera view, graphics preset, window mode and the flight assists. One set per world, read from
-// the progress store the first time it is asked for and written back on every change, under keys
-// of their own ("Settings.*"), so they outlive scenes and runs. A stored value out of range (an old
-// or tampered file) is refused with one log line and reads as its default.
+// camera view, graphics preset, window mode, the flight assists and the handling style. One set
+// per world, read from the progress store the first time it is asked for and written back on every
+// change, under keys of their own ("Settings.*"), so they outlive scenes and runs. A stored value
+// out of range (an old or tampered file) is refused with one log line and reads as its default.
 //
 // The defaults are the game as designed: full volume, sensitivity 100 %, no inversion, the follow
-// camera, the high preset, a window and both assists off. Whoever applies a setting subscribes to
-// `changed` and reads the values it cares about, so a change acts at once.
+// camera, the high preset, a window, both assists off and the classic handling. Whoever applies a
+// setting subscribes to `changed` and reads the values it cares about, so a change acts at once.
 //
 // It lives in the flight layer, the lowest game layer, so every subsystem above can read it.
 
@@ -37,6 +37,7 @@ enum class Setting : std::uint8_t {
   fullscreen,         // 0 / 1
   hover_hold,         // 0 / 1
   auto_level,         // 0 / 1
+  handling,           // HandlingStyle
   count
 };
 inline constexpr std::size_t kSettingCount = static_cast<std::size_t>(Setting::count);
@@ -45,6 +46,10 @@ inline constexpr std::size_t kSettingCount = static_cast<std::size_t>(Setting::c
 enum class OnScreenControls : std::uint8_t { automatic, always, never };
 enum class CameraView : std::uint8_t { follow, far_chase, cockpit };
 enum class GraphicsPreset : std::uint8_t { low, medium, high };
+/// Classic flies the flight model as designed; assisted adds hover hold and auto-level, brakes to
+/// a hover on the back action, turns faster, keeps its height with the nose down and flies
+/// forward at least as fast as it strafes (helicopter_controller.h).
+enum class HandlingStyle : std::uint8_t { classic, assisted };
 
 /// What a setting's store key is, its range and its default.
 struct SettingInfo {
@@ -94,6 +99,8 @@ class PlayerSettings {
   void load(engine::Store& store, engine::Log& log);
 
   [[nodiscard]] int get(Setting setting) const { return values_[static_cast<std::size_t>(setting)]; }
+  /// Whether the store holds a value of its own for the setting (it was ever chosen).
+  [[nodiscard]] bool stored(Setting setting) const;
   /// Stores the value and tells the subscribers; a value out of range is refused with a log line
   /// and changes nothing. Returns whether it was taken.
   bool set(Setting setting, int value);
@@ -118,6 +125,7 @@ class PlayerSettings {
   [[nodiscard]] OnScreenControls onscreen_controls() const { return static_cast<OnScreenControls>(get(Setting::onscreen_controls)); }
   [[nodiscard]] CameraView camera_view() const { return static_cast<CameraView>(get(Setting::camera_view)); }
   [[nodiscard]] GraphicsPreset graphics() const { return static_cast<GraphicsPreset>(get(Setting::graphics)); }
+  [[nodiscard]] HandlingStyle handling() const { return static_cast<HandlingStyle>(get(Setting::handling)); }
   /// A 0 ... 100 setting as a factor 0 ... 1 (volumes), or a percentage as a factor (sensitivity).
   [[nodiscard]] float factor(Setting setting) const { return static_cast<float>(get(setting)) / 100.0F; }
   [[nodiscard]] bool flag(Setting setting) const { return get(setting) != 0; }

@@ -7,6 +7,7 @@
 #include "ads/admob_manager.h"
 #include "engine/core/application.h"
 #include "engine/core/world.h"
+#include "flight/bound_input.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/scene_objects.h"
 
@@ -47,6 +48,22 @@ void canvas_handler::LoadInterstitial() {
 }
 
 void canvas_handler::show_admob() { start_routine(wait_advert()); }
+
+bool canvas_handler::ad_cover_step() {
+  AdmobManager* ads = AdmobManager::instance(world());
+  const bool covered = ads != nullptr && ads->full_screen_showing();
+  if (covered && !before_ad_cover_) {
+    before_ad_cover_ = BeforeAdCover{world().time().time_scale(), world().audio().volume()};
+    world().time().set_time_scale(0.0F);
+    world().audio().set_volume(0.0F);
+  } else if (!covered && before_ad_cover_) {
+    world().time().set_time_scale(before_ad_cover_->time_scale);
+    world().audio().set_volume(before_ad_cover_->volume);
+    before_ad_cover_.reset();
+  }
+  if (covered && back_pressed(world())) ads->close_full_screen();
+  return covered;
+}
 
 engine::Routine canvas_handler::wait_advert() {
   set_shown(loading_advert_panel, true);

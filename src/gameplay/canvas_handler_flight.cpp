@@ -11,6 +11,7 @@
 #include "engine/io/store.h"
 #include "engine/core/world.h"
 #include "flight/follow_target_camera.h"
+#include "flight/handling_question.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/scene_objects.h"
@@ -73,6 +74,8 @@ void canvas_handler::LoadingOff() {
   Blinker();
   if (UnfreezeManager* props = UnfreezeManager::Instance(world())) props->ShowAllPhysicalObjects();
 
+  // The first flight of a fresh store in a window asks which handling style to fly.
+  ask_handling_style(world());
   engine::Store& store = world().store();
   if (store.get_int(store_keys::kTutorial, 0) == 0) {
     TutorialPlay();

@@ -36,7 +36,7 @@ void canvas_handler::GoToGarage() {
   set_shown(MainMenuPanel, false);
   set_shown(VehicleSelectionPanel, true);
   set_text(TotalCashIncarSelection,
-           cash_label(world().store().get_int(store_keys::kCash, store_keys::kCashDefaultInGarage)));
+           cash_label(world().store().get_int(store_keys::kCash, store_keys::kCashDefault)));
   if (Tuvik_Manager* promo = Tuvik_Manager::Instance(world())) promo->ResetMainBanners();
 }
 
@@ -74,7 +74,7 @@ void canvas_handler::VideoAdStatus(bool Status) { set_shown(VideoAdPanel, Status
 
 void canvas_handler::CashAfterVideoAd() {
   engine::Store& store = world().store();
-  const int cash = store.add_int(store_keys::kCash, store_keys::kCashDefaultInGarage, kVideoCashReward);
+  const int cash = store.add_int(store_keys::kCash, store_keys::kCashDefault, kVideoCashReward);
   set_text(TotalCashIncarSelection, cash_label(cash));
   set_text(TotalCash, cash_label(cash));
   set_text(TotalCashInMenu, cash_label(cash));

@@ -73,10 +73,13 @@ void canvas_handler::ReSpawnAfterWater() {
   set_follow_camera(true);
 }
 
+// The stick, tilt and motion held at the crash would carry the helicopter off its place.
 void canvas_handler::resapwn() {
-  if (HelicopterController* heli = helicopterController.get()) heli->DestroyRagDoll();
+  HelicopterController* heli = helicopterController.get();
+  if (heli != nullptr) heli->DestroyRagDoll();
   set_shown(Player, true);
   ReSpawnAfterWater();
+  if (heli != nullptr) heli->StandStill();
   set_shown(RespawnAfterCrash, false);
 }
 

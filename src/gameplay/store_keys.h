@@ -1,7 +1,7 @@
 #pragma once
 // Every key of the persistent store, and the defaults its readers pass. A key that was never
-// written reads as the reader's default, and readers of the same key do not all pass the same
-// one: the in-flight cash label of a fresh install shows 100 while the garage's shows 1.
+// written reads as the reader's default; every reader of a key passes the same one, so a fresh
+// install shows the same cash in flight and in the garage.
 
 #include <string>
 #include <string_view>
@@ -11,10 +11,8 @@ namespace store_keys {
 // ---- City scene ----
 /// The player's cash.
 inline constexpr std::string_view kCash = "Cash";
-/// Reader default in flight, on mission completion and in the garage lock test.
+/// Reader default everywhere: the cash labels, mission and video rewards, the garage lock test.
 inline constexpr int kCashDefault = 100;
-/// Reader default on entering the garage and for the watched-video cash reward.
-inline constexpr int kCashDefaultInGarage = 1;
 /// Reward videos watched to the end towards a helicopter.
 inline constexpr std::string_view kVideosWatched = "VideosWatched";
 /// Index of the chosen helicopter (garage display and flyable template alike).

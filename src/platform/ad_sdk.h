@@ -111,6 +111,11 @@ class AdSdk {
   virtual std::shared_ptr<InterstitialAd> create_interstitial(std::string ad_unit_id) = 0;
   /// The one reward-video object; the same for every call.
   [[nodiscard]] virtual std::shared_ptr<RewardBasedVideoAd> reward_based_video() = 0;
+  /// An interstitial or the reward video covers the screen now (from its show until it closes).
+  [[nodiscard]] virtual bool full_screen_showing() const = 0;
+  /// Closes the interstitial or video on screen, as a phone's back key does; a video closed
+  /// before its end does not reward. Its closed event comes with the next dispatch.
+  virtual void close_full_screen() = 0;
 
  protected:
   AdSdk() = default;

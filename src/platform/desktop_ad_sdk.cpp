@@ -153,11 +153,15 @@ struct DesktopAdSdk::State {
   // The worker thread's hand-over: jobs in, events out, both under the lock.
   std::mutex lock;
   std::condition_variable wake;
+  /// The worker has carried a job over.
+  std::condition_variable carried;
   std::deque<AdEvent> jobs;
   std::vector<AdEvent> inbox;
   std::thread::id answered_on;
   bool stop = false;
   std::thread worker;
+  /// Each dispatch first waits until the worker has carried over every job handed to it.
+  bool wait_for_worker = false;
 
   explicit State(DesktopAdSdk& s) : sdk(s) {}
   ~State() { stop_worker(); }
@@ -201,6 +205,7 @@ struct DesktopAdSdk::State {
       inbox.push_back(std::move(jobs.front()));
       jobs.pop_front();
       answered_on = std::this_thread::get_id();
+      carried.notify_all();
     }
   }
 
@@ -235,7 +240,8 @@ struct DesktopAdSdk::State {
 
   void dispatch() {
     {
-      const std::scoped_lock guard(lock);
+      std::unique_lock guard(lock);
+      if (wait_for_worker && worker.joinable()) carried.wait(guard, [this] { return jobs.empty(); });
       for (AdEvent& e : inbox) queue.push_back(std::move(e));
       inbox.clear();
     }
@@ -526,7 +532,7 @@ std::optional<std::string> ad_command(std::string_view arguments, DesktopAdSdk* 
     return std::nullopt;
   }
   const bool answer = verb == "fill" || verb == "fail" || verb == "silent";
-  if (!answer) return "unknown ad command \"" + std::string(verb) + "\"";
+  if (!answer) return "unknown ad command " + engine::quoted_short_for_log(verb);
   if (w.size() < 2 || (w[1] != "all" && !kind_named(w[1]))) return std::string(verb) + " needs banner, interstitial, video or all";
   if (verb != "fail" && w.size() > 2) return std::string(verb) + " takes only the kind";
   if (apply == nullptr) return std::nullopt;
@@ -651,7 +657,8 @@ std::shared_ptr<BannerView> DesktopAdSdk::create_banner(std::string ad_unit_id, 
   }
   const float height = size.smart ? kSmartBannerHeight : static_cast<float>(size.height);
   fill_house_ad(w, *view, height);
-  view->add_component<engine::Button>();
+  // An advert: the arrows reach it, but no screen opens with the focus on it.
+  view->add_component<engine::Button>().auto_focus = false;
   view->set_active(false);
   auto banner = std::make_shared<DesktopBanner>(state_, *view);
   banner->connect();
@@ -665,7 +672,8 @@ std::shared_ptr<BannerView> DesktopAdSdk::create_banner(std::string ad_unit_id, 
   GameObject& view = box(w, *state_->banners, "AdBanner", {0.0F, 1.0F}, extent,
                          {static_cast<float>(x), -static_cast<float>(y)}, {0.0F, 1.0F});
   fill_house_ad(w, view, extent.y);
-  view.add_component<engine::Button>();
+  // An advert, as above.
+  view.add_component<engine::Button>().auto_focus = false;
   view.set_active(false);
   auto banner = std::make_shared<DesktopBanner>(state_, view);
   banner->connect();
@@ -682,6 +690,8 @@ std::shared_ptr<RewardBasedVideoAd> DesktopAdSdk::reward_based_video() { return 
 void DesktopAdSdk::set_answer(Kind kind, Answer answer, std::string message) {
   behaviour_[static_cast<std::size_t>(kind)] = {answer, std::move(message)};
 }
+
+void DesktopAdSdk::set_wait_for_worker(bool on) { state_->wait_for_worker = on; }
 
 void DesktopAdSdk::set_worker_thread(bool on) {
   if (on) {
@@ -708,6 +718,7 @@ void DesktopAdSdk::close_full_screen() {
   video_of(*state_).close();
 }
 
+bool DesktopAdSdk::full_screen_showing() const { return state_->full_screen_showing(); }
 bool DesktopAdSdk::interstitial_showing() const { return state_->card && state_->card->active_self(); }
 bool DesktopAdSdk::video_showing() const { return video_of(*state_).showing(); }
 float DesktopAdSdk::video_seconds_left() const { return video_of(*state_).left(); }

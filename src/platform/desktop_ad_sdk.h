@@ -10,7 +10,8 @@
 //     rewards, closed early it does not.
 // Events wait in a queue that `update` dispatches once per frame on the main thread (see
 // ad_sdk.h). In worker-thread mode the answers are produced on a thread of the SDK's own and
-// handed over to that queue under a lock, as a real SDK's callbacks come from its threads.
+// handed over to that queue under a lock, as a real SDK's callbacks come from its threads;
+// headless runs wait for that hand-over at each dispatch, so their replays are exact.
 //
 // The SDK lives on an object "AdSdk" that survives scene loads, with the canvas its ads are drawn
 // on (sort order 1000, above the game's screens). Its controls by name, for scripts and tests:
@@ -75,12 +76,16 @@ class DesktopAdSdk final : public engine::Component, public AdSdk {
   void set_answer(Kind kind, Answer answer, std::string message = "No fill");
   [[nodiscard]] const Behaviour& behaviour(Kind kind) const { return behaviour_[static_cast<std::size_t>(kind)]; }
   void set_worker_thread(bool on);
+  /// Headless runs: each frame's dispatch first waits for the worker to carry over every answer
+  /// handed to it, so an answer arrives at the frame the run's own clock makes it due, whatever
+  /// the machine's speed, as it does without the worker.
+  void set_wait_for_worker(bool on);
   /// Runs one "ad ..." line; returns what is wrong with it, or nothing.
   std::optional<std::string> run_command(std::string_view line);
   /// The video on screen plays to its end (rewarded) and closes.
   void watch_to_end();
   /// The full-screen ad on screen closes now; a video closed early earns nothing.
-  void close_full_screen();
+  void close_full_screen() override;
 
   // ---- What happened, for tests ----
   [[nodiscard]] int initializations() const { return initializations_; }
@@ -104,6 +109,7 @@ class DesktopAdSdk final : public engine::Component, public AdSdk {
   std::shared_ptr<BannerView> create_banner(std::string ad_unit_id, AdSize size, int x, int y) override;
   std::shared_ptr<InterstitialAd> create_interstitial(std::string ad_unit_id) override;
   [[nodiscard]] std::shared_ptr<RewardBasedVideoAd> reward_based_video() override;
+  [[nodiscard]] bool full_screen_showing() const override;
 
   // ---- Hooks ----
   void awake() override;

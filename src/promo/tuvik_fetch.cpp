@@ -1,6 +1,7 @@
 // The two fetch routines of the promotion manager and the image step they share.
 
 #include <algorithm>
+#include <random>
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
@@ -9,6 +10,7 @@
 #include "engine/io/data_dir.h"
 #include "engine/io/store.h"
 #include "promo/tuvik_cache.h"
+#include "promo/tuvik_feed_store.h"
 #include "promo/tuvik_manager.h"
 
 namespace {
@@ -94,7 +96,7 @@ void Tuvik_Manager::select_main(const std::vector<Tuvik_Grouping>& groupings, co
 engine::Routine Tuvik_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) {
   if (!MainRootNode) {
     if (Tuvik_AdURL.empty()) co_return;
-    const engine::DownloadRef wwwJSON = world().downloads().get(Tuvik_AdURL, FeedLimits);
+    const engine::DownloadRef wwwJSON = Tuvik_FeedStore::Of(world()).Request(Tuvik_AdURL, FeedLimits);
     co_await engine::Operation{wwwJSON};
     MainRootNode = take_feed(*wwwJSON, "main", true);
     if (!MainRootNode) co_return;
@@ -150,7 +152,7 @@ void Tuvik_Manager::collect_backscreen(bool skip_installed) {
 void Tuvik_Manager::shuffle_backscreen() {
   const std::size_t n = Backscreen_BannerURLs.size();
   for (std::size_t k = 0; k < n; ++k) {
-    const std::size_t j = std::uniform_int_distribution<std::size_t>(k, n - 1)(random_);
+    const std::size_t j = std::uniform_int_distribution<std::size_t>(k, n - 1)(world().random());
     std::swap(Backscreen_BannerURLs[k], Backscreen_BannerURLs[j]);
     std::swap(Backscreen_BannerImageURLs[k], Backscreen_BannerImageURLs[j]);
   }
@@ -160,7 +162,7 @@ engine::Routine Tuvik_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
   if (!BackscreenRootNode) {
     const std::string& address = Tuvik_AdURL_Backscreen.empty() ? Tuvik_AdURL : Tuvik_AdURL_Backscreen;
     if (address.empty()) co_return;
-    const engine::DownloadRef wwwJSON = world().downloads().get(address, FeedLimits);
+    const engine::DownloadRef wwwJSON = Tuvik_FeedStore::Of(world()).Request(address, FeedLimits);
     co_await engine::Operation{wwwJSON};
     BackscreenRootNode = take_feed(*wwwJSON, "backscreen", false);
     if (!BackscreenRootNode) co_return;

@@ -3,12 +3,15 @@
 // from the promotion feed. The main set holds one banner per menu screen and moves on to the
 // screen's next candidate at every refill; the backscreen set holds `Backscreen_AdLimit` banners
 // in random order. Games already installed (asked of the Android bridge) and this game itself are
-// left out. Images are kept in memory for the run and on storage in a cache folder of their own,
+// left out. The backscreen order is drawn from the world's seeded random, so a replay draws it
+// again. Images are kept in memory for the run and on storage in a cache folder of their own,
 // named by the image's time stamp; files no run has used for 30 days are removed once per run.
 //
 // The class is split by topic:
 //   tuvik_manager.cpp  life cycle, installed packages, resets, cache queries, clean-up, slot queries
 //   tuvik_fetch.cpp    the two fetch routines and the image step
+// The feeds themselves are requested through the run's feed store (tuvik_feed_store.h), once per
+// address and run.
 //
 // Everything runs on the main thread; the fetch routines wait only for downloads (which end on
 // the outside world, whatever the time scale) and once for the end of the frame.
@@ -19,7 +22,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,7 +163,6 @@ class Tuvik_Manager final : public engine::Component {
   float _BackscreenLastUpdated = 0.0F;
   int _MainRefills = 0;
   int _BackscreenRefills = 0;
-  std::mt19937 random_{std::random_device{}()};
   /// Images being loaded: base address -> time stamp and the step that loads it.
   std::map<std::string, std::pair<int, std::shared_ptr<engine::OperationState>>> loading_;
 };

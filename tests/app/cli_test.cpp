@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -30,14 +32,19 @@ struct RunResult {
   std::string out;  // standard output and error together
 };
 
-// Runs rotorcity with `args` (already shell-quoted by the caller where needed).
-RunResult rotorcity(const std::string& args, const std::string& env = "") {
+// Runs rotorcity with `args` (already shell-quoted by the caller where needed); `each_line`, when
+// given, sees its output as it comes, while the run waits for a full pipe to be read.
+RunResult rotorcity(const std::string& args, const std::string& env = "",
+                    const std::function<void(const std::string&)>& each_line = {}) {
   const std::string command = env + " " + ROTORCITY_EXE + " " + args + " 2>&1";
   RunResult run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) run.out += buffer.data();
+  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
+    run.out += buffer.data();
+    if (each_line) each_line(buffer.data());
+  }
   const int status = ::pclose(pipe);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -109,6 +116,15 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
       {"stats without a headless run", "--stats-every 10", "", "--stats-every needs --headless"},
       {"a screenshot without a window", "--headless --screenshot " + (data / "x.png").string(), "",
        "--screenshot needs a window and cannot be used with --headless"},
+      {"fullscreen without a window", "--headless --fullscreen" + dir, "",
+       "--fullscreen needs a window and cannot be used with --headless"},
+      {"frames without a window", "--headless --frames 10" + dir, "",
+       "--frames needs a window and cannot be used with --headless"},
+      {"a window size without a window", "--headless --size 640x360" + dir, "",
+       "--size needs a window and cannot be used with --headless"},
+      {"a state dump of a windowed run", "--dump-state" + dir, "", "--dump-state needs --headless"},
+      {"a scene name too long to echo", "--headless --scene " + std::string(100000, 'N') + dir, "",
+       "no scene named \"" + std::string(80, 'N') + "\"...\n"},
       {"a setting out of range", "--headless --set Settings.Graphics=3", "",
        "--set Settings.Graphics needs a whole number from 0 to 2"},
       {"a setting without a value", "--headless --set Settings.Graphics", "",
@@ -136,8 +152,11 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
     EXPECT_EQ(run.exit_code, 2) << run.out;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+    EXPECT_LT(run.out.size(), 1000U) << "one message, not the usage";
   }
   EXPECT_FALSE(fs::exists(data / "x.png"));
+  const RunResult refused = rotorcity("--fly-faster");
+  EXPECT_EQ(refused.out, "rotorcity: unknown option \"--fly-faster\"\nrotorcity: --help lists the options\n");
 }
 
 TEST(CliTest, SettingsFromTheCommandLineAreTakenAndKept) {
@@ -179,6 +198,32 @@ TEST(CliTest, ADataFolderThatIsAFileRunsAndSaysProgressWillNotBeSaved) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
 }
 
+// Another program takes the store's lock during the run, so the last save at exit fails and says
+// so; the state dump still comes last. The run logs a line every frame and waits while the pipe
+// is full, so the lock is taken about a minute of game time before the run's only change.
+TEST(CliTest, TheStateDumpIsTheLastLineEvenWhenTheSaveAtExitFails) {
+  const support::TempDir data{"rotorcity-cli"};
+  std::ofstream(data / "late.txt") << "wait 60\npress Space\nwait 1\n";
+  sqlite3* other = nullptr;
+  const RunResult run = rotorcity(
+      "--headless --scene Test --seconds 62 --stats-every 0.02 --script " + (data / "late.txt").string() +
+          " --data-dir " + data.path().string() + " --dump-state",
+      "", [&](const std::string& line) {
+        if (other != nullptr || line.find("stats:") == std::string::npos) return;
+        ASSERT_EQ(sqlite3_open((data / "progress.sqlite").c_str(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 5000);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+      });
+  ASSERT_NE(other, nullptr) << run.out;
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("before exit (database is locked)"), std::string::npos) << run.out;
+  const nlohmann::json state = nlohmann::json::parse(last_line(run.out), nullptr, false);
+  ASSERT_FALSE(state.is_discarded()) << last_line(run.out);
+  EXPECT_EQ(state["store"]["SpacePresses"], 1);
+}
+
 TEST(CliTest, TheTestCounterStopsAtTheLargestValue) {
   const support::TempDir data{"rotorcity-cli"};
   {
@@ -206,6 +251,35 @@ TEST(CliTest, FirstFlightScriptRunsInTheCity) {
     if (o["path"] == "Sparrow" && o["active"]) flying = o["position"][1].get<double>() > 30.0;
   }
   EXPECT_TRUE(flying);
+}
+
+// A headless first flight never asks which handling style to fly: it flies CLASSIC, stores no
+// style, and `--set Settings.Handling=1` flies the same script ASSISTED, higher (it holds its
+// climb) and elsewhere.
+TEST(CliTest, AHeadlessFirstFlightNeverAsksAndFliesTheStoredStyle) {
+  auto fly = [](const std::string& set) {
+    const support::TempDir data{"rotorcity-cli"};
+    const RunResult run = rotorcity("--headless --scene \"TheCity 2\" --seconds 24 --script " +
+                                    (support::scripts_dir() / "city_first_flight.txt").string() + set + " --data-dir " +
+                                    data.path().string() + " --dump-state");
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return nlohmann::json::parse(last_line(run.out));
+  };
+  auto object = [](const nlohmann::json& state, const std::string& path) {
+    for (const auto& o : state["objects"]) {
+      if (o["path"] == path) return o;
+    }
+    return nlohmann::json{};
+  };
+  const nlohmann::json classic = fly("");
+  EXPECT_FALSE(classic["store"].contains("Settings.Handling"));
+  EXPECT_EQ(object(classic, "UI/HandlingQuestion")["active"], false);
+  const nlohmann::json assisted = fly(" --set Settings.Handling=1");
+  EXPECT_EQ(assisted["store"]["Settings.Handling"], 1);
+  EXPECT_EQ(object(assisted, "UI/HandlingQuestion")["active"], false);
+  EXPECT_NE(assisted["hash"], classic["hash"]);
+  EXPECT_GT(object(assisted, "Sparrow")["position"][1].get<double>(),
+            object(classic, "Sparrow")["position"][1].get<double>() + 5.0);
 }
 
 TEST(CliTest, TheSameScriptEndsInTheSameStateHash) {
@@ -308,7 +382,8 @@ TEST(CliTest, APadFlightRecordedReplaysToTheSameStateHash) {
   EXPECT_EQ(final_state("--script " + recording.string()).value("hash", std::string()), flown.value("hash", std::string()));
 }
 
-TEST(CliTest, RefusesARecordingThatCannotBeWritten) {
+// Refused before any frame runs, so a long flight is never rendered or flown for nothing.
+TEST(CliTest, RefusesARecordingOrScreenshotThatCannotBeWritten) {
   const support::TempDir data{"rotorcity-cli"};
   const std::string script = (data / "script.txt").string();
   std::ofstream(script) << "wait 1\n";
@@ -317,6 +392,8 @@ TEST(CliTest, RefusesARecordingThatCannotBeWritten) {
       {"--headless --record " + data.path().string() + dir, "--record cannot write"},
       {"--headless --record " + (data / "none" / "r.txt").string() + dir, "--record cannot write"},
       {"--headless --script " + script + " --record " + script + dir, "would overwrite the --script"},
+      {"--screenshot " + data.path().string() + " --frames 100000" + dir, "--screenshot cannot write"},
+      {"--screenshot " + (data / "none" / "s.png").string() + " --frames 100000" + dir, "--screenshot cannot write"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(args);
@@ -428,6 +505,17 @@ TEST(CliTest, RigSceneWalkerWalksAndTurnsOnTheSticks) {
   EXPECT_NEAR(std::hypot(end[0] - turned[0], end[2] - turned[2]), 4.0, 0.1);
 }
 
+// A copy of the assets whose promotion feed is `feed` for both banner sets.
+void write_promo_assets(const support::TempDir& assets, const std::string& feed, int backscreen_banners) {
+  fs::copy(support::assets_dir(), assets.path(), fs::copy_options::recursive);
+  std::ofstream(assets / "promo.json") << nlohmann::json{{"feed", feed},
+                                                         {"backscreen_feed", ""},
+                                                         {"bundle_id", "com.Tolvane.Wendmoor"},
+                                                         {"rotating_screens", {1, 2}},
+                                                         {"included_screens", nlohmann::json::array()},
+                                                         {"backscreen_banners", backscreen_banners}}.dump();
+}
+
 // The promotion feed pointed at a loopback server: the city's menu slots show the served banners
 // and the cache folder holds their files.
 TEST(CliTest, PromotionBannersFromALoopbackServer) {
@@ -440,13 +528,7 @@ TEST(CliTest, PromotionBannersFromALoopbackServer) {
   server.serve("/ad/1.json", feed.dump(), "application/json");
   const support::TempDir data{"rotorcity-cli"};
   const support::TempDir assets{"rotorcity-assets"};
-  fs::copy(support::assets_dir(), assets.path(), fs::copy_options::recursive);
-  std::ofstream(assets / "promo.json") << nlohmann::json{{"feed", server.url("/ad/1.json")},
-                                                         {"backscreen_feed", ""},
-                                                         {"bundle_id", "com.Tolvane.Wendmoor"},
-                                                         {"rotating_screens", {1, 2}},
-                                                         {"included_screens", nlohmann::json::array()},
-                                                         {"backscreen_banners", 2}}.dump();
+  write_promo_assets(assets, server.url("/ad/1.json"), 2);
   const RunResult run = rotorcity("--headless --scene 'TheCity 2' --seconds 2 --data-dir " + data.path().string() +
                                       " --dump-state",
                                   "ROTORCITY_ASSETS=" + assets.path().string());
@@ -461,7 +543,55 @@ TEST(CliTest, PromotionBannersFromALoopbackServer) {
   const auto& files = state["data_files"];
   EXPECT_NE(std::find(files.begin(), files.end(), "banner_cache/one_3.png"), files.end()) << files.dump();
   EXPECT_NE(std::find(files.begin(), files.end(), "banner_cache/two_4.png"), files.end()) << files.dump();
+  EXPECT_EQ(server.requests("/ad/1.json"), 1) << "both sets take the one answer";
+}
+
+// From the menu into the city and home again, with promotion banners from a loopback server and
+// the ad SDK answering from its worker thread: two runs end in the same state, the menu's shuffled
+// backscreen banner included, and each run asks for the feed once.
+TEST(CliTest, AFeedAndTheAdWorkerReplayToTheSameStateHash) {
+  support::HttpServer server;
+  nlohmann::json slots = nlohmann::json::array();
+  for (int i = 1; i <= 6; ++i) {
+    const std::string app = "com.tolvane.game" + std::to_string(i);
+    server.serve("/img/" + std::to_string(i) + ".png", support::solid_png(8, 4, {static_cast<std::uint8_t>(i * 40), 0, 0, 255}));
+    slots.push_back({{"slotid", (i <= 3 ? "2" : "1") + std::to_string(i)},
+                     {"adurl", "market://details?id=" + app},
+                     {"imgurl", server.url("/img/" + std::to_string(i) + ".png?1")}});
+  }
+  server.serve("/ad/1.json", nlohmann::json{{"slots", slots}}.dump(), "application/json");
+  const support::TempDir assets{"rotorcity-assets"};
+  write_promo_assets(assets, server.url("/ad/1.json"), 3);
+  const support::TempDir scripts{"rotorcity-cli"};
+  const fs::path script = scripts / "worker.txt";
+  {
+    std::ifstream in(support::scripts_dir() / "menu_to_city_and_home.txt");
+    std::ofstream(script) << "ad worker on\nad latency 0.3\n" << in.rdbuf();
+  }
+  const auto final_state = [&] {
+    const support::TempDir data{"rotorcity-cli"};
+    const RunResult run = rotorcity("--headless --seconds 30 --script " + script.string() + " --data-dir " +
+                                        data.path().string() + " --dump-state",
+                                    "ROTORCITY_ASSETS=" + assets.path().string());
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return nlohmann::json::parse(last_line(run.out));
+  };
+  const nlohmann::json first = final_state();
+  EXPECT_EQ(first["scene"], "Menu");
+  EXPECT_EQ(server.requests("/ad/1.json"), 1) << "once per run, whatever the sets and scenes";
+  const nlohmann::json* banner = object_at(first, "UI/MainMenu_Panel/MenuPromoBanner");
+  ASSERT_NE(banner, nullptr);
+  ASSERT_TRUE(banner->contains("texture")) << banner->dump();
+  const nlohmann::json second = final_state();
   EXPECT_EQ(server.requests("/ad/1.json"), 2);
+  EXPECT_EQ(second.value("hash", std::string()), first.value("hash", std::string()));
+  // Its picture comes from each run's own cache folder.
+  const auto picture = [](const nlohmann::json& state) {
+    const nlohmann::json* slot = object_at(state, "UI/MainMenu_Panel/MenuPromoBanner");
+    return slot != nullptr ? fs::path(slot->value("texture", nlohmann::json::object()).value("name", "")).filename() : fs::path();
+  };
+  EXPECT_EQ(picture(second), picture(first));
+  EXPECT_EQ(second["store"], first["store"]);
 }
 
 TEST(CliTest, TheAdTestSceneDrivesEveryKindOfAdFromAScript) {

@@ -48,7 +48,7 @@ TEST_F(CityE2eFirstFlight, FromTheMainMenuToAltitudeAndTowardsTheFirstMarker) {
   until(1.0);  // GarageButton clicked
   EXPECT_TRUE(city.shown("VehicleSelectionPanel"));
   EXPECT_FALSE(city.shown("MainMenuPanel"));
-  EXPECT_EQ(city.text("TotalCashIncarSelection"), "1 $");
+  EXPECT_EQ(city.text("TotalCashIncarSelection"), "100 $");
   EXPECT_TRUE(city.shown("Sparrow Display"));
   EXPECT_TRUE(city.shown("SelectButton"));
   EXPECT_FALSE(city.shown("LockButton"));

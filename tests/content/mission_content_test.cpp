@@ -67,7 +67,9 @@ TEST_F(MissionContentTest, EveryEnvironmentHasWhatItsKindNeedsWhereTheGameLooks)
     SCOPED_TRACE("mission " + std::to_string(i + 1));
     GameObject& env = t.world.instantiate(environments[static_cast<std::size_t>(i)]);
     t.frame();
-    EXPECT_EQ(count_tagged(env, "EndPoint"), 1);
+    const MissionKind kind = mission_kind(i);
+    const bool won_by_own_rule = kind == MissionKind::shooting || kind == MissionKind::fire_fighting;
+    EXPECT_EQ(count_tagged(env, "EndPoint"), won_by_own_rule ? 0 : 1) << "the enemy down or the last fire out wins";
     EXPECT_FALSE(city.missions.missions[static_cast<std::size_t>(i)].description.empty());
     for (int c = 0; c < env.transform().child_count(); ++c) {
       const GameObject& o = child(env, c);
@@ -155,6 +157,14 @@ TEST_F(MissionContentTest, AFaultyFileNamesTheFileAndTheField) {
          std::swap(o[0], o[1]);
        },
        "assets/missions.json: missions[1].objects: needs the \"helicopter\" first"},
+      {"an end point in a fire mission",
+       [](nlohmann::json& d) { d["missions"][14]["objects"].push_back({{"type", "end"}, {"position", {-55.0, -275.0}}}); },
+       "assets/missions.json: missions[14].objects[11].type: a \"fire_fighting\" mission is won by its own rule and has no "
+       "\"end\""},
+      {"an end point in a shooting mission",
+       [](nlohmann::json& d) { d["missions"][4]["objects"].push_back({{"type", "end"}, {"position", {-495.0, -275.0}}}); },
+       "assets/missions.json: missions[4].objects[2].type: a \"shooting\" mission is won by its own rule and has no "
+       "\"end\""},
       {"too few fires", [](nlohmann::json& d) { d["missions"][10]["objects"].erase(0); },
        "assets/missions.json: missions[10].objects: needs at least ten \"fire\""},
       {"outside the play area", [](nlohmann::json& d) { d["missions"][0]["objects"][0]["position"] = {900.0, 0.0}; },

@@ -13,28 +13,14 @@
 #include "flight/player_settings.h"
 #include "support/flight.h"
 #include "support/paths.h"
+#include "support/player_helicopters.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Vec3;
 
-// Each of the garage's helicopters as the city builds it, alone in a world with the player's controls.
-template <class Fly>
-void for_each_helicopter(Fly fly) {
-  const auto content = content::load_city_content(support::assets_dir());
-  ASSERT_TRUE(content.ok()) << content.error();
-  content::HelicopterKit kit;
-  kit.engine_sound = engine::make_clip("engine_loop", 1.0F);
-  for (const auto& design : content.value().helicopters.helicopters) {
-    SCOPED_TRACE(design.name);
-    support::Flight flight;
-    GameObject& heli = flight.world.instantiate(content::make_flyable_helicopter(design, kit), Vec3{0, 40, 0});
-    flight.frame();
-    heli.get_component<HelicopterController>()->IsOnGround = false;
-    fly(flight, heli);
-  }
-}
+using support::for_each_helicopter;
 
 // Released after two seconds of climbing, each helicopter holds the height where it stopped
 // within ±0.5 m for 30 s with no input (without the hold they drift about 2 m).

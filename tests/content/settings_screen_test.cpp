@@ -66,7 +66,8 @@ TEST_F(SettingsScreenTest, ValuesReadInWords) {
       {Setting::camera_view, 1, "FAR CHASE"},     {Setting::camera_view, 2, "COCKPIT"},
       {Setting::graphics, 0, "LOW"},              {Setting::graphics, 1, "MEDIUM"},
       {Setting::graphics, 2, "HIGH"},             {Setting::fullscreen, 0, "WINDOW"},
-      {Setting::fullscreen, 1, "FULLSCREEN"},
+      {Setting::fullscreen, 1, "FULLSCREEN"},     {Setting::handling, 0, "CLASSIC"},
+      {Setting::handling, 1, "ASSISTED"},
   };
   for (const Case& c : cases) EXPECT_EQ(content::setting_words(c.setting, c.value), c.words) << c.value;
 }
@@ -117,6 +118,8 @@ TEST_F(SettingsScreenTest, ArrowsStepTheStoredSettingAndItsText) {
       {"CameraView/Previous", "Settings.CameraView", 2, "COCKPIT"},
       {"Graphics/Next", "Settings.Graphics", 0, "LOW"},
       {"HoverHold/Previous", "Settings.HoverHold", 1, "ON"},
+      {"Handling/Next", "Settings.Handling", 1, "ASSISTED"},
+      {"Handling/Next", "Settings.Handling", 0, "CLASSIC"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);

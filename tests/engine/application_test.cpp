@@ -65,7 +65,7 @@ TEST_F(ApplicationTest, HoldsSettingsWithSaneDefaults) {
   EXPECT_EQ(log_.lines().size(), 4U);
 }
 
-TEST_F(ApplicationTest, OpensOnlyWebAddressesWithoutControlCharacters) {
+TEST_F(ApplicationTest, OpensOnlyWebAddressesAndStoreLinksWithoutControlCharacters) {
   record_urls();
   const std::vector<std::string> accepted = {
       "https://play.google.com/store/apps/details?id=com.Tolvane.Fenlock",
@@ -85,6 +85,16 @@ TEST_F(ApplicationTest, OpensOnlyWebAddressesWithoutControlCharacters) {
       "http:///etc/passwd",
       "ftp://example.com",
       "market://details?id=x",
+      "market://details?id=com.tolvane.one&referrer=x",
+      "market://details?id=com.tolvane.one/../x",
+      "market://details?id=com..tolvane",
+      "market://details?id=com.1tolvane",
+      "market://details?id=com.tolvane.",
+      "market://details?id=com.tol%76ane",
+      "market://details?id=com.tolvane\n.forged",
+      "market://search?q=com.tolvane.one",
+      "market://details?id=",
+      "intent://details?id=com.tolvane.one",
       " https://example.com",
       "httpsx://example.com",
   };
@@ -94,8 +104,16 @@ TEST_F(ApplicationTest, OpensOnlyWebAddressesWithoutControlCharacters) {
   for (const auto& url : accepted) {
     EXPECT_TRUE(app_.open_url(url)) << url;
   }
-  EXPECT_EQ(app_.opened_urls(), accepted);
-  EXPECT_EQ(handed_over_, accepted);
+  // A store link opens the store's web page for its package.
+  std::vector<std::string> opened = accepted;
+  for (const auto& [link, page] : std::vector<std::pair<std::string, std::string>>{
+           {"market://details?id=com.tolvane.one", "https://play.google.com/store/apps/details?id=com.tolvane.one"},
+           {"MARKET://details?id=Com.Tol_vane.G2", "https://play.google.com/store/apps/details?id=Com.Tol_vane.G2"}}) {
+    EXPECT_TRUE(app_.open_url(link)) << link;
+    opened.push_back(page);
+  }
+  EXPECT_EQ(app_.opened_urls(), opened);
+  EXPECT_EQ(handed_over_, opened);
   EXPECT_EQ(log_.lines().size(), refused.size());
   for (const auto& line : log_.lines()) {
     EXPECT_EQ(line.find_first_of("\n\r"), std::string::npos) << line;

@@ -127,7 +127,8 @@ std::vector<Vec3> trajectory(Flying& f) {
 }
 
 TEST(HelicopterAssists, SwitchedOffTheFlightIsExactlyTheDefault) {
-  const std::vector<Setting> switches = {Setting::hover_hold, Setting::auto_level, Setting::invert_pitch};
+  const std::vector<Setting> switches = {Setting::hover_hold, Setting::auto_level, Setting::invert_pitch,
+                                         Setting::handling};
   Flying plain;
   make_heavy(plain);
   const std::vector<Vec3> want = trajectory(plain);

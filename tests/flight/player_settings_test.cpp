@@ -35,6 +35,7 @@ TEST(PlayerSettings, ChangesSurviveTheNextRunAndTellTheirSubscribers) {
     EXPECT_TRUE(run.settings().set(Setting::sensitivity, 150));
     EXPECT_EQ(heard, 150);
     run.settings().set(Setting::graphics, static_cast<int>(GraphicsPreset::low));
+    run.settings().set(Setting::handling, static_cast<int>(HandlingStyle::assisted));
     run.settings().bind_key(BoundAction::fire, Key::g);
     run.settings().bind_button(BoundAction::pause, GamepadButton::back);
     run.world.step_frame(0.02F);
@@ -42,6 +43,8 @@ TEST(PlayerSettings, ChangesSurviveTheNextRunAndTellTheirSubscribers) {
   GameRun next{data};
   EXPECT_EQ(next.settings().get(Setting::sensitivity), 150);
   EXPECT_EQ(next.settings().graphics(), GraphicsPreset::low);
+  EXPECT_EQ(next.settings().handling(), HandlingStyle::assisted);
+  EXPECT_TRUE(next.world.store().has_key("Settings.Handling"));
   EXPECT_EQ(next.settings().key(BoundAction::fire), Key::g);
   EXPECT_EQ(next.settings().button(BoundAction::pause), GamepadButton::back);
   EXPECT_EQ(next.settings().get(Setting::master_volume), 100);
@@ -54,17 +57,24 @@ TEST(PlayerSettings, StoredValuesOutOfRangeFallBackWithALine) {
     run.world.store().set_int("Settings.Sensitivity", 900);
     run.world.store().set_int("Settings.CameraView", -1);
     run.world.store().set_int("Settings.Key.Fire", 5000);
+    run.world.store().set_int("Settings.Key.Water", static_cast<int>(engine::kKeyCount));
+    run.world.store().set_int("Settings.Key.Drop", static_cast<int>(engine::kKeyCount) - 1);
     run.world.store().set_int("Settings.MasterVolume", 40);
+    run.world.store().set_int("Settings.Handling", 2);
     run.world.step_frame(0.02F);
   }
   GameRun next{data};
   EXPECT_EQ(next.settings().get(Setting::sensitivity), 100);
   EXPECT_EQ(next.settings().camera_view(), CameraView::follow);
   EXPECT_EQ(next.settings().key(BoundAction::fire), Key::f);
+  EXPECT_EQ(next.settings().key(BoundAction::water), Key::r) << "one past the last key";
+  EXPECT_EQ(next.settings().key(BoundAction::drop), static_cast<Key>(engine::kKeyCount - 1)) << "the last key";
   EXPECT_EQ(next.settings().get(Setting::master_volume), 40);
   EXPECT_TRUE(next.world.log().contains("Settings: Settings.Sensitivity 900 refused, using 100"));
   EXPECT_TRUE(next.world.log().contains("Settings: Settings.CameraView -1 refused, using 0"));
   EXPECT_TRUE(next.world.log().contains("Settings: Settings.Key.Fire 5000 refused, using F"));
+  EXPECT_EQ(next.settings().handling(), HandlingStyle::classic);
+  EXPECT_TRUE(next.world.log().contains("Settings: Settings.Handling 2 refused, using 0"));
 }
 
 TEST(PlayerSettings, ASetOutOfRangeIsRefusedAndChangesNothing) {
@@ -74,6 +84,9 @@ TEST(PlayerSettings, ASetOutOfRangeIsRefusedAndChangesNothing) {
   run.settings().changed.add([&](const PlayerSettings&) { ++calls; });
   EXPECT_FALSE(run.settings().set(Setting::master_volume, 101));
   EXPECT_FALSE(run.settings().set(Setting::graphics, 3));
+  EXPECT_FALSE(run.settings().set(Setting::handling, -1));
+  EXPECT_FALSE(run.settings().set(Setting::handling, 2));
+  EXPECT_FALSE(run.world.store().has_key("Settings.Handling"));
   EXPECT_EQ(run.settings().get(Setting::master_volume), 100);
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(run.world.store().has_key("Settings.MasterVolume"));

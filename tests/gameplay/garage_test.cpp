@@ -60,9 +60,9 @@ TEST(Garage, EnteringShowsTheChosenDisplayAndTheGarageCash) {
   EXPECT_TRUE(City::shown(ui.VehicleSelectionPanel));
   EXPECT_FALSE(City::shown(ui.MainMenuPanel));
   EXPECT_FALSE(ui.MainCamera->transform().child(0).game_object().active_self());
-  // Readers disagree on a fresh install: the flight's label says 100, the garage's 1.
+  // A fresh install shows the same cash in flight and in the garage.
   EXPECT_EQ(ui.TotalCash->text, "100 $");
-  EXPECT_EQ(ui.TotalCashIncarSelection->text, "1 $");
+  EXPECT_EQ(ui.TotalCashIncarSelection->text, "100 $");
   EXPECT_EQ(city.sounds(), (std::vector<std::string>{"btn_click"}));
 }
 
@@ -161,10 +161,11 @@ TEST(Garage, VideoRewards) {
   ui.VideoAdStatus(true);
   EXPECT_TRUE(City::shown(ui.VideoAdPanel));
 
+  // The reward adds its 500 to the 100 a fresh install showed.
   ui.CashAfterVideoAd();
-  EXPECT_EQ(city.store("Cash"), 501);
-  EXPECT_EQ(ui.TotalCash->text, "501 $");
-  EXPECT_EQ(ui.TotalCashIncarSelection->text, "501 $");
+  EXPECT_EQ(city.store("Cash"), 600);
+  EXPECT_EQ(ui.TotalCash->text, "600 $");
+  EXPECT_EQ(ui.TotalCashIncarSelection->text, "600 $");
   EXPECT_FALSE(City::shown(ui.VideoAdPanel));
 
   ui.WatchVideoAdForFreeCar();

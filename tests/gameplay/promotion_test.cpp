@@ -38,7 +38,7 @@ TEST(Promotion, EnteringTheGarageRefillsTheMainBanners) {
   EXPECT_FALSE(promo.Main_TuvikReady());
   ASSERT_TRUE(until(city, [&] { return promo.Main_TuvikReady(); }));
   EXPECT_EQ(promo.MainRefills(), 2);
-  EXPECT_EQ(server.requests("/ad/1.json"), 2);  // the first fetch's two sets; the refill asks nothing
+  EXPECT_EQ(server.requests("/ad/1.json"), 1);  // one answer for both sets; the refill asks nothing
 }
 
 }  // namespace

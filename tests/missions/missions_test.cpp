@@ -45,6 +45,8 @@ click PlayButton
 wait 3.5
 )";
 
+std::string spray_all_fires(int number);
+
 class MissionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,6 +75,13 @@ class MissionsTest : public ::testing::Test {
     play("click MissionsButton\nwait 0.5\nclick MissionListEntry" + n + "\nwait 3.5\nfly_to " + n +
          " 20\nwait_until MissionGoButton active 12\nclick MissionGoButton\nwait 1.5\n");
     ASSERT_TRUE(ui().mission_continue) << "mission " << n << " did not start";
+  }
+
+  /// Fires at mission `number`'s enemy until it falls.
+  void shoot_down(int number) {
+    const std::string enemy = "M" + std::to_string(number) + "-Helicopter";
+    const auto& body = *city.named(enemy).get_component<engine::RigidBody>();
+    for (int shot = 0; shot < 60 && body.is_kinematic(); ++shot) play("aim " + enemy + "\nclick FireButton\nwait 0.3\n");
   }
 
   [[nodiscard]] canvas_handler& ui() const { return *canvas_handler::instance(city.world); }
@@ -115,6 +124,9 @@ fly_to M1-Checkpoint-4
 )");
   EXPECT_EQ(city.text("CounterTitle"), "CheckPoint:");
   EXPECT_EQ(city.text("CounterValue"), "4");
+  EXPECT_EQ(std::ranges::count_if(ui().Source->one_shots(), [&](const engine::OneShot& s) { return s.clip == ui().Beep; }),
+            4)
+      << "a beep for each checkpoint";
   EXPECT_TRUE(city.named("M1-End").active_self()) << "the chain shows the end once the checkpoints are flown";
 
   play("fly_to M1-End\nwait_until M_complete_Panel active 10\n");
@@ -242,7 +254,7 @@ TEST_F(MissionsTest, AbortingAnOfferGivesTheControlsBack) {
 
 TEST_F(MissionsTest, CompletingTheLastMissionSendsTheNextFlightToTheFirstMarker) {
   take_mission(15);
-  play("fly_to M15-End\nwait_until M_complete_Panel active 10\n");
+  play(spray_all_fires(15));
   ASSERT_TRUE(city.shown("M_complete_Panel"));
   EXPECT_EQ(city.stored("LastMissionplayed"), 0);
 
@@ -405,6 +417,41 @@ TEST_F(MissionsLowGraphicsTest, TheSprayStillPutsTheFiresOut) {
       << "the harbour never draws a reflection";
 }
 
+// Where the end columns of missions 5 and 15 once stood is just a place: the enemy down or the
+// last fire out wins them.
+TEST_F(MissionsTest, ShootingAndFireMissionsAreWonByTheirOwnRuleNotByAPlace) {
+  struct Case {
+    int mission;
+    Vec3 old_end;
+  };
+  int cash = 100;
+  for (const Case& c : {Case{5, {-495.0F, 10.0F, -275.0F}}, Case{15, {-55.0F, 10.0F, -275.0F}}}) {
+    SCOPED_TRACE("mission " + std::to_string(c.mission));
+    take_mission(c.mission);
+    engine::GameObject& spot = city.world.create_object("OldEnd");
+    spot.transform().set_position(c.old_end);
+    play("fly_to OldEnd 10\nhover 4\n");
+    EXPECT_TRUE(city.test.log().contains_part("Pilot: fly_to OldEnd: arrived"));
+    EXPECT_TRUE(ui().mission_continue);
+    EXPECT_FALSE(city.shown("M_complete_Panel"));
+    EXPECT_TRUE(heli().EnableControls) << "nothing killed the engine there";
+    EXPECT_EQ(city.stored("Cash", 100), cash);
+    city.world.destroy(spot);
+
+    if (c.mission == 5) {
+      play("fly_to M5-AiStart\n");
+      shoot_down(5);
+      play("wait_until M_complete_Panel active 3\n");
+    } else {
+      play(spray_all_fires(15));
+    }
+    ASSERT_TRUE(city.shown("M_complete_Panel"));
+    cash += 600;
+    EXPECT_EQ(city.stored("Cash"), cash);
+    play("click CompleteContinueButton\nwait 0.5\n");
+  }
+}
+
 TEST_F(MissionsTest, MissionFifteenFailsWhenItsTimerHelicopterEndsItsRound) {
   take_mission(15);
   const double started = city.world.time().time();
@@ -475,8 +522,17 @@ TEST_F(MissionsTest, TheHookCarriesTheCrateToTheDropZoneAndTheRopeGoesWithTheMis
   EXPECT_FALSE(city.shown("M6-DropPoint"));
   EXPECT_FALSE(city.shown("DropButton"));
 
-  play("hover_over M6-Load 25\n");
+  const engine::Ref<engine::GameObject> rope_object = ui().Rope;
+  // The rope hangs raised for 15 s after it came, half a second before take_mission returned.
+  const double taken = city.world.time().time();
+  double straightened = -1.0;
+  play("hover_over M6-Load 25\n", [&] {
+    if (straightened < 0.0 && support::near(rope.local_euler_angles(), Vec3{0.0F}, 0.01F)) {
+      straightened = city.world.time().time();
+    }
+  });
   EXPECT_TRUE(support::near(rope.local_euler_angles(), Vec3{0.0F}, 0.01F)) << "straight after 15 s";
+  EXPECT_NEAR(straightened - taken, 14.5, 0.1) << "and not before";
   const auto& hook = *rope.child(4).game_object().get_component<Attachment>();
   ASSERT_TRUE(hook.AttachedBody);
   EXPECT_EQ(hook.AttachedBody->name(), "M6-Load");
@@ -493,6 +549,7 @@ TEST_F(MissionsTest, TheHookCarriesTheCrateToTheDropZoneAndTheRopeGoesWithTheMis
   play("fly_to M6-End\nwait_until M_complete_Panel active 10\n");
   EXPECT_TRUE(city.shown("M_complete_Panel"));
   EXPECT_FALSE(ui().Rope) << "the rope goes with the mission";
+  EXPECT_TRUE(!rope_object || rope_object->destroy_requested()) << "the rope object itself is gone";
   EXPECT_EQ(city.stored("Cash"), 700);
 }
 
@@ -501,7 +558,7 @@ TEST_F(MissionsTest, TheHookCarriesTheCrateToTheDropZoneAndTheRopeGoesWithTheMis
 TEST_F(MissionsTest, AMissionLeftWithinFifteenSecondsOfItsRopeLeavesNothingBehind) {
   take_mission(7);
   ASSERT_TRUE(ui().Rope);
-  play("click PauseButton\nwait 0.5\nclick HomeButton\nwait 16\n");
+  play("click PauseButton\nwait 0.5\nclick HomeButton\nclick LeaveMissionYesButton\nwait 16\n");
   EXPECT_FALSE(ui().Rope);
   EXPECT_FALSE(city.shown("DropButton"));
   play(kFirstFlight);
@@ -521,7 +578,7 @@ TEST_F(MissionsTest, MissionsNineAndTenAreWonWithMissiles) {
     const auto& body = *city.named(enemy).get_component<engine::RigidBody>();
     const float authored_drag = body.drag();
     ASSERT_NE(authored_drag, 4.0F);
-    for (int shot = 0; shot < 60 && body.is_kinematic(); ++shot) play("aim " + enemy + "\nclick FireButton\nwait 0.3\n");
+    shoot_down(mission);
     ASSERT_FALSE(body.is_kinematic()) << "shot down";
     EXPECT_FLOAT_EQ(body.drag(), mission == 10 ? 4.0F : authored_drag);
     play("wait_until M_complete_Panel active 3\n");
@@ -590,8 +647,7 @@ TEST_F(MissionsTest, AllFifteenMissionsPayTheirWayToTheGaragesLastHelicopter) {
       play(spray_all_fires(mission));
     } else {
       play("fly_to " + m + "-AiStart\n");
-      const auto& body = *city.named(m + "-Helicopter").get_component<engine::RigidBody>();
-      for (int shot = 0; shot < 60 && body.is_kinematic(); ++shot) play("aim " + m + "-Helicopter\nclick FireButton\nwait 0.3\n");
+      shoot_down(mission);
     }
     play("wait_until M_complete_Panel active 10\n");
     ASSERT_TRUE(city.shown("M_complete_Panel"));

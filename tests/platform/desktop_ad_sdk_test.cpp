@@ -250,6 +250,28 @@ TEST(DesktopAdSdkTest, TheWorkerThreadModeHandsAnswersToTheMainThread) {
   EXPECT_TRUE(interstitial->is_loaded());
 }
 
+// Waiting for the worker, as headless runs do, its answers arrive at the very frame they arrive
+// at without it, run after run, however the threads are scheduled.
+TEST(DesktopAdSdkTest, WaitingForTheWorkerDeliversAtTheFrameTheClockGives) {
+  const auto frames_to_load = [](bool worker) {
+    Sdk s;
+    s.sdk.latency = 0.1F;
+    if (worker) {
+      s.sdk.set_worker_thread(true);
+      s.sdk.set_wait_for_worker(true);
+    }
+    auto interstitial = s.sdk.create_interstitial("unit");
+    s.watch(*interstitial);
+    interstitial->load({});
+    int frames = 0;
+    for (; frames < 100 && s.events.empty(); ++frames) s.test.frame();
+    return frames;
+  };
+  const int expected = frames_to_load(false);
+  ASSERT_LT(expected, 100);
+  for (int run = 0; run < 50; ++run) EXPECT_EQ(frames_to_load(true), expected) << "run " << run;
+}
+
 TEST(DesktopAdSdkTest, ScriptCommandsAreCheckedAndApplied) {
   const engine::ScriptCommand ad = DesktopAdSdk::script_command();
   for (const char* bad : {"", "fill", "fill boat", "latency -1", "latency soon", "worker maybe", "watch now", "dance"}) {

@@ -1,6 +1,11 @@
 #include "promo/tuvik_manager.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,7 +88,7 @@ TEST_F(TuvikManagerServerTest, SlotsShowTheServedBannersAndGRotatesWithoutRefetc
   EXPECT_EQ(run.world.store().get_int("Tuvik_ADSlot_0", -1), 1);
   EXPECT_EQ(run.world.store().get_int("Tuvik_ADSlot_1", -1), 1);
   EXPECT_EQ(files_in(cache()), (std::set<std::string>{"a_1.png", "b_1.png", "c_1.png", "d_1.png"}));
-  EXPECT_EQ(server.requests("/ad/1.json"), 2);  // the main and the backscreen feed
+  EXPECT_EQ(server.requests("/ad/1.json"), 1) << "one request for both sets on the same address";
   // Each image once, though both sets load it.
   const int images = image_requests();
   EXPECT_EQ(images, 4);
@@ -94,7 +99,7 @@ TEST_F(TuvikManagerServerTest, SlotsShowTheServedBannersAndGRotatesWithoutRefetc
   run.frames(2);
   EXPECT_EQ(support::slot_pixel(screen1), rgba(kD));
   EXPECT_EQ(support::slot_pixel(screen2), rgba(kB));
-  EXPECT_EQ(server.requests("/ad/1.json"), 2);
+  EXPECT_EQ(server.requests("/ad/1.json"), 1);
   EXPECT_EQ(image_requests(), images);
   EXPECT_EQ(run.manager->GetAdURL(1, false), "market://details?id=com.tolvane.d");
 
@@ -103,6 +108,68 @@ TEST_F(TuvikManagerServerTest, SlotsShowTheServedBannersAndGRotatesWithoutRefetc
   ASSERT_TRUE(run.until([&] { return run.manager->Main_TuvikReady(); }));
   run.frames(2);
   EXPECT_EQ(support::slot_pixel(screen1), rgba(kC));
+
+  // A second reset while a fetch runs is ignored: one refill, one step of the rotation.
+  const int refills = run.manager->MainRefills();
+  run.manager->ResetMainBanners();
+  ASSERT_FALSE(run.manager->Main_TuvikReady());
+  run.manager->ResetMainBanners();
+  ASSERT_TRUE(run.until([&] { return run.manager->Main_TuvikReady(); }));
+  run.frames(2);
+  EXPECT_EQ(run.manager->MainRefills(), refills + 1);
+  EXPECT_EQ(run.manager->Main_BannerURLs.size(), 2U);
+  EXPECT_EQ(run.manager->Main_BannerTextures.size(), 2U);
+  EXPECT_EQ(support::slot_pixel(screen1), rgba(kD));
+}
+
+// The next scene's manager takes the run's feed and asks for nothing again; a feed that failed is
+// asked for again by the next manager.
+TEST_F(TuvikManagerServerTest, AFeedIsRequestedOncePerRunAndAddress) {
+  PromoRun run(data.path());
+  configure(run);
+  run.manager->Tuvik_AdURL_Backscreen = server.url("/ad/gone.json");
+  EXPECT_TRUE(run.until([&] {
+    return run.manager->Main_TuvikReady() && run.lines_with("Tuvik backscreen feed request failed") == 1;
+  }));
+  EXPECT_EQ(server.requests("/ad/1.json"), 1);
+  EXPECT_EQ(server.requests("/ad/gone.json"), 1);
+  EXPECT_FALSE(run.manager->Backscreen_TuvikReady());
+  for (int scene = 0; scene < 2; ++scene) {
+    run.next_manager();
+    configure(run);
+    run.until_ready();
+    EXPECT_EQ(run.manager->Main_BannerURLs.size(), 2U);
+  }
+  EXPECT_EQ(server.requests("/ad/1.json"), 1) << "kept for the run";
+  EXPECT_EQ(server.requests("/ad/gone.json"), 1) << "only the first manager asked for it";
+  run.next_manager();
+  configure(run);
+  run.manager->Tuvik_AdURL_Backscreen = server.url("/ad/gone.json");
+  EXPECT_TRUE(run.until([&] { return run.lines_with("Tuvik backscreen feed request failed") == 2; }));
+  EXPECT_EQ(server.requests("/ad/gone.json"), 2) << "a failed feed is asked for again";
+}
+
+// The backscreen order is a shuffle drawn from the world's seeded random: the same seed, the same
+// order, run after run.
+TEST_F(TuvikManagerServerTest, TheBackscreenOrderFollowsTheWorldsSeed) {
+  std::map<std::uint32_t, std::vector<std::string>> orders;
+  std::set<std::vector<std::string>> distinct;
+  for (const std::uint32_t seed : {7U, 7U, 99U, 99U, 12345U, 12345U, 3U, 3U}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    PromoRun run(data.path());
+    configure(run);
+    run.world.seed_random(seed);
+    run.until_ready();
+    const std::vector<std::string>& order = run.manager->Backscreen_BannerURLs;
+    ASSERT_EQ(order.size(), 4U);
+    if (const auto first = orders.find(seed); first != orders.end()) {
+      EXPECT_EQ(order, first->second);
+    } else {
+      orders[seed] = order;
+    }
+    distinct.insert(order);
+  }
+  EXPECT_GT(distinct.size(), 1U) << "shuffled, not a fixed order";
 }
 
 TEST_F(TuvikManagerServerTest, WithoutTheFlagEveryFetchShowsTheEntryAfterTheStoredOne) {
@@ -115,6 +182,32 @@ TEST_F(TuvikManagerServerTest, WithoutTheFlagEveryFetchShowsTheEntryAfterTheStor
   EXPECT_EQ(run.manager->Main_BannerURLs[0], "market://details?id=com.tolvane.c");
   EXPECT_EQ(run.manager->Main_BannerURLs[1], "market://details?id=com.tolvane.b");
   EXPECT_FALSE(run.world.store().has_key("Tuvik_ADSlot_0"));
+}
+
+// Each screen's flag stores that screen's rotation and no other, the fifth too.
+TEST_F(TuvikManagerServerTest, EachScreensFlagStoresItsOwnRotation) {
+  std::vector<FeedEntry> five;
+  for (int screen = 5; screen >= 1; --screen) {
+    for (const char* name : {"a", "b"}) {
+      five.push_back({std::to_string(screen) + name, "market://details?id=com.tolvane." + std::to_string(screen) + name,
+                      server.url(std::string("/img/") + name + ".png?1")});
+    }
+  }
+  server.serve("/ad/5.json", support::feed_json(five), "application/json");
+  bool Tuvik_Manager::*const flags[] = {&Tuvik_Manager::isAd1, &Tuvik_Manager::isAd2, &Tuvik_Manager::isAd3,
+                                        &Tuvik_Manager::isAd4, &Tuvik_Manager::isAd5};
+  for (int flagged = 0; flagged < 5; ++flagged) {
+    SCOPED_TRACE("isAd" + std::to_string(flagged + 1));
+    support::TempDir folder("rotorcity-promo");
+    PromoRun run(folder.path());
+    run.manager->Tuvik_AdURL = server.url("/ad/5.json");
+    run.manager->*flags[flagged] = true;
+    run.until_ready();
+    ASSERT_EQ(run.manager->Main_BannerURLs.size(), 5U);
+    for (int screen = 0; screen < 5; ++screen) {
+      EXPECT_EQ(run.world.store().has_key("Tuvik_ADSlot_" + std::to_string(screen)), screen == flagged) << screen;
+    }
+  }
 }
 
 TEST_F(TuvikManagerServerTest, StoredRotationOutOfRangeIsClamped) {
@@ -140,6 +233,11 @@ TEST_F(TuvikManagerServerTest, ASecondRunReadsTheCacheAndANewTimeStampFetchesAne
     first.until_ready();
   }
   const int after_first = image_requests();
+  // Read from the cache, a file is as good as new: the clean-up keeps what runs still use.
+  const engine::UtcTime week_ago = std::chrono::system_clock::now() - std::chrono::hours(7 * 24);
+  for (const char* name : {"a_1.png", "b_1.png", "c_1.png", "d_1.png"}) {
+    ASSERT_TRUE(engine::set_last_write_time_utc(cache() / name, week_ago));
+  }
   {
     PromoRun second(data.path());
     configure(second);
@@ -148,6 +246,19 @@ TEST_F(TuvikManagerServerTest, ASecondRunReadsTheCacheAndANewTimeStampFetchesAne
     EXPECT_EQ(image_requests(), after_first);
     EXPECT_EQ(support::slot_pixel(screen1), rgba(kD));  // the rotation moved on, from the cache
   }
+  for (const char* name : {"a_1.png", "b_1.png", "c_1.png", "d_1.png"}) {
+    const std::optional<engine::UtcTime> written = engine::last_write_time_utc(cache() / name);
+    ASSERT_TRUE(written);
+    EXPECT_GT(*written, week_ago + std::chrono::hours(24)) << name << " was read from the cache";
+  }
+  {
+    PromoRun uncached(data.path());
+    configure(uncached);
+    uncached.manager->UseCaching = false;
+    uncached.until_ready();
+    EXPECT_EQ(image_requests(), after_first + 4) << "without caching every image is fetched again, once";
+  }
+  const int after_uncached = image_requests();
   server.serve("/ad/1.json", support::feed_json(feed(2)), "application/json");
   const int c_before = server.requests("/img/c.png");
   PromoRun third(data.path());
@@ -155,7 +266,7 @@ TEST_F(TuvikManagerServerTest, ASecondRunReadsTheCacheAndANewTimeStampFetchesAne
   third.until_ready();
   EXPECT_GE(server.requests("/img/c.png"), c_before + 1);
   EXPECT_EQ(server.requests("/img/d.png") + server.requests("/img/a.png") + server.requests("/img/b.png"),
-            after_first - c_before);
+            after_uncached - c_before);
   EXPECT_TRUE(fs::exists(cache() / "c_2.png"));
 }
 
@@ -176,7 +287,15 @@ TEST_F(TuvikManagerServerTest, CleanUpRemovesOnlyOldCacheFiles) {
   make(cache() / "notes.txt", thirty_days * 2);
   make(data.path() / "old_5.png", thirty_days * 2);
   {
-    PromoRun store_maker(data.path());
+    // The main set alone is not enough for the clean-up.
+    PromoRun main_only(data.path());
+    configure(main_only);
+    main_only.manager->Tuvik_AdURL_Backscreen = server.url("/missing.json");
+    main_only.manager->Clock = [now] { return now; };
+    ASSERT_TRUE(main_only.until([&] { return main_only.manager->Main_TuvikReady(); }));
+    main_only.frames(5);
+    EXPECT_FALSE(main_only.manager->CacheCleanedThisSession);
+    EXPECT_TRUE(fs::exists(cache() / "old_5.png"));
   }
   ASSERT_TRUE(engine::set_last_write_time_utc(data.path() / "progress.sqlite", now - thirty_days * 2));
 
@@ -225,6 +344,29 @@ TEST_F(TuvikManagerServerTest, InstalledGamesFillAScreenOnceAndThisGameNever) {
   EXPECT_NE(std::find(run.manager->Backscreen_BannerURLs.begin(), run.manager->Backscreen_BannerURLs.end(),
                       "market://details?id=com.Tolvane.Wendmoor"),
             run.manager->Backscreen_BannerURLs.end());
+}
+
+// The backscreen set leaves installed games out while enough others fill it to its limit, and
+// tops up with installed ones, once, when too few do.
+TEST_F(TuvikManagerServerTest, TheBackscreenSetLeavesInstalledGamesOutUnlessTooFewAreLeft) {
+  struct Case {
+    int limit;
+    bool has_installed;
+  };
+  for (const Case c : {Case{2, false}, Case{3, false}, Case{4, true}}) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit));
+    support::TempDir folder("rotorcity-promo");
+    PromoRun run(folder.path());
+    configure(run);
+    run.manager->Backscreen_AdLimit = c.limit;
+    run.installed["com.tolvane."] = "com.tolvane.b,";
+    run.until_ready();
+    const std::vector<std::string>& links = run.manager->Backscreen_BannerURLs;
+    const bool b_in = std::find(links.begin(), links.end(), "market://details?id=com.tolvane.b") != links.end();
+    EXPECT_EQ(b_in, c.has_installed);
+    EXPECT_EQ(links.size(), c.has_installed ? 4U : 3U);
+    EXPECT_EQ(run.manager->Backscreen_BannerTextures.size(), static_cast<std::size_t>(c.limit));
+  }
 }
 
 // Cache reads that fail are deleted and fetched from the network, once.

@@ -19,6 +19,7 @@
 
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "flight/player_settings.h"
 #include "gameplay/canvas_handler.h"
 #include "support/real_city.h"
 #include "support/test_world.h"
@@ -155,16 +156,15 @@ enum class Ending { completed, failed, crashed, timed_out };
   return "?";
 }
 
-/// One mission as a player takes it: the city loaded with the hover-hold and auto-level assists
-/// on and the tutorial seen, the first flight from the garage at the mission's marker, then the
+/// One mission as a player takes it: the city loaded with the ASSISTED handling style and the
+/// tutorial seen, the first flight from the garage at the mission's marker, then the
 /// HUD pilot flying, and GO clicked once the offer shows it.
 class HudMission {
  public:
   /// `pointer` false hides the objective pointer for the whole flight.
   HudMission(RealCity& city, int number, bool pointer = true) : city_(city), pilot_(city.test) {
     engine::Store& store = city.world.store();
-    store.set_int("Settings.HoverHold", 1);
-    store.set_int("Settings.AutoLevel", 1);
+    store.set_int("Settings.Handling", static_cast<int>(HandlingStyle::assisted));
     store.set_int("Tutorial", 1);
     store.set_int("LastMissionplayed", number - 1);
     city.load();

@@ -47,13 +47,15 @@ class PromoRun {
     input = owned.get();
     world.input().set_backend(std::move(owned));
     world.app().set_url_opener([](const std::string&) { return true; });
-    manager = &world.create_object("Promo").add_component<Tuvik_Manager>();
-    manager->PackageQuery = [this](std::string_view prefix) {
-      const auto it = installed.find(std::string(prefix));
-      return it == installed.end() ? std::string() : it->second;
-    };
-    manager->FeedLimits.total_timeout = std::chrono::milliseconds(800);
-    manager->ImageLimits.total_timeout = std::chrono::milliseconds(800);
+    add_manager();
+  }
+
+  /// The manager of the next scene: the current one goes, a new one takes its place in the same
+  /// run (its settings are the test's to make again).
+  void next_manager() {
+    world.destroy(manager->game_object());
+    frame();
+    add_manager();
   }
 
   /// A slot showing banner `id` of a set, on an object of that name.
@@ -100,6 +102,19 @@ class PromoRun {
 
   engine::World world;
   engine::ManualInputBackend* input = nullptr;
+
+ private:
+  void add_manager() {
+    manager = &world.create_object("Promo").add_component<Tuvik_Manager>();
+    manager->PackageQuery = [this](std::string_view prefix) {
+      const auto it = installed.find(std::string(prefix));
+      return it == installed.end() ? std::string() : it->second;
+    };
+    manager->FeedLimits.total_timeout = std::chrono::milliseconds(800);
+    manager->ImageLimits.total_timeout = std::chrono::milliseconds(800);
+  }
+
+ public:
   Tuvik_Manager* manager = nullptr;
   /// Answers of the package query by prefix ("com.tolvane.", "com.qadrel.").
   std::map<std::string, std::string> installed;

@@ -40,6 +40,52 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+// An Android application id: two or more dot-separated segments of ASCII letters, digits and
+// underscores, each starting with a letter.
+bool is_package_name(std::string_view id) {
+  constexpr std::size_t kMaxLength = 255;
+  if (id.empty() || id.size() > kMaxLength) {
+    return false;
+  }
+  int segments = 0;
+  bool segment_start = true;
+  for (const char c : id) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '.') {
+      if (segment_start) {
+        return false;
+      }
+      segment_start = true;
+      continue;
+    }
+    const bool letter = std::isalpha(byte) != 0 && byte < 0x80;
+    const bool allowed = letter || (std::isdigit(byte) != 0 && byte < 0x80) || c == '_';
+    if (!allowed || (segment_start && !letter)) {
+      return false;
+    }
+    if (segment_start) {
+      ++segments;
+    }
+    segment_start = false;
+  }
+  return !segment_start && segments >= 2;
+}
+
+// The desktop has no store app: a store link of the form market://details?id=ID (and nothing
+// more) opens the store's web page for ID.
+std::optional<std::string> store_web_page(std::string_view url) {
+  constexpr std::string_view kStoreLink = "market://details?id=";
+  constexpr std::string_view kStorePage = "https://play.google.com/store/apps/details?id=";
+  if (!starts_with_ignoring_case(url, kStoreLink)) {
+    return std::nullopt;
+  }
+  const std::string_view id = url.substr(kStoreLink.size());
+  if (!is_package_name(id)) {
+    return std::nullopt;
+  }
+  return std::string(kStorePage) + std::string(id);
+}
+
 // Web addresses only: the desktop opener would just as well run a local file, a script or an
 // app behind a custom scheme.
 bool is_web_address(std::string_view url) {
@@ -153,13 +199,13 @@ void Application::set_screen_dpi(float dpi) {
 }
 
 bool Application::open_url(std::string_view url) {
-  if (!is_web_address(url) || has_control_characters(url)) {
+  std::string address = store_web_page(url).value_or(std::string(url));
+  if (!is_web_address(address) || has_control_characters(address)) {
     log_.warn(fmt::format("application: refused to open {}: only http and https addresses "
                           "without control characters are opened",
                           quoted_for_log(url)));
     return false;
   }
-  std::string address(url);
   if (!url_opener_(address)) {
     return false;
   }

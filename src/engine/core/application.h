@@ -29,6 +29,11 @@ class Application {
   void quit() { quit_requested_ = true; }
   [[nodiscard]] bool quit_requested() const { return quit_requested_; }
 
+  /// A player sits at a real window (not a headless, scripted or screenshot run): only then may
+  /// the game stop to ask a question of its own. The windowed mode sets it; false until then.
+  void set_interactive(bool on) { interactive_ = on; }
+  [[nodiscard]] bool interactive() const { return interactive_; }
+
   /// Whether the screen must not dim or lock while the game runs; the windowed backend applies it.
   void set_keep_screen_awake(bool awake) { keep_screen_awake_ = awake; }
   [[nodiscard]] bool keep_screen_awake() const { return keep_screen_awake_; }
@@ -63,8 +68,10 @@ class Application {
   [[nodiscard]] float screen_dpi() const { return screen_dpi_; }
 
   /// Opens `url` with the opener, only when it is an http:// or https:// address with a host and
-  /// no control characters; anything else is refused with a log line. Returns whether it was
-  /// opened. The desktop opener runs xdg-open detached, with the address as its one argument.
+  /// no control characters; a store link market://details?id=ID with ID a package name
+  /// (com.example.game) opens the store's web page for ID instead. Anything else is refused with
+  /// a log line. Returns whether it was opened. The desktop opener runs xdg-open detached, with
+  /// the address as its one argument.
   bool open_url(std::string_view url);
   /// Replaces the opener (tests and headless runs record instead); an empty one restores the
   /// desktop opener.
@@ -81,6 +88,7 @@ class Application {
   int target_frame_rate_ = kPlatformFrameRate;
   float screen_dpi_ = kDefaultScreenDpi;
   bool quit_requested_ = false;
+  bool interactive_ = false;
   bool keep_screen_awake_ = false;
   bool fullscreen_ = false;
   int fullscreen_requests_ = 0;

@@ -134,6 +134,8 @@ Vec3 RigidBody::world_center_of_mass() const {
 
 bool RigidBody::is_sleeping() const { return in_world_ && body_->getActivationState() == ISLAND_SLEEPING; }
 
+void RigidBody::clear_forces() { body_->clearForces(); }
+
 void RigidBody::wake_up() { body_->activate(true); }
 
 void RigidBody::on_enable() { world().physics().scene().add_body(*this); }

@@ -83,6 +83,9 @@ class RigidBody final : public Component {
   [[nodiscard]] Quat next_rotation() const { return target_rotation_.value_or(rotation()); }
   [[nodiscard]] Vec3 world_center_of_mass() const;
 
+  /// Drops the forces and torques collected for the next step.
+  void clear_forces();
+
   [[nodiscard]] bool is_sleeping() const;
   void wake_up();
 

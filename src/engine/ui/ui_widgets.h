@@ -160,6 +160,9 @@ enum class SelectableState : std::uint8_t { normal, highlighted, pressed, disabl
 class Selectable : public Component {
  public:
   bool interactable = true;
+  /// Off for widgets a screen must never open on, whatever their place: advert banners and
+  /// promotion slots. The arrows still reach them; the focus never goes to them by itself.
+  bool auto_focus = true;
   Vec4 normal_color = kWhite;
   Vec4 highlighted_color{0.96F, 0.96F, 0.96F, 1.0F};
   Vec4 pressed_color{0.78F, 0.78F, 0.78F, 1.0F};
