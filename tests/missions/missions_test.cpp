@@ -30,53 +30,16 @@
 #include "render/mirror_reflection.h"
 #include "support/compare.h"
 #include "support/real_city.h"
-#include "test_pilot.h"
+#include "mission_flight.h"
 
 namespace {
 
 using engine::Vec3;
 
-// Into the garage and off in the free helicopter, behind the marker of the last mission played.
-constexpr std::string_view kFirstFlight = R"(
-wait 0.5
-click GarageButton
-wait 1
-click PlayButton
-wait 3.5
-)";
-
 std::string spray_all_fires(int number);
 
-class MissionsTest : public ::testing::Test {
+class MissionsTest : public support::MissionFlight {
  protected:
-  void SetUp() override {
-    city.load();
-    play(kFirstFlight);
-  }
-
-  /// Plays `script` with the test pilot until every command has run, calling `each_frame` after
-  /// every frame; fails when it runs longer than `limit` seconds.
-  void play(std::string_view script, const std::function<void()>& each_frame = {}, float limit = 400.0F) {
-    engine::ScriptInputBackend& backend = city.test.script(script);
-    backend.set_pilot(&pilot);
-    const auto frames = static_cast<int>(limit / city.test.step());
-    for (int i = 0; i < frames && !backend.finished(); ++i) {
-      city.frame();
-      if (each_frame) each_frame();
-    }
-    ASSERT_TRUE(backend.finished()) << "the script still runs after " << limit << " s";
-
-
-  }
-
-  /// Jumps to mission `number`'s marker by the mission list and takes its offer.
-  void take_mission(int number) {
-    const std::string n = std::to_string(number);
-    play("click MissionsButton\nwait 0.5\nclick MissionListEntry" + n + "\nwait 3.5\nfly_to " + n +
-         " 20\nwait_until MissionGoButton active 12\nclick MissionGoButton\nwait 1.5\n");
-    ASSERT_TRUE(ui().mission_continue) << "mission " << n << " did not start";
-  }
-
   /// Fires at mission `number`'s enemy until it falls.
   void shoot_down(int number) {
     const std::string enemy = "M" + std::to_string(number) + "-Helicopter";
@@ -84,8 +47,6 @@ class MissionsTest : public ::testing::Test {
     for (int shot = 0; shot < 60 && body.is_kinematic(); ++shot) play("aim " + enemy + "\nclick FireButton\nwait 0.3\n");
   }
 
-  [[nodiscard]] canvas_handler& ui() const { return *canvas_handler::instance(city.world); }
-  [[nodiscard]] HelicopterController& heli() const { return *ui().helicopterController; }
   [[nodiscard]] Vec3 heli_position() const { return ui().Player->transform().position(); }
   /// Where a flight or respawn at marker `index` stands: 25 units behind it along world z.
   [[nodiscard]] Vec3 behind_marker(int index) const {
@@ -96,9 +57,6 @@ class MissionsTest : public ::testing::Test {
     EXPECT_NEAR(at.x, expected.x, 0.5F);
     EXPECT_NEAR(at.z, expected.z, 0.5F);
   }
-
-  support::RealCity city;
-  app::TestPilot pilot{city.world};
 };
 
 TEST_F(MissionsTest, ANewHelicopterStandsOnTheGroundAndTheStickWaitsForTheLiftOff) {
@@ -266,7 +224,7 @@ wait 0.5
 click HomeButton
 wait 1
 )");
-  play(kFirstFlight);
+  play(support::kFirstFlight);
   expect_at(behind_marker(0));
 }
 
@@ -561,7 +519,7 @@ TEST_F(MissionsTest, AMissionLeftWithinFifteenSecondsOfItsRopeLeavesNothingBehin
   play("click PauseButton\nwait 0.5\nclick HomeButton\nclick LeaveMissionYesButton\nwait 16\n");
   EXPECT_FALSE(ui().Rope);
   EXPECT_FALSE(city.shown("DropButton"));
-  play(kFirstFlight);
+  play(support::kFirstFlight);
   take_mission(7);
   ASSERT_TRUE(ui().Rope);
   EXPECT_NEAR(ui().Rope->transform().local_euler_angles().x, 90.0F, 0.01F);
@@ -611,7 +569,7 @@ TEST(MissionsPropsTest, CratesAreUnseenButSolidUntilTheFirstFlightShowsThem) {
   const float top = crate.get_component<engine::BoxCollider>()->size().y + crate.transform().position().y;
   EXPECT_NEAR(probe.transform().position().y, top + 0.25F, 0.2F) << "it rests on the hidden crate";
 
-  engine::ScriptInputBackend& backend = city.test.script(kFirstFlight);
+  engine::ScriptInputBackend& backend = city.test.script(support::kFirstFlight);
   for (int i = 0; i < 1000 && !backend.finished(); ++i) city.frame();
   EXPECT_EQ(shown(), static_cast<int>(props.size()));
 }
