@@ -65,7 +65,7 @@ log "building the maths of $(basename "$dir")"
 build=$cache/build-$recipe
 rm -rf "$build"
 mkdir -p "$build"
-(cd "$build" && CC=gcc "$dir/configure" --disable-shared --target=x86_64-linux-musl \
+(cd "$build" && CC=gcc "$dir/configure" --disable-shared \
   --enable-optimize=internal,malloc,string,math >/dev/null)
 objects=$(printf 'math-objects:\n\t@echo $(patsubst %%.o,%%.lo,$(filter obj/src/math/%%,$(ALL_OBJS)))\n' |
   make -s -C "$build" -f Makefile -f - math-objects)
