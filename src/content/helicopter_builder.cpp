@@ -231,6 +231,8 @@ engine::ParticleSettings spray_settings() {
   s.shape_radius = 0.3F;
   s.world_space = true;
   s.collision = true;
+  // One probe a frame at 50 frames a second: every frame's strikes without casting the whole spray.
+  s.collision_probes = 80;
   return s;
 }
 
