@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/compat.h"
 #include "engine/io/store.h"
 #include "engine/core/world.h"
 #include "gameplay/canvas_handler.h"
@@ -60,7 +61,7 @@ void canvas_handler::tutorial_step_aside() {
 }
 
 bool canvas_handler::tutorial_covered() const {
-  return std::ranges::any_of(std::array{&Pause_Panel, &Quit_Panel, &Missions_Panel, &mission_Assign_panel,
+  return compat::ranges::any_of(std::array{&Pause_Panel, &Quit_Panel, &Missions_Panel, &mission_Assign_panel,
                                         &M_complete_Panel, &M_failed_Panel, &RespawnAfterCrash, &Rate_us_popup_panel},
                              [](const ObjectRef* screen) { return is_shown(*screen); });
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -521,7 +522,7 @@ std::optional<std::string> ad_command(std::string_view arguments, DesktopAdSdk* 
   }
   if (verb == "latency") {
     float s = -1.0F;
-    const bool number = w.size() == 2 && std::from_chars(w[1].data(), w[1].data() + w[1].size(), s).ec == std::errc{};
+    const bool number = w.size() == 2 && compat::from_chars(w[1].data(), w[1].data() + w[1].size(), s).ec == std::errc{};
     if (!number || !std::isfinite(s) || s < 0.0F) return "latency needs a time of 0 or more seconds";
     if (apply != nullptr) apply->latency = s;
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include "engine/backend/gl_platform.h"
 #include "engine/backend/sdl_window.h"
 #include "engine/input/input.h"
 #include "engine/core/log.h"
@@ -59,7 +60,7 @@ std::unique_ptr<ImGuiLayer> ImGuiLayer::create(const SdlWindow& window, const In
     ImGui::DestroyContext(context);
     return nullptr;
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplOpenGL3_Init(glsl_version_line())) {
     log.error("UI: ImGui's OpenGL 3 backend did not start");
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(context);

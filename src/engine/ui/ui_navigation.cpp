@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/core/compat.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -102,11 +103,11 @@ const GameObject* screen_of(const UiElement& e) {
 }  // namespace
 
 bool UiSystem::NavigationView::reaches(const Selectable* selectable) const {
-  return selectable != nullptr && std::ranges::find(reachable, selectable, &Reachable::selectable) != reachable.end();
+  return selectable != nullptr && compat::ranges::find(reachable, selectable, &Reachable::selectable) != reachable.end();
 }
 
 bool UiSystem::NavigationView::laid_out(const Selectable& selectable) const {
-  return std::ranges::find(elements, &selectable.game_object(), &UiElement::object) != elements.end();
+  return compat::ranges::find(elements, &selectable.game_object(), &UiElement::object) != elements.end();
 }
 
 bool UiSystem::focus_shown() const { return flagged_.get() != nullptr; }
@@ -192,7 +193,7 @@ void UiSystem::settle_focus(const NavigationView& view) {
   std::erase_if(covered_, [](const Ref<Selectable>& r) { return !r; });
   Selectable* focused = focus_.get();
   if (focused != nullptr) {
-    const auto it = std::ranges::find(view.reachable, focused, &Reachable::selectable);
+    const auto it = compat::ranges::find(view.reachable, focused, &Reachable::selectable);
     if (it != view.reachable.end()) {
       focus_centre_ = it->centre;
       return;
@@ -208,7 +209,7 @@ void UiSystem::settle_focus(const NavigationView& view) {
   if (Selectable* back = uncovered(view)) return set_focus(back, view);
   if (!focus_centre_) return set_focus(first_on_top_screen(view), view);
   const Vec2 from = *focus_centre_;
-  const auto nearest = std::ranges::min_element(view.reachable, {}, [&](const Reachable& r) {
+  const auto nearest = compat::ranges::min_element(view.reachable, {}, [&](const Reachable& r) {
     const Vec2 v = r.centre - from;
     return v.x * v.x + v.y * v.y;
   });
@@ -254,14 +255,14 @@ void UiSystem::release_confirm(bool clicked) {
 
 void UiSystem::set_focus(Selectable* selectable, const NavigationView& view) {
   focus_.reset(selectable);
-  const auto it = std::ranges::find(view.reachable, selectable, &Reachable::selectable);
+  const auto it = compat::ranges::find(view.reachable, selectable, &Reachable::selectable);
   if (it != view.reachable.end()) focus_centre_ = it->centre;
 }
 
 Selectable* UiSystem::first_on_top_screen(const NavigationView& view) {
   if (view.reachable.empty()) return nullptr;
   const GameObject* top = view.reachable.back().screen;
-  return std::ranges::find(view.reachable, top, &Reachable::screen)->selectable;
+  return compat::ranges::find(view.reachable, top, &Reachable::screen)->selectable;
 }
 
 Selectable* UiSystem::uncovered(const NavigationView& view) {
