@@ -18,6 +18,7 @@
 #include "engine/core/application.h"
 #include "engine/core/compat.h"
 #include "engine/core/log.h"
+#include "engine/core/platform.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_widgets.h"
@@ -693,6 +694,10 @@ void DesktopAdSdk::set_answer(Kind kind, Answer answer, std::string message) {
 void DesktopAdSdk::set_wait_for_worker(bool on) { state_->wait_for_worker = on; }
 
 void DesktopAdSdk::set_worker_thread(bool on) {
+  if (on && engine::kWebBuild) {
+    state_->world().log().info("Ads: no worker thread on the web; answers come from the main thread");
+    return;
+  }
   if (on) {
     state_->start_worker();
   } else {

@@ -19,6 +19,8 @@
 namespace engine::backend {
 namespace {
 
+constexpr float kShortestStep = 1.0F / 1000.0F;
+
 // Where distributions put DejaVu Sans.
 constexpr std::array kDejaVuPaths{
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -112,6 +114,9 @@ void ImGuiLayer::begin() {
   pixel_scale_ = window_.pixel_scale();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // Two frames on one clock reading (a browser's virtual time does it) would be a zero step.
+  ImGuiIO& io = ImGui::GetIO();
+  io.DeltaTime = std::max(io.DeltaTime, kShortestStep);
   feed_pointer();
   ImGui::NewFrame();
   in_frame_ = true;
