@@ -125,6 +125,14 @@ async function fly_by_touch(page) {
   check(moved > 3 && moved > 3 * drift, "a touch drag on the joystick moves the helicopter");
 }
 
+// The canvas's pixels follow the page's size and the device pixel ratio.
+async function canvas_follows_page(page) {
+  await page.send("Emulation.setDeviceMetricsOverride", { width: 640, height: 360, deviceScaleFactor: 2, mobile: true });
+  await sleep(1000);
+  const size = await page.evaluate("[Module.canvas.width, Module.canvas.height]");
+  check(size[0] === 1280 && size[1] === 720, `a 640 x 360 page at pixel ratio 2 gets a ${size[0]} x ${size[1]} canvas`);
+}
+
 async function store_survives_reload(page, before) {
   const key = "Tutorial";
   check(!(key in before.store), `a fresh page's store has no "${key}"`);
@@ -146,6 +154,7 @@ serve(site, 0, async (port) => {
     const fresh = await run(page, `http://127.0.0.1:${port}/`);
     await fly_by_touch(page);
     await store_survives_reload(page, fresh);
+    await canvas_follows_page(page);
   } catch (e) {
     failed = true;
     console.log(`FAIL ${e.message}`);
