@@ -28,7 +28,8 @@ class Browser {
     ];
     // Chromium refuses to start as root without it; the players' browsers keep their sandbox.
     if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-    const child = spawn(findChromium(), args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+    // A process group of its own, so closing ends chromium's helpers too.
+    const child = spawn(findChromium(), args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"], detached: true });
     return new Browser(child, profile);
   }
 
@@ -98,9 +99,11 @@ class Browser {
 
   async close() {
     const exited = new Promise((resolve) => this.child.once("exit", resolve));
-    this.child.kill();
+    process.kill(-this.child.pid, "SIGTERM");
     await exited;
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+    // Helpers may still be writing their last files for a moment.
+    await new Promise((r) => setTimeout(r, 300));
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
 

@@ -46,9 +46,20 @@ function colourShares(page, png, colours, tolerance = 24) {
   })`);
 }
 
+const hasText = (text) => `Module.rotorcityState().texts.some((t) => t.text === ${JSON.stringify(text)})`;
+
+// Clicks until `expression` holds: a slow frame may miss a click, never take it twice.
+async function clickUntil(page, x, y, expression, what, timeoutMs = 8000) {
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    await page.click(x, y);
+    if (await page.waitUntil(expression, timeoutMs, what).catch(() => false)) return;
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
 function check(ok, text) {
-  console.log(`${ok ? "ok  " : "FAIL"} ${text}`);
   if (!ok) throw new Error(text);
+  console.log(`ok   ${text}`);
 }
 
 // The free helicopter a fresh install flies.
@@ -76,19 +87,15 @@ async function run(page, url) {
   const fresh = await state(page);
   check(fresh.scene === "Menu", "the state hook reads the menu scene");
 
-  await page.click(1100, 640);
-  await page.waitUntil("Module.rotorcityState().scene === 'TheCity 2'", 60000, "the city");
+  await clickUntil(page, 1100, 640, "Module.rotorcityState().scene === 'TheCity 2'", "the city");
   check(true, "a click on PLAY reaches the city");
-  await sleep(1500);
+  // The city opens on its own menu, then the hangar; FLY starts the flight behind a loading
+  // cover, and a fresh install asks how the helicopter should fly.
+  await page.waitUntil(hasText("MORE GAMES"), 30000, "the city's menu");
   await page.screenshot(path.join(out, "city_menu.png"));
-  // The city opens on its own menu; its PLAY puts the helicopter in the air.
-  await page.click(640, 247);
-  await sleep(1500);
-  await page.click(1140, 650);
-  // The loading cover stays for 3 seconds.
-  await sleep(4500);
-  await page.click(450, 316);
-  await sleep(1000);
+  await clickUntil(page, 640, 247, hasText("FLY"), "the hangar");
+  await clickUntil(page, 1140, 650, hasText("HOW SHOULD IT FLY?"), "the handling question", 20000);
+  await clickUntil(page, 450, 316, `!(${hasText("HOW SHOULD IT FLY?")})`, "the flight");
   return fresh;
 }
 
@@ -101,28 +108,36 @@ async function fly_by_touch(page) {
   const up = [190, 465];
   const stick = [1110, 550];
   await page.touch("touchStart", ...up);
-  await page.touch("touchEnd", ...up);
   await sleep(300);
+  await page.touch("touchEnd", ...up);
+  await sleep(500);
   await page.touch("touchStart", ...up);
-  await sleep(2500);
+  await page.waitUntil("Module.rotorcityState().objects.find((o) => o.path === 'Sparrow').position[1] > 5", 30000,
+                       "the climb").catch(() => {});
   await page.touch("touchEnd", ...up);
   const climbed = await where(page);
-  check(climbed[1] > 2, `the UP hold button climbs (height ${climbed[1].toFixed(1)} m)`);
-  await sleep(1500);
-  const before = await where(page);
-  const drift = horizontal(climbed, before);
+  check(climbed[1] > 5, `the UP hold button climbs (height ${climbed[1].toFixed(1)} m)`);
+  // Metres per second of game time, without and with the stick pushed.
+  const drift = await speed_over(page, 1.5);
   await page.touch("touchStart", ...stick);
   for (let i = 1; i <= 8; ++i) {
     await page.touch("touchMove", stick[0], stick[1] - 10 * i);
     await sleep(30);
   }
-  await sleep(1500);
-  const after = await where(page);
+  const pushed = await speed_over(page, 1.5);
   await page.touch("touchEnd", stick[0], stick[1] - 80);
   await page.screenshot(path.join(out, "touch_flight.png"));
-  const moved = horizontal(before, after);
-  console.log(`     drift without the stick ${drift.toFixed(2)} m in 1.5 s; with it ${moved.toFixed(2)} m`);
-  check(moved > 3 && moved > 3 * drift, "a touch drag on the joystick moves the helicopter");
+  console.log(`     without the stick ${drift.toFixed(2)} m/s; with it ${pushed.toFixed(2)} m/s`);
+  check(pushed > 2 && pushed > 3 * drift, "a touch drag on the joystick moves the helicopter");
+}
+
+// The helicopter's horizontal speed over `seconds` of game time.
+async function speed_over(page, seconds) {
+  const s0 = await state(page);
+  const t0 = s0.time;
+  await page.waitUntil(`Module.rotorcityState().time > ${t0 + seconds}`, 30000, "game time");
+  const s1 = await state(page);
+  return horizontal(helicopter(s0).position, helicopter(s1).position) / (s1.time - t0);
 }
 
 // The canvas's pixels follow the page's size and the device pixel ratio.
