@@ -71,7 +71,7 @@ std::unique_ptr<engine::ScriptInputBackend> load_script(const Options& options, 
   return std::make_unique<engine::ScriptInputBackend>(std::move(parsed.script));
 }
 
-int run_headless(engine::World& world, int scene, const Options& options) {
+int run_headless(engine::World& world, int scene, const Options& options, std::string& dump) {
   bool ok = true;
   std::unique_ptr<engine::ScriptInputBackend> script = load_script(options, ok);
   if (!ok) return 2;
@@ -95,9 +95,9 @@ int run_headless(engine::World& world, int scene, const Options& options) {
     if (stats_frames > 0 && (i + 1) % stats_frames == 0) log_stats(world);
   }
   if (options.dump_state) {
-    nlohmann::json dump = engine::dump_state(world);
-    dump["game"] = game_state(world);
-    std::cout << dump.dump() << std::endl;
+    nlohmann::json state = engine::dump_state(world);
+    state["game"] = game_state(world);
+    dump = state.dump();
   }
   // The pilot lives on this stack; the backend that knows it must not outlive it.
   world.input().set_backend(nullptr);

@@ -2,6 +2,7 @@
 // Headless runs: a fixed step, no window, audio or GPU; input from a script.
 
 #include <memory>
+#include <string>
 
 #include "options.h"
 
@@ -16,8 +17,10 @@ namespace app {
 /// on standard error with its line numbers and `ok` turns false.
 std::unique_ptr<engine::ScriptInputBackend> load_script(const Options& options, bool& ok);
 
-/// Runs the world's first scene for `options.seconds` (or until the game quits). Returns the
-/// process exit code: 0, or 2 when the script cannot be used.
-int run_headless(engine::World& world, int scene, const Options& options);
+/// Runs the world's first scene for `options.seconds` (or until the game quits), and with
+/// `options.dump_state` puts the state at its end in `dump` as one line of JSON, for the caller to
+/// print once the world has closed (its store's last save may still log). Returns the process
+/// exit code: 0, or 2 when the script cannot be used.
+int run_headless(engine::World& world, int scene, const Options& options, std::string& dump);
 
 }  // namespace app

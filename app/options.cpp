@@ -145,8 +145,14 @@ ParseResult parse(const std::vector<std::string>& args) {
     if (!r.error.empty()) return r;
   }
   if (o.script && !o.headless && !o.screenshot) r.error = "--script needs --headless or --screenshot";
-  if (o.headless && o.screenshot) r.error = "--screenshot needs a window and cannot be used with --headless";
   if (o.stats_every && !o.headless) r.error = "--stats-every needs --headless";
+  if (o.dump_state && !o.headless) r.error = "--dump-state needs --headless";
+  // What only a window uses would be silently ignored by a headless run.
+  for (const std::string_view windowed : {"--screenshot", "--fullscreen", "--frames", "--size"}) {
+    if (o.headless && seen.contains(windowed)) {
+      r.error = std::string(windowed) + " needs a window and cannot be used with --headless";
+    }
+  }
   return r;
 }
 

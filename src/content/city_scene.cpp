@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "content/city_builder.h"
+#include "content/screens_minimap.h"
 #include "content/layers.h"
 #include "content/missile_builder.h"
 #include "content/settings_screen.h"
@@ -19,6 +21,7 @@
 #include "content/sounds.h"
 #include "content/touch_controls.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -31,6 +34,7 @@
 #include "flight/sound_volumes.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/mission_mover.h"
+#include "gameplay/objective.h"
 #include "platform/path_follower.h"
 #include "platform/waypoints.h"
 #include "render/frame_count.h"
@@ -102,6 +106,7 @@ GameObject& build_camera_rig(World& world, const CityData& city) {
   view.transform().set_local_position(kFlightViewOffset);
   view.transform().set_local_euler_angles({kFlightViewPitch, 0.0F, 0.0F});
   add_camera(view, city.sky, kFieldOfView);
+  view.add_component<engine::AudioListener>();
   view.add_component<LimitRenderDistance>(kFlightViewLimits);
   auto& views = rig.add_component<CameraViews>();
   views.View = view;
@@ -230,8 +235,10 @@ Loaded<CityContent> load_city_content(const std::filesystem::path& assets_dir) {
   if (!promo) return LoadError{promo.error()};
   Loaded<MissionSet> missions = load_missions(assets_dir, city.value().play_area);
   if (!missions) return LoadError{missions.error()};
+  CityMap map = draw_city_map(city.value());
   return CityContent{std::move(city.value()), std::move(helicopters.value()), std::move(screens.value()),
-                     std::move(ads.value()), std::move(promo.value()), std::move(missions.value())};
+                     std::move(ads.value()),  std::move(promo.value()),       std::move(missions.value()),
+                     std::move(map)};
 }
 
 void build_city_scene(World& world, const CityContent& content) {
@@ -255,6 +262,9 @@ void build_city_scene(World& world, const CityContent& content) {
   kit.engine_sound = sound_clip(Sound::engine_loop);
   kit.rotor_wash_sound = sound_clip(Sound::rotor_wash);
   kit.turbine_sound = sound_clip(Sound::turbine);
+  kit.blade_slap_sound = sound_clip(Sound::blade_slap);
+  kit.spray_sound = sound_clip(Sound::spray);
+  kit.explosion_sound = sound_clip(Sound::explosion);
   for (const HelicopterSpec& design : content.helicopters.helicopters) {
     controller.Player_to_creat.push_back(make_flyable_helicopter(design, kit));
   }
@@ -269,6 +279,15 @@ void build_city_scene(World& world, const CityContent& content) {
   add_ad_controller(world, content.ads);
   add_touch_controls(world, build_screens(world, content.screens, controller), content.screens);
   add_objective_pointer(world);
+  if (MinimapDrawing* drawing = controller.MiniMap ? minimap_drawing(*controller.MiniMap) : nullptr) {
+    drawing->city = content.map;
+    drawing->objective = [&world]() -> std::optional<engine::Vec3> {
+      const canvas_handler* game = canvas_handler::instance(world);
+      const Objective goal = game != nullptr ? current_objective(*game) : Objective{};
+      if (goal.kind == ObjectiveKind::none) return std::nullopt;
+      return goal.position;
+    };
+  }
   build_settings_screen(world);
   build_promotion_manager(world, content.promo);
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "content/layers.h"
+#include "content/sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/render/light.h"
@@ -21,6 +22,7 @@
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
 #include "flight/rotor_wash_sound.h"
+#include "flight/spray_sound.h"
 #include "gameplay/collision.h"
 #include "gameplay/wings_rotator.h"
 
@@ -164,16 +166,19 @@ constexpr Vec3 kTailHubTurn{0.0F, 0.0F, 90.0F};
 
 // ---- Flyable helicopter and wreck ----
 
-constexpr float kEngineVolume = 0.55F;
+constexpr float kEngineVolume = 0.45F;
+// The chase cameras stay within this of the helicopter, so the player hears their own at full
+// volume from either.
+constexpr float kOwnEngineHeard = 35.0F;
+constexpr float kSprayVolume = 0.45F;
+constexpr float kWreckBlastVolume = 0.9F;
+constexpr float kWreckBlastHeard = 40.0F;
 
-/// A looping source in the engine's volume group, playing from the start; silent until its
-/// owner sets a volume.
+/// A looping source in the engine's volume group, heard from the helicopter and playing from the
+/// start; silent until its owner sets a volume.
 engine::AudioSource& add_engine_loop(GameObject& object, const engine::AudioClipRef& clip) {
-  auto& source = object.add_component<engine::AudioSource>(clip);
-  source.set_loop(true);
+  auto& source = add_world_sound(object, clip, 0.0F, kOwnEngineHeard, true);
   source.group = engine::AudioGroup::engine;
-  source.set_volume(0.0F);
-  source.play_on_awake = true;
   return source;
 }
 
@@ -294,8 +299,9 @@ GameObject& add_water_tank(World& world, ShapeKit& kit, GameObject& root, const 
   return tank;
 }
 
-engine::Template make_wreck(const HelicopterSpec& design, const std::shared_ptr<ShapeKit>& kit) {
-  return engine::Template(design.name + " Wreck", [design, kit](GameObject& root) {
+engine::Template make_wreck(const HelicopterSpec& design, const std::shared_ptr<ShapeKit>& kit,
+                           const engine::AudioClipRef& blast) {
+  return engine::Template(design.name + " Wreck", [design, kit, blast](GameObject& root) {
     World& world = root.world();
     GameObject& body = group(world, root.transform(), "Body");
     const AirframeSpec& layout = add_airframe(world, *kit, body, design, burnt(palette_of(design)));
@@ -304,6 +310,7 @@ engine::Template make_wreck(const HelicopterSpec& design, const std::shared_ptr<
     rb.set_drag(0.1F);
     rb.set_angular_drag(0.5F);
     add_colliders(body, layout);
+    add_world_sound(body, blast, kWreckBlastVolume, kWreckBlastHeard, false);
     group(world, body.transform(), "Smoke", layout.main_rotor.hub, {-90.0F, 0.0F, 0.0F})
         .add_component<engine::ParticleSystem>(smoke_settings());
   });
@@ -339,6 +346,7 @@ void build_flyable(GameObject& root, const HelicopterSpec& design, const Helicop
   auto& layers = root.add_component<RotorWashSound>();
   layers.Wash = add_engine_loop(group(world, root.transform(), "RotorWash"), kit.rotor_wash_sound);
   layers.Turbine = add_engine_loop(group(world, root.transform(), "Turbine"), kit.turbine_sound);
+  layers.Slap = add_engine_loop(group(world, root.transform(), "BladeSlap"), kit.blade_slap_sound);
 
   HeliRotorController& main =
       add_rotor(world, shapes, root, "MainRotor", layout.main_rotor, Vec3{0.0F}, HeliRotorController::Axis::Y);
@@ -352,13 +360,16 @@ void build_flyable(GameObject& root, const HelicopterSpec& design, const Helicop
 
   heli.Blinker = add_blinker(world, shapes, root, layout.blinker);
   heli.Water = add_water_tank(world, shapes, root, layout.water_tank, design.trim_color);
+  GameObject& spray = heli.Water->transform().child(0).game_object();
+  add_world_sound(spray, kit.spray_sound, kSprayVolume, kOwnEngineHeard, true).play_on_awake = false;
+  spray.add_component<SpraySound>();
   heli.Rope = group(world, root.transform(), "Rope", layout.rope);
   heli.MissileSpot = group(world, root.transform(), "MissileSpot", layout.missile_spot);
   GameObject& dust = group(world, root.transform(), "Dust", Vec3{0.0F, 0.2F, 0.0F});
   dust.add_component<engine::ParticleSystem>(dust_settings());
   dust.set_active(false);
   heli.DirtParticle = dust;
-  heli.RagDoll = make_wreck(design, kit.shapes);
+  heli.RagDoll = make_wreck(design, kit.shapes, kit.explosion_sound);
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 //   TailRotor   the tail rotor (spins about its x) with the same two blade children
 //   RotorSparks sparks of blades cutting through a tree
 //   Blinker     the marker light (off until a flight starts)
-//   Water       the water tank (hidden); child 0 "Spray" carries the spray
+//   RotorWash, Turbine, BladeSlap  the engine's layers (RotorWashSound)
+//   Water       the water tank (hidden); child 0 "Spray" carries the spray and its hiss
 //   Rope        where a cargo rope hangs
 //   MissileSpot where missiles leave
 //   Dust        the dust blown up near the ground (hidden)
 //   Airframe    the fuselage meshes
-// Its wreck template ("<name> Wreck") has child 0 "Body", which carries the wreck's rigid body.
+// Its wreck template ("<name> Wreck") has child 0 "Body", which carries the wreck's rigid body and
+// the blast heard as it is thrown. Every sound of a flyable helicopter is heard from where it is.
 
 #include <array>
 #include <memory>
@@ -38,6 +40,10 @@ struct HelicopterKit {
   /// The layers that follow the throttle (RotorWashSound).
   engine::AudioClipRef rotor_wash_sound;
   engine::AudioClipRef turbine_sound;
+  engine::AudioClipRef blade_slap_sound;
+  engine::AudioClipRef spray_sound;
+  /// The crash's blast, on the wreck.
+  engine::AudioClipRef explosion_sound;
 };
 
 /// The flyable helicopter of `design`, named after it; its controls are on.

@@ -16,6 +16,8 @@ namespace {
 
 // Content files are small; anything this big is not one of ours.
 constexpr std::uintmax_t kMaxFileBytes = 16U * 1024U * 1024U;
+// Far deeper than any content file nests; deeper text is not one of ours either.
+constexpr int kMaxDepth = 256;
 
 std::string format_number(double v) {
   std::ostringstream out;
@@ -89,40 +91,39 @@ class DuplicateKeys {
     std::size_t index = 0;
   };
 
-  void open(bool object) {
-    const std::string here = path();
-    levels_.push_back({object, {}, {}, 0});
-    paths_.push_back(here);
-  }
+  void open(bool object) { levels_.push_back({object, {}, {}, 0}); }
   void key(std::string name) {
     Level& level = levels_.back();
-    if (!level.keys.insert(name).second && !first) {
-      level.key = std::move(name);
-      first = path();
-      return;
-    }
+    const bool again = !level.keys.insert(name).second;
     level.key = std::move(name);
+    if (again && !first) first = path();
   }
   void close() {
     levels_.pop_back();
-    paths_.pop_back();
     next_element();
   }
   void next_element() {
     if (!levels_.empty() && !levels_.back().object) ++levels_.back().index;
   }
-  /// Where the next value goes.
+  /// Where the next value goes. Built only when needed: a path kept per open level would take
+  /// memory with the square of the depth.
   [[nodiscard]] std::string path() const {
-    if (levels_.empty()) return {};
-    const Level& level = levels_.back();
-    const std::string& parent = paths_.back();
-    if (!level.object) return parent + "[" + std::to_string(level.index) + "]";
-    return parent.empty() ? key_text(level.key) : parent + "." + key_text(level.key);
+    std::string out;
+    for (const Level& level : levels_) {
+      if (!level.object) {
+        out += "[" + std::to_string(level.index) + "]";
+      } else {
+        out += (out.empty() ? "" : ".") + key_text(level.key);
+      }
+    }
+    return out;
   }
 
   std::vector<Level> levels_;
-  std::vector<std::string> paths_;
 };
+
+// Thrown from the parser's callback to stop at the first level too deep.
+struct TooDeep {};
 
 }  // namespace
 
@@ -289,12 +290,18 @@ Loaded<nlohmann::json> parse_json(std::string_view text, const std::string& file
   DuplicateKeys duplicates;
   try {
     nlohmann::json document = nlohmann::json::parse(
-        text, [&duplicates](int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        text, [&duplicates](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+          // `depth` counts the levels already open around the one starting.
+          const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                             event == nlohmann::json::parse_event_t::array_start;
+          if (opens && depth >= kMaxDepth) throw TooDeep{};
           duplicates.see(event, parsed);
           return true;
         });
     if (duplicates.first) return LoadError{file + ": " + *duplicates.first + ": given twice in one object"};
     return document;
+  } catch (const TooDeep&) {
+    return LoadError{file + ": nested deeper than " + std::to_string(kMaxDepth) + " levels"};
   } catch (const nlohmann::json::exception& e) {
     return LoadError{file + ": not valid JSON: " + parse_error_text(e.what())};
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/layers.h"
+#include "content/sounds.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -23,6 +24,11 @@ constexpr Vec3 kMissileSize{0.3F, 0.3F, 1.4F};
 constexpr Vec4 kMissileBody{0.85F, 0.86F, 0.88F, 1.0F};
 constexpr Vec4 kMissileTip{0.9F, 0.2F, 0.15F, 1.0F};
 constexpr float kExplosionLife = 2.0F;
+// A blast carries far; the motor's roar is heard from the launch and follows the missile.
+constexpr float kExplosionVolume = 0.9F;
+constexpr float kExplosionHeard = 40.0F;
+constexpr float kMotorVolume = 0.6F;
+constexpr float kMotorHeard = 25.0F;
 constexpr float kRopeLength = 12.0F;
 constexpr int kRopeSegments = 4;
 constexpr Vec4 kRopeColor{0.92F, 0.78F, 0.2F, 1.0F};
@@ -46,8 +52,9 @@ engine::ParticleSettings fireball() {
 }
 
 engine::Template make_explosion() {
-  return engine::Template("Explosion", [](GameObject& root) {
+  return engine::Template("Explosion", [blast = sound_clip(Sound::explosion)](GameObject& root) {
     root.add_component<engine::ParticleSystem>(fireball());
+    add_world_sound(root, blast, kExplosionVolume, kExplosionHeard, false);
     root.world().destroy(root, kExplosionLife);
   });
 }
@@ -56,7 +63,8 @@ engine::Template make_explosion() {
 
 // It flies without gravity on a layer that never touches the player's own helicopter.
 engine::Template make_missile(std::shared_ptr<ShapeKit> kit) {
-  return engine::Template("Missile", [kit, explosion = make_explosion()](GameObject& root) {
+  return engine::Template("Missile", [kit, explosion = make_explosion(),
+                                      motor = sound_clip(Sound::missile)](GameObject& root) {
     engine::World& world = root.world();
     root.set_layer(kMissilesLayer);
     auto& body = root.add_component<engine::RigidBody>();
@@ -69,6 +77,7 @@ engine::Template make_missile(std::shared_ptr<ShapeKit> kit) {
         .set_local_euler_angles({90.0F, 0.0F, 0.0F});
     kit->add_shape(world, root.transform(), "Tip", MeshKind::sphere, kMissileTip, {0.0F, 0.0F, kMissileSize.z * 0.5F},
                    Vec3{kMissileSize.x});
+    add_world_sound(root, motor, kMotorVolume, kMotorHeard, false);
     root.add_component<MissileShoot>().Explosion = explosion;
   });
 }

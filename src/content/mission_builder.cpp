@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "content/layers.h"
+#include "content/sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particles.h"
+#include "flight/ai_engine_sound.h"
 #include "flight/heli_weapons.h"
 #include "flight/tags.h"
 #include "gameplay/enemy_gunner.h"
@@ -48,9 +50,26 @@ constexpr int kEnemyRockets = 24;
 constexpr Vec3 kFireSize{6.0F, 8.0F, 6.0F};
 constexpr Vec3 kSprayTargetSize{10.0F, 6.0F, 10.0F};
 
+/// The sounds of a mission's pieces, made once for every environment.
+struct MissionSounds {
+  engine::AudioClipRef engine = sound_clip(Sound::engine_loop);
+  engine::AudioClipRef gun = sound_clip(Sound::gun);
+  engine::AudioClipRef rocket = sound_clip(Sound::rocket);
+  engine::AudioClipRef fire = sound_clip(Sound::fire);
+};
+
+// How loud and how far: an AI helicopter is as loud as the player's own, a fire is heard close by.
+constexpr float kAiEngineVolume = 0.55F;
+constexpr float kAiEngineHeard = 20.0F;
+constexpr float kWeaponVolume = 0.7F;
+constexpr float kWeaponHeard = 20.0F;
+constexpr float kFireVolume = 0.6F;
+constexpr float kFireHeard = 10.0F;
+
 struct Build {
   World& world;
   ShapeKit& kit;
+  const MissionSounds& sounds;
   Transform& root;
   /// "M<number>-".
   std::string prefix;
@@ -152,6 +171,7 @@ GameObject& add_fire(Build& b, const MissionPiece& p, int n) {
   box.set_size(kFireSize);
   box.set_center({0.0F, kFireSize.y * 0.5F, 0.0F});
   box.set_is_trigger(true);
+  add_world_sound(heat, b.sounds.fire, kFireVolume, kFireHeard, true);
   b.kit.add_shape(b.world, o.transform(), "Embers", MeshKind::cylinder, kEmbers, {0.0F, 0.3F, 0.0F},
                   {kFireSize.x, 0.3F, kFireSize.z});
   return o;
@@ -184,7 +204,10 @@ void arm(Build& b, GameObject& weapon) {
                                   std::pair{"LeftTube", Vec3{-1.4F, 0.3F, 0.0F}}}) {
     GameObject& pivot = b.world.create_object(name, &weapon.transform());
     pivot.transform().set_local_position(at);
-    pivot.add_component<engine::AudioSource>();
+    // Each shot plays its clip from the start; the gun's is the rattle, the tubes' the rocket.
+    add_world_sound(pivot, std::string_view(name) == "Gun" ? b.sounds.gun : b.sounds.rocket, kWeaponVolume,
+                    kWeaponHeard, false)
+        .play_on_awake = false;
     pivot.add_component<engine::ParticleSystem>(muzzle_flash());
     weapons.WeaponsPivot.emplace_back(pivot);
   }
@@ -226,6 +249,9 @@ GameObject& add_helicopter(Build& b, const MissionPiece& p, bool enemy) {
   b.kit.add_shape(b.world, frame.transform(), "Fin", MeshKind::box, paint, {0.0F, 2.2F, -6.2F}, {0.15F, 1.6F, 0.9F});
   b.kit.add_shape(b.world, frame.transform(), "Skids", MeshKind::box, kRotor, {0.0F, 0.1F, 0.5F}, {2.2F, 0.12F, 4.0F});
 
+  add_world_sound(o, b.sounds.engine, kAiEngineVolume, kAiEngineHeard, true).group = engine::AudioGroup::engine;
+  o.add_component<AiEngineSound>();
+
   auto& follower = o.add_component<platform::PathFollower>();
   follower.move_speed = p.speed;
   follower.start_on_creation = p.starts_at_once;
@@ -245,8 +271,9 @@ GameObject& add_arrow(Build& b, const MissionPiece& p) {
   return o;
 }
 
-void build_environment(GameObject& root, const MissionSpec& mission, int index, ShapeKit& kit) {
-  Build b{root.world(), kit, root.transform(), "M" + std::to_string(index + 1) + "-"};
+void build_environment(GameObject& root, const MissionSpec& mission, int index, ShapeKit& kit,
+                       const MissionSounds& sounds) {
+  Build b{root.world(), kit, sounds, root.transform(), "M" + std::to_string(index + 1) + "-"};
   std::vector<engine::Ref<Checkpoint>> chain;
   engine::Ref<LookAtTargetController> arrow;
   int checkpoints = 0;
@@ -291,10 +318,11 @@ GameObject& build_waypoint_manager(World& world, const MissionSet& missions) {
 
 std::vector<engine::Template> make_mission_environments(const MissionSet& missions, std::shared_ptr<ShapeKit> kit) {
   std::vector<engine::Template> out;
+  auto sounds = std::make_shared<const MissionSounds>();
   for (std::size_t i = 0; i < missions.missions.size(); ++i) {
     const std::string name = "Mission " + std::to_string(i + 1);
-    out.emplace_back(name, [mission = missions.missions[i], index = static_cast<int>(i), kit](GameObject& root) {
-      build_environment(root, mission, index, *kit);
+    out.emplace_back(name, [mission = missions.missions[i], index = static_cast<int>(i), kit, sounds](GameObject& root) {
+      build_environment(root, mission, index, *kit, *sounds);
     });
   }
   return out;

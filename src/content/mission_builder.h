@@ -9,9 +9,10 @@
 //   ai_start    a tall "AiStart" column: the mission's helicopter starts moving
 //   drop        a "DropPoint" zone
 //   load        a crate tagged "PickUp" standing on the ground
-//   fire        a burning heap tagged "Fire": a trigger and its flames
-//   helicopter  a mover tagged "AICopter": kinematic body, path follower; children 0 MainRotor,
-//               1 BackRotor, 2 Weapon (hidden), 3 Airframe
+//   fire        a burning heap tagged "Fire": a trigger and its flames; its "Heat" crackles
+//   helicopter  a mover tagged "AICopter": kinematic body, path follower, an engine heard from
+//               where it flies (AiEngineSound); children 0 MainRotor, 1 BackRotor, 2 Weapon
+//               (hidden; its gun and rocket tubes are heard too), 3 Airframe
 //   arrow       the pointer the checkpoint chain turns towards the current checkpoint
 
 #include <memory>

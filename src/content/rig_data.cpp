@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "content/assets.h"
 #include "content/json_reader.h"
 
 namespace content {
@@ -140,7 +141,7 @@ Loaded<RigContent> read_rig(const nlohmann::json& document, const std::string& f
 }
 
 Loaded<RigContent> load_rig(const std::filesystem::path& assets_dir) {
-  const std::string file = "assets/rig.json";
+  const std::string file = asset_label(assets_dir, "rig.json");
   Loaded<nlohmann::json> document = read_json_file(assets_dir / "rig.json", file);
   if (!document) return LoadError{document.error()};
   return read_rig(document.value(), file);

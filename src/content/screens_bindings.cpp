@@ -43,6 +43,7 @@ constexpr auto kFieldSlots = std::to_array<FieldSlot>({
     {"Pause_Panel", SlotKind::object, &bind_object<&canvas_handler::Pause_Panel>},
     {"blackScreen", SlotKind::object, &bind_object<&canvas_handler::blackScreen>},
     {"Quit_Panel", SlotKind::object, &bind_object<&canvas_handler::Quit_Panel>},
+    {"LeaveMission_Panel", SlotKind::object, &bind_object<&canvas_handler::LeaveMission_Panel>},
     {"loading_advert_panel", SlotKind::object, &bind_object<&canvas_handler::loading_advert_panel>},
     {"LoadingPanel", SlotKind::object, &bind_object<&canvas_handler::LoadingPanel>},
     {"RespawnAfterCrash", SlotKind::object, &bind_object<&canvas_handler::RespawnAfterCrash>},
@@ -59,6 +60,7 @@ constexpr auto kFieldSlots = std::to_array<FieldSlot>({
     {"MiniMap", SlotKind::minimap, &bind_object<&canvas_handler::MiniMap>},
     {"GarageText", SlotKind::animated_text, &bind_object<&canvas_handler::GarageText>},
     {"AltitudeText", SlotKind::text, &bind_text<&canvas_handler::AltitudeText>},
+    {"LeaveMission_text", SlotKind::text, &bind_text<&canvas_handler::LeaveMission_text>},
     {"TotalCash", SlotKind::text, &bind_text<&canvas_handler::TotalCash>},
     {"TotalCashIncarSelection", SlotKind::text, &bind_text<&canvas_handler::TotalCashIncarSelection>},
     {"TotalCashInMenu", SlotKind::text, &bind_text<&canvas_handler::TotalCashInMenu>},
@@ -98,10 +100,12 @@ void bind_click_with(engine::Component& controller, GameObject& o) {
   canvas_handler& c = gameplay(controller);
   o.get_component<engine::Button>()->on_click.add(c, [&c] { (c.*Operation)(Value); });
 }
+// The control that goes to a mission's marker is that mission's entry in the list.
 template <int Mission>
 void bind_go_to_mission(engine::Component& controller, GameObject& o) {
   canvas_handler& c = gameplay(controller);
   o.get_component<engine::Button>()->on_click.add(c, [&c] { c.GoToMission(Mission); });
+  c.MissionListEntries[Mission] = &o;
 }
 void bind_spray(engine::Component& controller, GameObject& o) {
   canvas_handler& c = gameplay(controller);
@@ -128,6 +132,8 @@ constexpr auto kActionSlots = std::to_array<ActionSlot>({
     {"Quit", ActionKind::click, &bind_click<&canvas_handler::Quit>},
     {"Quit_Yes", ActionKind::click, &bind_click<&canvas_handler::Quit_Yes>},
     {"Home", ActionKind::click, &bind_click<&canvas_handler::Home>},
+    {"LeaveMission_Yes", ActionKind::click, &bind_click<&canvas_handler::LeaveMission_Yes>},
+    {"LeaveMission_No", ActionKind::click, &bind_click<&canvas_handler::LeaveMission_No>},
     {"Pause_Resume", ActionKind::click, &bind_click<&canvas_handler::Pause_Resume>},
     {"Blinker", ActionKind::click, &bind_click<&canvas_handler::Blinker>},
     {"SaveFlight", ActionKind::click, &bind_click<&canvas_handler::SaveFlight>},

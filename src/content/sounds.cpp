@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/audio/synthesis.h"
+#include "engine/core/game_object.h"
 
 namespace content {
 namespace {
@@ -83,17 +85,20 @@ std::vector<float> white_noise(std::size_t n, std::uint32_t seed) {
   return out;
 }
 
-/// One-pole low-pass and high-pass run twice round the loop, so the filter states at the seam
-/// match; keeps the band between `low_hz` and `high_hz`.
+/// A two-pole low-pass (two one-pole stages, so little is left near the top of the band to
+/// hiss when a clip plays faster) and a one-pole high-pass, run twice round the loop, so the
+/// filter states at the seam match; keeps the band between `low_hz` and `high_hz`.
 std::vector<float> band(const std::vector<float>& in, float low_hz, float high_hz) {
   const float lp = std::exp(-kTwoPi * high_hz / kRate);
   const float hp = std::exp(-kTwoPi * low_hz / kRate);
   std::vector<float> out(in.size());
+  float first = 0.0F;
   float low = 0.0F;
   float slow = 0.0F;
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t i = 0; i < in.size(); ++i) {
-      low = low * lp + in[i] * (1.0F - lp);
+      first = first * lp + in[i] * (1.0F - lp);
+      low = low * lp + first * (1.0F - lp);
       slow = slow * hp + low * (1.0F - hp);
       out[i] = low - slow;
     }
@@ -119,28 +124,43 @@ float slap_strength(int k) {
   return blade * (0.88F + 0.24F * hashed);
 }
 
+/// The main rotor's blade slaps at sample `i`: a crack of band-passed noise dying away over
+/// `crack_decay` seconds, over a low whump.
+float blade_slaps(std::size_t i, const std::vector<float>& crack, float crack_decay = kSlapDecay) {
+  const float period = 1.0F / kBladePassHz;
+  const int slaps = static_cast<int>(std::lround(kLoopSeconds * kBladePassHz));
+  const float t = Signal::time_of(i);
+  const int k = static_cast<int>(t / period) % slaps;
+  const float since = t - static_cast<float>(k) * period;
+  const float strength = slap_strength(k);
+  return 0.7F * strength * slap(since, crack_decay) * crack[i] +
+         0.45F * strength * slap(since, kWhumpDecay) * std::sin(kTwoPi * (kWhumpHz - 0.5F * kWhumpFall * since) * since);
+}
+
 void engine_loop(Signal& s) {
   const std::size_t n = s.size();
   const std::vector<float> crack = band(white_noise(n, 0xB1ADEU), 250.0F, 1600.0F);
   const std::vector<float> wash = band(white_noise(n, 0x3A5AU), 30.0F, 260.0F);
   const std::vector<float> hiss = band(white_noise(n, 0x7A11U), 1200.0F, 5000.0F);
-  const float period = 1.0F / kBladePassHz;
-  const int slaps = static_cast<int>(std::lround(kLoopSeconds * kBladePassHz));
   for (std::size_t i = 0; i < n; ++i) {
     const float t = Signal::time_of(i);
-    const int k = static_cast<int>(t / period) % slaps;
-    const float since = t - static_cast<float>(k) * period;
-    const float strength = slap_strength(k);
-    const float blade = 0.7F * strength * slap(since, kSlapDecay) * crack[i] +
-                        0.45F * strength * slap(since, kWhumpDecay) * std::sin(kTwoPi * (kWhumpHz - 0.5F * kWhumpFall * since) * since);
     const float swell = 0.7F + 0.3F * std::cos(kTwoPi * kBladePassHz * t);
     const float buzz = std::pow(0.5F + 0.5F * std::sin(kTwoPi * kTailBuzzHz * t), 6.0F);
     const float growl = 0.035F * std::sin(kTwoPi * 80.0F * t) + 0.02F * std::sin(kTwoPi * 160.0F * t);
     // The whine wavers by a few hertz twice a second.
     const float whine_phase = kTwoPi * 1180.0F * t + 0.9F * std::sin(kTwoPi * 2.0F * t);
     const float whine = 0.035F * std::sin(whine_phase) + 0.015F * std::sin(2.0F * whine_phase);
-    s[i] = blade + 0.5F * swell * wash[i] + 0.09F * buzz * crack[i] + growl + whine + 0.06F * hiss[i];
+    s[i] = blade_slaps(i, crack) + 0.5F * swell * wash[i] + 0.09F * buzz * crack[i] + growl + whine + 0.06F * hiss[i];
   }
+  to_peak(s);
+}
+
+// The blades alone, for the layer that bites on a climb and grows with airspeed: a brighter crack
+// than in the engine loop, ringing twice as long, so it carries over the rest.
+void blade_slap(Signal& s) {
+  const std::size_t n = s.size();
+  const std::vector<float> crack = band(white_noise(n, 0x5A1A7U), 400.0F, 3000.0F);
+  for (std::size_t i = 0; i < n; ++i) s[i] = blade_slaps(i, crack, 2.0F * kSlapDecay);
   to_peak(s);
 }
 
@@ -188,6 +208,56 @@ void gun(Signal& s) {
   s.tone(110.0F, 0.0F, 0.12F, 0.5F, 35.0F);
 }
 
+// A rocket leaving its tube: a thump and a rushing hiss that fades as it goes.
+void rocket(Signal& s) {
+  s.noise(0.7F, 6.0F, 0.45F, 0x70C7U);
+  s.tone(70.0F, 0.0F, 0.25F, 0.5F, 14.0F);
+  s.fade_out(0.08F);
+}
+
+// A blast: a deep boom, a roar of low noise and a crackle of debris dying away.
+void explosion(Signal& s) {
+  s.noise(0.9F, 2.2F, 0.93F, 0xB0B0U);
+  s.noise(0.35F, 7.0F, 0.35F, 0xDEB1U);
+  s.tone(42.0F, 0.0F, 1.4F, 0.7F, 2.8F);
+  s.tone(65.0F, 0.0F, 0.6F, 0.4F, 6.0F);
+  s.fade_out(0.2F);
+}
+
+// Water hissing out of the nozzle: a band of noise with a slow surge, seamless round the loop.
+void spray(Signal& s) {
+  const std::size_t n = s.size();
+  const std::vector<float> rush = band(white_noise(n, 0x5B4A7U), 500.0F, 5000.0F);
+  const std::vector<float> gurgle = band(white_noise(n, 0x6E1CU), 120.0F, 600.0F);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float surge = 0.8F + 0.2F * std::sin(kTwoPi * 1.5F * Signal::time_of(i));
+    s[i] = surge * rush[i] + 0.5F * gurgle[i];
+  }
+  to_peak(s);
+}
+
+// Flames: a low roar with crackles, each a short burst of bright noise; a crackle near the end
+// rings on into the start, so the loop has no seam.
+void fire(Signal& s) {
+  const std::size_t n = s.size();
+  const std::vector<float> roar = band(white_noise(n, 0xF12EU), 50.0F, 400.0F);
+  const std::vector<float> snap = band(white_noise(n, 0xC2AC7U), 1500.0F, 7000.0F);
+  for (std::size_t i = 0; i < n; ++i) s[i] = 0.6F * roar[i];
+  std::uint32_t state = 0xF1AEU;
+  constexpr int kCrackles = 26;
+  for (int c = 0; c < kCrackles; ++c) {
+    state = state * 1664525U + 1013904223U;
+    const std::size_t at = state % n;
+    const float strength = 0.4F + 0.6F * static_cast<float>((state >> 8U) & 0xFFU) / 255.0F;
+    const auto length = static_cast<std::size_t>(0.03F * kRate);
+    for (std::size_t k = 0; k < length; ++k) {
+      const std::size_t i = (at + k) % n;
+      s[i] += strength * slap(Signal::time_of(k), 0.006F) * snap[i] * 2.0F;
+    }
+  }
+  to_peak(s);
+}
+
 struct SoundEntry {
   Sound sound;
   std::string_view name;
@@ -210,6 +280,11 @@ constexpr std::array kSounds{
     SoundEntry{Sound::gun, "gun", 0.12F, &gun},
     SoundEntry{Sound::rotor_wash, "rotor_wash", kLoopSeconds, &rotor_wash},
     SoundEntry{Sound::turbine, "turbine", kLoopSeconds, &turbine},
+    SoundEntry{Sound::blade_slap, "blade_slap", kLoopSeconds, &blade_slap},
+    SoundEntry{Sound::rocket, "rocket", 0.6F, &rocket},
+    SoundEntry{Sound::explosion, "explosion", 1.6F, &explosion},
+    SoundEntry{Sound::spray, "spray", kLoopSeconds, &spray},
+    SoundEntry{Sound::fire, "fire", kLoopSeconds, &fire},
 };
 
 constexpr bool in_enum_order() {
@@ -230,5 +305,16 @@ engine::AudioClipRef sound_clip(Sound sound) {
 }
 
 std::string_view sound_name(Sound sound) { return entry(sound).name; }
+
+engine::AudioSource& add_world_sound(engine::GameObject& object, engine::AudioClipRef clip, float volume,
+                                     float reference, bool looping) {
+  auto& source = object.add_component<engine::AudioSource>(std::move(clip));
+  source.spatial = true;
+  source.distance.reference = reference;
+  source.set_volume(volume);
+  source.set_loop(looping);
+  source.play_on_awake = true;
+  return source;
+}
 
 }  // namespace content

@@ -38,6 +38,8 @@ void canvas_handler::update() {
 }
 
 void canvas_handler::late_update() {
+  note_input_device();
+  show_tutorial_hint();
   tutorial_step_aside();
   update_navigation();
 }
@@ -46,7 +48,9 @@ void canvas_handler::late_update() {
 // of them (the settings screen) takes it first.
 void canvas_handler::escape_chain() {
   if (!back_pressed(world()) || overlay_open(world())) return;
-  if (is_shown(Pause_Panel)) {
+  if (is_shown(LeaveMission_Panel)) {
+    LeaveMission_No();
+  } else if (is_shown(Pause_Panel)) {
     Pause_Resume();
   } else if (is_shown(VideoAdPanel)) {
     VideoAdStatus(false);

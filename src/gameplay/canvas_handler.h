@@ -6,12 +6,13 @@
 //
 // The class is split by topic over several source files:
 //   canvas_handler.cpp          life cycle, the Escape chain
-//   canvas_handler_screens.cpp  main menu reset, pause, quit, home, results, minimap, light
+//   canvas_handler_screens.cpp  main menu reset, pause, quit, home and the question before leaving a
+//                               running mission, results, minimap, light
 //   canvas_handler_flight.cpp   flight start, loading pause, fuel display, altitude
 //   canvas_handler_sound.cpp    sound setting and the controller's sounds
 //   canvas_handler_ads.cpp      advert requests, the advert routine, store links
 //   canvas_handler_garage.cpp   the garage
-//   canvas_handler_prompts.cpp  tutorial, black cover, rate prompt
+//   canvas_handler_prompts.cpp  tutorial and its key hints, black cover, rate prompt
 //   canvas_handler_missions.cpp the mission offer, start, set-up, endings and counters
 //   canvas_handler_mission_list.cpp the mission list and the mission movers' calls
 //   canvas_handler_health.cpp   enemy health and water tank
@@ -22,6 +23,7 @@
 //   canvas_handler_navigation.cpp which screens the keys and the pad navigate
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -190,6 +192,13 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   /// PAUSE key and pad button stand in for.
   ObjectRef PauseBtn;
   ObjectRef ResumeBtn;
+  /// The question before MAIN MENU or RESTART ends a running mission (YES / NO), and its line
+  /// saying which of the two asked.
+  ObjectRef LeaveMission_Panel;
+  TextRef LeaveMission_text;
+  /// The mission list's entry of each mission, by index (the control that goes to its marker);
+  /// child 0 of an entry shows the mission's kind, child 1 whether it was completed.
+  std::array<ObjectRef, kMaxMissions> MissionListEntries;
 
   /// The controller of this world's scene, or null when it has none.
   [[nodiscard]] static canvas_handler* instance(const engine::World& world);
@@ -212,7 +221,11 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void Pause_Resume();
   void Quit();
   void Quit_Yes();
+  /// To the scene at build index 0; while a mission runs, only after a YES.
   void Home();
+  /// The question's answers: YES does what asked, NO goes back to the screen that asked.
+  void LeaveMission_Yes();
+  void LeaveMission_No();
   /// Leaves a mission result panel for free flight.
   void Continue();
   void ResetCar();
@@ -301,7 +314,9 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void Mission_Completed_Fn() override;
   /// Ends the running mission in failure; later endings of the same mission are ignored.
   void Mission_Failed_Fn() override;
+  /// Leaves a result panel as Continue does; while a mission runs, only after a YES.
   void Restart_Mission();
+  /// Shows the mission list, each entry with its kind and whether it was completed.
   void OpenMissionsPanel();
   void CloseMissionsPanel();
   /// Moves the helicopter behind start marker `no` under the loading cover.
@@ -352,6 +367,11 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void resapwn();
 
  private:
+  /// What waits for the question's YES.
+  enum class LeaveChoice : std::uint8_t { home, restart };
+  /// While a mission runs, shows the question for `choice` and returns true.
+  bool ask_before_leaving(LeaveChoice choice);
+  void go_home();
   void escape_chain();
   /// FIRE, DROP and PAUSE on their press, WATER while held, each only while its control could be
   /// pressed.
@@ -389,9 +409,16 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   /// After an ending, the advert routine when an interstitial is ready.
   void advert_after_ending();
   void set_follow_camera(bool on);
+  /// Fills the mission list's entries: kind, and done or not.
+  void show_mission_list_entries();
 
   /// The running tutorial hides while a screen covers it.
   void tutorial_step_aside();
+  /// Keeps `pad_in_use_` on the device used last.
+  void note_input_device();
+  /// Beneath the step's text while its on-screen control is unseen: the keys, or the pad buttons
+  /// once a pad is in use, that do what it asks, from the player's bindings.
+  void show_tutorial_hint();
   /// Focus navigation on while a screen other than the flight view shows.
   void update_navigation();
   [[nodiscard]] bool menu_screen_shown() const;
@@ -411,4 +438,9 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   bool bound_spray_ = false;
   /// Between TutorialPlay and the routine's last step.
   bool tutorial_running_ = false;
+  /// The tutorial step on screen, 1 ... 4; 0 outside the tutorial.
+  std::size_t tutorial_step_ = 0;
+  /// The pad was used after the keys (a pad button, or a stick pushed half-way).
+  bool pad_in_use_ = false;
+  LeaveChoice leave_choice_ = LeaveChoice::home;
 };

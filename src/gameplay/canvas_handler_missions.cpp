@@ -227,6 +227,7 @@ void canvas_handler::advert_after_ending() {
 }
 
 void canvas_handler::Restart_Mission() {
+  if (ask_before_leaving(LeaveChoice::restart)) return;
   click_sound();
   Continue();
 }

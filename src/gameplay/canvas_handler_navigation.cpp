@@ -19,6 +19,6 @@ void canvas_handler::update_navigation() {
 bool canvas_handler::menu_screen_shown() const {
   return compat::ranges::any_of(std::array{&MainMenuPanel, &VehicleSelectionPanel, &Pause_Panel, &Quit_Panel,
                                         &Missions_Panel, &mission_Assign_panel, &M_complete_Panel, &M_failed_Panel,
-                                        &Rate_us_popup_panel, &RespawnAfterCrash},
+                                        &Rate_us_popup_panel, &RespawnAfterCrash, &LeaveMission_Panel},
                              [](const ObjectRef* screen) { return is_shown(*screen); });
 }

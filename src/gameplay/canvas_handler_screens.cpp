@@ -1,5 +1,5 @@
-// Screens of the controller: the in-game main menu, pause, quit, home, the result panels, the
-// minimap and the helicopter's light.
+// Screens of the controller: the in-game main menu, pause, quit, home, the question before
+// leaving a running mission, the result panels, the minimap and the helicopter's light.
 
 #include "engine/core/application.h"
 #include "engine/audio/audio.h"
@@ -80,8 +80,37 @@ void canvas_handler::Quit_Yes() {
 }
 
 void canvas_handler::Home() {
+  if (ask_before_leaving(LeaveChoice::home)) return;
+  go_home();
+}
+
+void canvas_handler::go_home() {
   click_sound();
   world().scenes().load(0);
+}
+
+// The screen that asked stays beneath the question, so NO finds it as it was, time and all.
+bool canvas_handler::ask_before_leaving(LeaveChoice choice) {
+  if (!mission_continue) return false;
+  click_sound();
+  leave_choice_ = choice;
+  set_text(LeaveMission_text, choice == LeaveChoice::home ? "MAIN MENU ends the mission you are flying."
+                                                          : "RESTART ends the mission you are flying.");
+  set_shown(LeaveMission_Panel, true);
+  return true;
+}
+
+void canvas_handler::LeaveMission_Yes() {
+  set_shown(LeaveMission_Panel, false);
+  switch (leave_choice_) {
+    case LeaveChoice::home: return go_home();
+    case LeaveChoice::restart: click_sound(); return Continue();
+  }
+}
+
+void canvas_handler::LeaveMission_No() {
+  click_sound();
+  set_shown(LeaveMission_Panel, false);
 }
 
 void canvas_handler::Continue() {

@@ -534,7 +534,7 @@ std::optional<std::string> ad_command(std::string_view arguments, DesktopAdSdk* 
     return std::nullopt;
   }
   const bool answer = verb == "fill" || verb == "fail" || verb == "silent";
-  if (!answer) return "unknown ad command \"" + std::string(verb) + "\"";
+  if (!answer) return "unknown ad command " + engine::quoted_short_for_log(verb);
   if (w.size() < 2 || (w[1] != "all" && !kind_named(w[1]))) return std::string(verb) + " needs banner, interstitial, video or all";
   if (verb != "fail" && w.size() > 2) return std::string(verb) + " takes only the kind";
   if (apply == nullptr) return std::nullopt;
@@ -659,7 +659,8 @@ std::shared_ptr<BannerView> DesktopAdSdk::create_banner(std::string ad_unit_id, 
   }
   const float height = size.smart ? kSmartBannerHeight : static_cast<float>(size.height);
   fill_house_ad(w, *view, height);
-  view->add_component<engine::Button>();
+  // An advert: the arrows reach it, but no screen opens with the focus on it.
+  view->add_component<engine::Button>().auto_focus = false;
   view->set_active(false);
   auto banner = std::make_shared<DesktopBanner>(state_, *view);
   banner->connect();
@@ -673,7 +674,8 @@ std::shared_ptr<BannerView> DesktopAdSdk::create_banner(std::string ad_unit_id, 
   GameObject& view = box(w, *state_->banners, "AdBanner", {0.0F, 1.0F}, extent,
                          {static_cast<float>(x), -static_cast<float>(y)}, {0.0F, 1.0F});
   fill_house_ad(w, view, extent.y);
-  view.add_component<engine::Button>();
+  // An advert, as above.
+  view.add_component<engine::Button>().auto_focus = false;
   view.set_active(false);
   auto banner = std::make_shared<DesktopBanner>(state_, view);
   banner->connect();

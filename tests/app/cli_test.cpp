@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -30,14 +32,19 @@ struct RunResult {
   std::string out;  // standard output and error together
 };
 
-// Runs rotorcity with `args` (already shell-quoted by the caller where needed).
-RunResult rotorcity(const std::string& args, const std::string& env = "") {
+// Runs rotorcity with `args` (already shell-quoted by the caller where needed); `each_line`, when
+// given, sees its output as it comes, while the run waits for a full pipe to be read.
+RunResult rotorcity(const std::string& args, const std::string& env = "",
+                    const std::function<void(const std::string&)>& each_line = {}) {
   const std::string command = env + " " + ROTORCITY_EXE + " " + args + " 2>&1";
   RunResult run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) run.out += buffer.data();
+  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
+    run.out += buffer.data();
+    if (each_line) each_line(buffer.data());
+  }
   const int status = ::pclose(pipe);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -109,6 +116,15 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
       {"stats without a headless run", "--stats-every 10", "", "--stats-every needs --headless"},
       {"a screenshot without a window", "--headless --screenshot " + (data / "x.png").string(), "",
        "--screenshot needs a window and cannot be used with --headless"},
+      {"fullscreen without a window", "--headless --fullscreen" + dir, "",
+       "--fullscreen needs a window and cannot be used with --headless"},
+      {"frames without a window", "--headless --frames 10" + dir, "",
+       "--frames needs a window and cannot be used with --headless"},
+      {"a window size without a window", "--headless --size 640x360" + dir, "",
+       "--size needs a window and cannot be used with --headless"},
+      {"a state dump of a windowed run", "--dump-state" + dir, "", "--dump-state needs --headless"},
+      {"a scene name too long to echo", "--headless --scene " + std::string(100000, 'N') + dir, "",
+       "no scene named \"" + std::string(80, 'N') + "\"...\n"},
       {"a setting out of range", "--headless --set Settings.Graphics=3", "",
        "--set Settings.Graphics needs a whole number from 0 to 2"},
       {"a setting without a value", "--headless --set Settings.Graphics", "",
@@ -136,8 +152,11 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
     EXPECT_EQ(run.exit_code, 2) << run.out;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+    EXPECT_LT(run.out.size(), 1000U) << "one message, not the usage";
   }
   EXPECT_FALSE(fs::exists(data / "x.png"));
+  const RunResult refused = rotorcity("--fly-faster");
+  EXPECT_EQ(refused.out, "rotorcity: unknown option \"--fly-faster\"\nrotorcity: --help lists the options\n");
 }
 
 TEST(CliTest, SettingsFromTheCommandLineAreTakenAndKept) {
@@ -177,6 +196,32 @@ TEST(CliTest, ADataFolderThatIsAFileRunsAndSaysProgressWillNotBeSaved) {
   EXPECT_EQ(nlohmann::json::parse(last_line(run.out))["store"]["SpacePresses"], 1);
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
+}
+
+// Another program takes the store's lock during the run, so the last save at exit fails and says
+// so; the state dump still comes last. The run logs a line every frame and waits while the pipe
+// is full, so the lock is taken about a minute of game time before the run's only change.
+TEST(CliTest, TheStateDumpIsTheLastLineEvenWhenTheSaveAtExitFails) {
+  const support::TempDir data{"rotorcity-cli"};
+  std::ofstream(data / "late.txt") << "wait 60\npress Space\nwait 1\n";
+  sqlite3* other = nullptr;
+  const RunResult run = rotorcity(
+      "--headless --scene Test --seconds 62 --stats-every 0.02 --script " + (data / "late.txt").string() +
+          " --data-dir " + data.path().string() + " --dump-state",
+      "", [&](const std::string& line) {
+        if (other != nullptr || line.find("stats:") == std::string::npos) return;
+        ASSERT_EQ(sqlite3_open((data / "progress.sqlite").c_str(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 5000);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+      });
+  ASSERT_NE(other, nullptr) << run.out;
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("before exit (database is locked)"), std::string::npos) << run.out;
+  const nlohmann::json state = nlohmann::json::parse(last_line(run.out), nullptr, false);
+  ASSERT_FALSE(state.is_discarded()) << last_line(run.out);
+  EXPECT_EQ(state["store"]["SpacePresses"], 1);
 }
 
 TEST(CliTest, TheTestCounterStopsAtTheLargestValue) {
@@ -337,7 +382,8 @@ TEST(CliTest, APadFlightRecordedReplaysToTheSameStateHash) {
   EXPECT_EQ(final_state("--script " + recording.string()).value("hash", std::string()), flown.value("hash", std::string()));
 }
 
-TEST(CliTest, RefusesARecordingThatCannotBeWritten) {
+// Refused before any frame runs, so a long flight is never rendered or flown for nothing.
+TEST(CliTest, RefusesARecordingOrScreenshotThatCannotBeWritten) {
   const support::TempDir data{"rotorcity-cli"};
   const std::string script = (data / "script.txt").string();
   std::ofstream(script) << "wait 1\n";
@@ -346,6 +392,8 @@ TEST(CliTest, RefusesARecordingThatCannotBeWritten) {
       {"--headless --record " + data.path().string() + dir, "--record cannot write"},
       {"--headless --record " + (data / "none" / "r.txt").string() + dir, "--record cannot write"},
       {"--headless --script " + script + " --record " + script + dir, "would overwrite the --script"},
+      {"--screenshot " + data.path().string() + " --frames 100000" + dir, "--screenshot cannot write"},
+      {"--screenshot " + (data / "none" / "s.png").string() + " --frames 100000" + dir, "--screenshot cannot write"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(args);

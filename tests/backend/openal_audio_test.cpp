@@ -3,16 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "support/env.h"
+#include "support/temp_dir.h"
 #include "support/test_display.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synthesis.h"
 #include "engine/backend/openal_audio.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace engine::backend {
@@ -133,6 +145,135 @@ TEST_F(OpenalAudioTest, EachGroupPlaysAtItsOwnVolume) {
   al.update(world_.audio());
   EXPECT_EQ(al.one_shot_gains(), (std::vector<float>{0.1F, 0.4F}));
   EXPECT_EQ(al.error_count(), 0);
+}
+
+// A loop fades in over kLoopFade from its start and out from its stop, pausing only once it is
+// silent; a one-off clip starts at its full volume.
+TEST_F(OpenalAudioTest, LoopsFadeInAndOutAndOtherClipsStartAtOnce) {
+  auto audio = std::make_unique<OpenAlAudio>(world_.log());
+  OpenAlAudio& al = *audio;
+  world_.audio().set_backend(std::move(audio));
+  AudioSource& rotor = source(tone_clip("engine_loop", 1.0F, 54.0F));
+  rotor.set_loop(true);
+  rotor.set_volume(0.8F);
+  AudioSource& beep = source(tone_clip("beep", 1.0F, 880.0F));
+  beep.set_volume(0.8F);
+  rotor.play();
+  beep.play();
+  const float step = OpenAlAudio::kLoopFade / 4.0F;
+  std::vector<float> rising;
+  for (int i = 0; i < 5; ++i) {
+    al.update(world_.audio(), step);
+    rising.push_back(al.main_gain(rotor));
+    EXPECT_FLOAT_EQ(al.main_gain(beep), 0.8F);
+  }
+  const std::vector<float> expected_rise{0.2F, 0.4F, 0.6F, 0.8F, 0.8F};
+  for (std::size_t i = 0; i < expected_rise.size(); ++i) EXPECT_NEAR(rising[i], expected_rise[i], 1e-5F) << i;
+
+  rotor.stop();
+  std::vector<float> falling;
+  for (int i = 0; i < 4; ++i) {
+    al.update(world_.audio(), step);
+    falling.push_back(al.main_gain(rotor));
+    if (i < 3) {
+      EXPECT_EQ(al.playing_voices(), 2) << "the loop plays on while it fades";
+    }
+  }
+  const std::vector<float> expected_fall{0.6F, 0.4F, 0.2F, 0.0F};
+  for (std::size_t i = 0; i < expected_fall.size(); ++i) EXPECT_NEAR(falling[i], expected_fall[i], 1e-5F) << i;
+  EXPECT_EQ(al.playing_voices(), 1) << "paused once silent";
+
+  // The engine killed (pitch 0) fades the same way.
+  rotor.play();
+  for (int i = 0; i < 4; ++i) al.update(world_.audio(), step);
+  rotor.set_pitch(0.0F);
+  al.update(world_.audio(), step);
+  EXPECT_NEAR(al.main_gain(rotor), 0.6F, 1e-5F);
+  EXPECT_EQ(al.error_count(), 0);
+}
+
+// Left and right channels of a 16-bit stereo WAV file as OpenAL Soft's wave writer leaves it.
+struct StereoTake {
+  std::vector<float> left;
+  std::vector<float> right;
+};
+
+StereoTake read_wave(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  StereoTake take;
+  const std::string data(bytes.begin(), bytes.end());
+  const std::size_t at = data.find("data");
+  if (at == std::string::npos) return take;
+  for (std::size_t i = at + 8; i + 4 <= bytes.size(); i += 4) {
+    std::int16_t l = 0;
+    std::int16_t r = 0;
+    std::memcpy(&l, &bytes[i], 2);
+    std::memcpy(&r, &bytes[i + 2], 2);
+    take.left.push_back(static_cast<float>(l) / 32768.0F);
+    take.right.push_back(static_cast<float>(r) / 32768.0F);
+  }
+  return take;
+}
+
+float rms(const std::vector<float>& v) {
+  double sum = 0.0;
+  for (const float x : v) sum += static_cast<double>(x) * x;
+  return v.empty() ? 0.0F : static_cast<float>(std::sqrt(sum / static_cast<double>(v.size())));
+}
+
+// OpenAL Soft's wave writer: the real mixer's output written to a file, in real time.
+class OpenalAudioWaveTest : public testing::Test {
+ protected:
+  /// What the listener hears of a tone at `at` for `seconds` of real time, facing the way the
+  /// camera faces: along +z, or turned round.
+  StereoTake record(const Vec3& at, const Vec3& forward, float seconds) {
+    const std::filesystem::path wav = dir_ / "take.wav";
+    {
+      World world;
+      auto audio = std::make_unique<OpenAlAudio>(world.log());
+      OpenAlAudio& al = *audio;
+      world.audio().set_backend(std::move(audio));
+      GameObject& ears = world.create_object("Camera");
+      ears.add_component<AudioListener>();
+      ears.transform().set_forward(forward);
+      auto& tone = world.create_object("Heli").add_component<AudioSource>(tone_clip("engine_loop", 1.0F, 300.0F));
+      tone.spatial = true;
+      tone.set_loop(true);
+      tone.transform().set_position(at);
+      tone.play();
+      world.step_frame(0.02F);
+      al.update(world.audio());
+      std::this_thread::sleep_for(std::chrono::duration<float>(seconds));
+      EXPECT_EQ(al.error_count(), 0);
+    }
+    return read_wave(wav);
+  }
+
+  support::TempDir dir_{"wave-writer"};
+  // The configuration is read once per process, as OpenAL Soft starts; each test runs alone.
+  support::EnvOverride conf_{"ALSOFT_CONF", write_conf().c_str()};
+  support::EnvOverride drivers_{"ALSOFT_DRIVERS", "wave"};
+
+ private:
+  std::string write_conf() {
+    const std::filesystem::path conf = dir_ / "alsoft.conf";
+    std::ofstream(conf) << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\nhrtf = false\n"
+                        << "[wave]\nfile = " << (dir_ / "take.wav").string() << "\n";
+    return conf.string();
+  }
+};
+
+// A helicopter off to the right is louder in the right ear; turn round and it is in the left.
+TEST_F(OpenalAudioWaveTest, ASourceOffToOneSideIsLouderInThatEar) {
+  const StereoTake facing = record({8.0F, 0.0F, 0.0F}, {0.0F, 0.0F, 1.0F}, 0.4F);
+  ASSERT_GT(facing.left.size(), 8000U) << "the wave writer wrote nothing";
+  EXPECT_GT(rms(facing.right), 2.0F * rms(facing.left)) << rms(facing.left) << " " << rms(facing.right);
+  const StereoTake turned = record({8.0F, 0.0F, 0.0F}, {0.0F, 0.0F, -1.0F}, 0.4F);
+  EXPECT_GT(rms(turned.left), 2.0F * rms(turned.right)) << rms(turned.left) << " " << rms(turned.right);
+  // Straight ahead both ears hear the same.
+  const StereoTake ahead = record({0.0F, 0.0F, 8.0F}, {0.0F, 0.0F, 1.0F}, 0.4F);
+  EXPECT_NEAR(rms(ahead.left), rms(ahead.right), 0.05F * rms(ahead.left));
 }
 
 TEST_F(OpenalAudioTest, AMissingDeviceFallsBackToTheNullOneWithOneLine) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "content/settings_screen.h"
 #include "engine/core/application.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "platform/desktop_ad_sdk.h"
 #include "support/real_city.h"
 
 namespace {
@@ -93,7 +95,10 @@ TEST_F(CityNavigationTest, APadAloneGoesFromTheMainMenuThroughTheGarageIntoFligh
   EXPECT_EQ(focused(), "GarageButton");
   pad(GamepadButton::a);
   ASSERT_TRUE(game.shown("VehicleSelectionPanel"));
-  EXPECT_EQ(focused(), "SelectButton") << "the garage's button nearest to PLAY";
+  EXPECT_EQ(focused(), "PreviousButton") << "the garage starts on its first button in reading order";
+  pad(GamepadButton::dpad_down);
+  EXPECT_EQ(focused(), "BackButton");
+  pad(GamepadButton::dpad_right);
   pad(GamepadButton::dpad_right);
   EXPECT_EQ(focused(), "PlayButton");
   pad(GamepadButton::a);
@@ -113,6 +118,145 @@ TEST_F(CityNavigationTest, TheQuitBoxOpensOnNo) {
   EXPECT_FALSE(game.shown("Quit_Panel"));
   EXPECT_FALSE(game.world.app().quit_requested());
   EXPECT_EQ(focused(), "GarageButton") << "back on the main menu's first button";
+}
+
+// With the desktop ad SDK, whose banner is a button of its own drawn over every screen.
+class CityNavigationAdvertTest : public CityNavigationTest {
+ protected:
+  CityNavigationAdvertTest() { sdk.latency = 0.2F; }
+  platform::DesktopAdSdk& sdk = platform::DesktopAdSdk::install(game.world);
+};
+
+// The offer comes with an advert banner drawn over everything; Enter or A must start the mission,
+// never open the advert: no focus until GO shows, then GO.
+TEST_F(CityNavigationAdvertTest, TheMissionOfferOpensOnGoNeverOnItsAdvertBanner) {
+  std::vector<std::string> opened;
+  game.world.app().set_url_opener([&opened](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  fly();
+  game.ui->Mission_Assign_panel(0);
+  game.seconds(0.5F);
+  ASSERT_TRUE(game.world.ui().navigation());
+  EXPECT_EQ(focused(), "none") << "only the advert could be pressed yet";
+  game.seconds(6.1F);
+  ASSERT_TRUE(game.shown("MissionGoButton"));
+  ASSERT_TRUE(game.shown("AdBanner")) << "the banner shows with the offer";
+  EXPECT_EQ(focused(), "MissionGoButton");
+  game.test.tap(Key::return_key);  // shows the focus
+  game.test.tap(Key::return_key);
+  EXPECT_TRUE(game.shown("MissionStarting")) << "GO was pressed";
+  EXPECT_TRUE(opened.empty()) << opened.front();
+  EXPECT_FALSE(game.world.log().contains_part("cannot open"));
+}
+
+// Back from the garage, the menu opens on PLAY, not on the invisible promotion slot nearest to
+// the garage's BACK button.
+TEST_F(CityNavigationTest, TheMainMenuOpensOnPlayNeverOnAPromotionSlot) {
+  pad(GamepadButton::dpad_down);
+  pad(GamepadButton::a);
+  ASSERT_TRUE(game.shown("VehicleSelectionPanel"));
+  pad(GamepadButton::dpad_down);
+  ASSERT_EQ(focused(), "BackButton");
+  pad(GamepadButton::a);
+  ASSERT_TRUE(game.shown("MainMenuPanel"));
+  ASSERT_TRUE(game.shown("PromoBanner1"));
+  EXPECT_EQ(focused(), "GarageButton");
+}
+
+class CityNavigationLeaveMissionTest : public CityNavigationTest {
+ protected:
+  void start_mission() {
+    fly();
+    game.ui->Mission_Assign_panel(0);
+    game.seconds(6.1F);
+    game.click("MissionGoButton");
+    game.seconds(1.1F);
+    ASSERT_TRUE(game.ui->mission_continue);
+  }
+  void tap(Key k) { game.test.tap(k); }
+  /// P, then the arrows down to MAIN MENU and Enter, as a keyboard player goes.
+  void main_menu_from_pause() {
+    tap(Key::p);
+    ASSERT_TRUE(game.shown("Pause_Panel"));
+    ASSERT_EQ(focused(), "ResumeButton");
+    for (int i = 0; i < 4; ++i) tap(Key::down);  // the first press shows the focus
+    ASSERT_EQ(focused(), "HomeButton");
+    tap(Key::return_key);
+  }
+};
+
+// The same keys pressed twice must not throw the mission away: the pause box opens on RESUME each
+// time, and MAIN MENU asks first, on NO.
+TEST_F(CityNavigationLeaveMissionTest, MainMenuInAMissionAsksOnNoAndThePauseBoxReopensOnResume) {
+  start_mission();
+  const canvas_handler* before = game.ui;
+  main_menu_from_pause();
+  ASSERT_TRUE(game.shown("LeaveMission_Panel"));
+  EXPECT_TRUE(game.shown("Pause_Panel")) << "the question stands over the pause box";
+  EXPECT_EQ(focused(), "LeaveMissionNoButton");
+  EXPECT_EQ(game.text("LeaveMissionText"), "MAIN MENU ends the mission you are flying.");
+  tap(Key::return_key);
+  EXPECT_FALSE(game.shown("LeaveMission_Panel"));
+  EXPECT_TRUE(game.shown("Pause_Panel"));
+  EXPECT_EQ(focused(), "HomeButton") << "back on the button that asked";
+  EXPECT_EQ(canvas_handler::instance(game.world), before);
+  EXPECT_TRUE(game.ui->mission_continue);
+
+  tap(Key::p);
+  ASSERT_FALSE(game.shown("Pause_Panel"));
+  tap(Key::p);
+  ASSERT_TRUE(game.shown("Pause_Panel"));
+  EXPECT_EQ(focused(), "ResumeButton") << "not the MAIN MENU used last time";
+
+  // Escape on the question is NO.
+  for (int i = 0; i < 3; ++i) tap(Key::down);
+  tap(Key::return_key);
+  ASSERT_TRUE(game.shown("LeaveMission_Panel"));
+  game.escape();
+  EXPECT_FALSE(game.shown("LeaveMission_Panel"));
+  EXPECT_TRUE(game.shown("Pause_Panel"));
+  EXPECT_TRUE(game.ui->mission_continue);
+}
+
+TEST_F(CityNavigationLeaveMissionTest, YesLeavesForTheMainMenuAndOutsideAMissionNothingIsAsked) {
+  start_mission();
+  const canvas_handler* before = game.ui;
+  main_menu_from_pause();
+  ASSERT_TRUE(game.shown("LeaveMission_Panel"));
+  tap(Key::right);
+  ASSERT_EQ(focused(), "LeaveMissionYesButton");
+  tap(Key::return_key);
+  EXPECT_NE(canvas_handler::instance(game.world), before) << "the scene was loaded again";
+
+  game.ui = canvas_handler::instance(game.world);
+  game.frame();
+  fly();
+  before = game.ui;
+  main_menu_from_pause();
+  EXPECT_NE(canvas_handler::instance(game.world), before) << "no mission: MAIN MENU acts at once";
+}
+
+// RESTART on a result panel of an ended mission acts at once; asked while one runs, it waits for YES.
+TEST_F(CityNavigationLeaveMissionTest, RestartAsksOnlyWhileAMissionRuns) {
+  start_mission();
+  game.ui->Restart_Mission();
+  game.seconds(0.1F);
+  ASSERT_TRUE(game.shown("LeaveMission_Panel"));
+  EXPECT_EQ(game.text("LeaveMissionText"), "RESTART ends the mission you are flying.");
+  EXPECT_EQ(focused(), "LeaveMissionNoButton");
+  EXPECT_TRUE(game.ui->CurrentMission) << "nothing ended before the answer";
+  game.click("LeaveMissionYesButton");
+  EXPECT_FALSE(game.shown("LeaveMission_Panel"));
+  EXPECT_FALSE(game.ui->CurrentMission) << "YES did what RESTART does";
+
+  game.ui->Mission_Failed_Fn();
+  game.ui->mission_continue = false;
+  game.ui->M_failed_Panel->set_active(true);
+  game.click("FailedRestartButton");
+  EXPECT_FALSE(game.shown("LeaveMission_Panel"));
+  EXPECT_FALSE(game.shown("M_failed_Panel"));
 }
 
 }  // namespace

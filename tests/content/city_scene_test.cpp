@@ -201,11 +201,19 @@ TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
     ui.Go_btn_on();
   };
   const auto offer_child = [&](int i) { return engine::Ref<GameObject>(engine::child_of(ui.mission_Assign_panel.get(), i)); };
+  // A result panel shows once its mission has ended.
   const auto result = [&](const engine::Ref<GameObject>& panel) {
     return [&, panel] {
       flying();
+      ui.mission_continue = false;
       panel->set_active(true);
     };
+  };
+  const auto leave_question = [&] {
+    flying();
+    if (!on(ui.Pause_Panel)) ui.Pause_Resume();
+    ui.mission_continue = true;
+    ui.Home();
   };
   const auto back_in_flight = [&] {
     return !on(ui.M_complete_Panel) && !on(ui.M_failed_Panel) && on(ui.GamePlay) && ui.helicopterController->EnableControls;
@@ -273,6 +281,8 @@ TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
       {"CompleteRestartButton", result(ui.M_complete_Panel), back_in_flight},
       {"FailedContinueButton", result(ui.M_failed_Panel), back_in_flight},
       {"FailedRestartButton", result(ui.M_failed_Panel), back_in_flight},
+      {"LeaveMissionNoButton", leave_question,
+       [&] { return !on(ui.LeaveMission_Panel) && on(ui.Pause_Panel) && ui.mission_continue; }},
       {"RespawnButton",
        [&] {
          flying();
@@ -291,8 +301,10 @@ TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
   // The promotion banners open what their feed says; the promotion's tests press them. The weapon
   // and hook controls get their operations with the shooting and cargo missions' controls; the
   // first flight's handling question asks only in a window, and its test presses its answers.
-  std::set<std::string> pressed = {"HomeButton",  "PromoBanner1", "PromoBanner2",          "FireButton",
-                                   "DropButton", "HandlingAssistedButton", "HandlingClassicButton"};
+  // YES of the question before leaving a mission does what asked (the navigation test presses it).
+  std::set<std::string> pressed = {"HomeButton",         "PromoBanner1",          "PromoBanner2",
+                                   "FireButton",         "DropButton",            "HandlingAssistedButton",
+                                   "HandlingClassicButton", "LeaveMissionYesButton"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     pressed.insert(c.button);
@@ -305,6 +317,7 @@ TEST(CityScene, EveryButtonPressedDoesWhatItSays) {
   }
   // Home loads build index 0, which is the city itself here: a new scene with a new controller.
   flying();
+  ui.mission_continue = false;
   ui.Pause_Resume();
   city.frame();
   const engine::Ref<canvas_handler> before(&ui);
@@ -694,6 +707,10 @@ TEST(CitySceneContentErrors, FaultyTextOrNoFileAtAllNamesTheFile) {
        "assets/screens.json: screens[1].name: given twice in one object"},
       {"a key given twice, oddly named", with_text("{\"s\": {\"k\\u001b\": 1, \"k\\u001b\": 2}}"),
        "assets/screens.json: s.\"k\\x1b\": given twice in one object"},
+      {"nesting deeper than any content needs", with_text(std::string(257, '[') + std::string(257, ']')),
+       "assets/screens.json: nested deeper than 256 levels"},
+      {"deep nesting that still parses", with_text(R"({"canvas": )" + std::string(255, '[') + std::string(255, ']') + "}"),
+       "assets/screens.json: canvas: expected an object"},
       {"a folder in place of the file",
        [&](const BrokenAssets& a) {
          fs::remove(a.dir() / city);

@@ -83,11 +83,11 @@ TEST_F(HandlingQuestionTest, AWindowAsksAtTheFirstFlightWithAssistedFocusedAndPa
 // answer is stored and the flight goes on.
 TEST_F(HandlingQuestionTest, EachDeviceAnswersAndTheAnswerIsKept) {
   const auto keys = [](RealCity& g) {
-    for (const Key k : {Key::down, Key::return_key, Key::right, Key::return_key}) g.test.tap(k);
+    for (const Key k : {Key::down, Key::return_key, Key::down, Key::right, Key::right, Key::return_key}) g.test.tap(k);
   };
   const auto pad = [](RealCity& g) {
-    for (const GamepadButton b : {GamepadButton::dpad_down, GamepadButton::a, GamepadButton::dpad_right,
-                                  GamepadButton::a}) {
+    for (const GamepadButton b : {GamepadButton::dpad_down, GamepadButton::a, GamepadButton::dpad_down,
+                                  GamepadButton::dpad_right, GamepadButton::dpad_right, GamepadButton::a}) {
       g.test.tap(b);
     }
   };

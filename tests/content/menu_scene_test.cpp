@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/menu_scene.h"
+#include "engine/core/application.h"
 #include "engine/core/scenes.h"
 #include "engine/render/render_system.h"
 #include "flight/player_settings.h"
@@ -108,6 +109,18 @@ TEST_F(MenuSceneTest, APadAloneReachesTheCityWithTheDpadAndA) {
   EXPECT_EQ(focused_name(game.world), "PlayButton");
   game.test.tap(GamepadButton::a);
   EXPECT_EQ(game.world.scenes().active_name(), "TheCity 2");
+}
+
+// Backing into the quit box and pressing A at once keeps the game running.
+TEST_F(MenuSceneTest, TheQuitBoxOpensOnNo) {
+  using engine::GamepadButton;
+  past_splash();
+  game.test.tap(GamepadButton::back);
+  ASSERT_TRUE(game.shown("Quit_panel"));
+  EXPECT_EQ(focused_name(game.world), "QuitNoButton");
+  game.test.tap(GamepadButton::a);
+  EXPECT_FALSE(game.shown("Quit_panel"));
+  EXPECT_FALSE(game.world.app().quit_requested());
 }
 
 // The screenshot script of the focus outline does what it says, headless.

@@ -22,6 +22,7 @@
 #include "flight/heli_sounds.h"
 #include "flight/player_move_controller.h"
 #include "support/paths.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -167,6 +168,23 @@ TEST(RigSceneTest, FaultyContentStopsWithOneMessageNamingTheField) {
     ASSERT_FALSE(rig.ok());
     EXPECT_EQ(rig.error(), f.message);
   }
+}
+
+// A rig.json read from another folder (a mod, a test copy) is named by where it was read.
+TEST(RigSceneTest, MessagesNameTheFileActuallyRead) {
+  const support::TempDir temp{"rotorcity-rig"};
+  const std::filesystem::path dir = temp.path() / "mod";
+  std::filesystem::create_directory(dir);
+  json document = real_rig();
+  document["walker"]["sped"] = 3;
+  std::ofstream(dir / "rig.json") << document.dump();
+  const content::Loaded<content::RigContent> broken = content::load_rig(dir);
+  ASSERT_FALSE(broken.ok());
+  EXPECT_EQ(broken.error(), "mod/rig.json: walker.sped: unknown field");
+  std::filesystem::remove(dir / "rig.json");
+  const content::Loaded<content::RigContent> missing = content::load_rig(dir);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "mod/rig.json: not found");
 }
 
 }  // namespace

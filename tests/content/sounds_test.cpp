@@ -36,18 +36,22 @@ TEST(Sounds, EveryOneIsNamedMadeOnDemandAtItsLengthAudibleAndRepeatable) {
     EXPECT_EQ(engine::clip_samples(*content::sound_clip(sound)), samples) << "differs between runs";
   }
   for (const char* used : {"click", "beep", "small_hit", "crash", "mission_offered", "mission_completed",
-                           "mission_failed", "engine_loop", "missile", "gun", "rotor_wash", "turbine"}) {
+                           "mission_failed", "engine_loop", "missile", "gun", "rotor_wash", "turbine", "blade_slap",
+                           "rocket", "explosion", "spray", "fire"}) {
     EXPECT_TRUE(names.contains(used)) << used;
   }
 }
 
-TEST(Sounds, EngineLoopMeetsItsStart) {
-  const std::vector<float> s = engine::clip_samples(*content::sound_clip(Sound::engine_loop));
-  ASSERT_FALSE(s.empty());
-  // Looping jumps from the last sample to the first: that step is no larger than a usual one.
-  float largest_step = 0.0F;
-  for (std::size_t i = 1; i < s.size(); ++i) largest_step = std::max(largest_step, std::abs(s[i] - s[i - 1]));
-  EXPECT_LE(std::abs(s.front() - s.back()), largest_step);
+TEST(Sounds, EveryLoopMeetsItsStart) {
+  for (const Sound sound : {Sound::engine_loop, Sound::blade_slap, Sound::spray, Sound::fire}) {
+    SCOPED_TRACE(content::sound_name(sound));
+    const std::vector<float> s = engine::clip_samples(*content::sound_clip(sound));
+    ASSERT_FALSE(s.empty());
+    // Looping jumps from the last sample to the first: that step is no larger than a usual one.
+    float largest_step = 0.0F;
+    for (std::size_t i = 1; i < s.size(); ++i) largest_step = std::max(largest_step, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s.front() - s.back()), largest_step);
+  }
 }
 
 /// Power spectrum of the first half second through a Hann window, in 2 Hz bins up to 4 kHz.
@@ -167,7 +171,7 @@ TEST(Sounds, ThrottleLayersLoopAndCarryOnSmallSpeakers) {
 // A one-shot ends faded out: its last sample is silence, not a click.
 TEST(Sounds, OneShotsWithAFadeEndInSilence) {
   for (const Sound sound : {Sound::beep, Sound::crash, Sound::mission_offered, Sound::mission_completed,
-                            Sound::mission_failed, Sound::missile}) {
+                            Sound::mission_failed, Sound::missile, Sound::rocket, Sound::explosion}) {
     const std::vector<float> s = engine::clip_samples(*content::sound_clip(sound));
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(s.back(), 0.0F) << content::sound_name(sound);

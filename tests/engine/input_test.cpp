@@ -228,6 +228,46 @@ TEST(InputScript, ErrorsCarryLineNumbers) {
   EXPECT_EQ(missing.errors[0].line, 0);
 }
 
+// A wrong file read as a script must not flood the terminal: twenty errors, then a count; what
+// it echoes is short and valid UTF-8, whatever bytes the file holds.
+TEST(InputScript, ErrorsAreBoundedAndEchoShortEscapedText) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "jump\n";
+  const auto flood = engine::parse_input_script(text);
+  ASSERT_EQ(flood.errors.size(), 21U);
+  EXPECT_EQ(flood.errors[19].to_string(), "line 20: unknown command \"jump\"");
+  EXPECT_EQ(flood.errors[20].to_string(), "and 980 more errors");
+
+  const std::string twenty_errors = [] {
+    std::string t;
+    for (int i = 0; i < 20; ++i) t += "jump\n";
+    return t;
+  }();
+  EXPECT_EQ(engine::parse_input_script(twenty_errors).errors.size(), 20U) << "no count when nothing is left out";
+
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"press " + std::string(100000, 'k'), "line 1: unknown key \"" + std::string(80, 'k') + "\"..."},
+      {"press " + std::string(80, 'k'), "line 1: unknown key \"" + std::string(80, 'k') + "\""},
+      {"press K\xc3\xa9\xff", "line 1: unknown key \"K\\xc3\\xa9\\xff\""},
+      {"wait \"1\"", "line 1: \"wait\" needs a time of 0 or more, got \"\\\"1\\\"\""},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = engine::parse_input_script(c.line);
+    ASSERT_EQ(parsed.errors.size(), 1U) << c.message;
+    EXPECT_EQ(parsed.errors[0].to_string(), c.message);
+  }
+
+  const auto marked = engine::parse_input_script("\xEF\xBB\xBFwait 1\npress W\n");
+  EXPECT_TRUE(marked.ok()) << marked.errors[0].to_string();
+  EXPECT_EQ(marked.script.events.size(), 1U);
+  const auto marked_late = engine::parse_input_script("wait 1\n\xEF\xBB\xBFpress W\n");
+  EXPECT_FALSE(marked_late.ok()) << "only a mark at the very start is skipped";
+}
+
 // Fingers stay down from `touch` to `touch_up`, the mouse listed first; a finger lifted in the
 // frame it came down shows for that frame; presses at a position and the screen size arrive in
 // their frame.

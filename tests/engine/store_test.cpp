@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <string_view>
@@ -193,6 +196,8 @@ TEST_F(StoreTest, RoundTripsValuesAcrossReopenAndReadsDefaultsForMissingKeys) {
   store->delete_all();
   EXPECT_TRUE(store->all().empty());
   EXPECT_EQ(store->get_int("Cash", 100), 100);
+  store.reset();
+  EXPECT_TRUE(open()->all().empty()) << "deleted in the file too";
   EXPECT_TRUE(log_.lines().empty());
 }
 
@@ -360,13 +365,38 @@ TEST_P(StoreReadOnlyTest, ProgressIsLoadedKeptInMemoryAndTheFileNeverTouched) {
   EXPECT_EQ(listing(), before);
 }
 
+// Killed before its log was folded into the file, then made read-only: the log's progress is the
+// latest, and it is read with the file.
+TEST_P(StoreReadOnlyTest, ALeftoverLogIsReadWithTheFile) {
+  run_then_kill([this] {
+    Log child_log;
+    auto store = Store::open(file_, child_log);
+    store->set_int("Cash", 700);
+    store->commit();
+    store->set_int("Cash", 1300);
+    store->commit();
+    ::raise(SIGKILL);
+  });
+  ASSERT_TRUE(fs::exists(file_.string() + "-wal"));
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_.path(), GetParam() == ReadOnly::folder ? fs::perms(0555) : fs::perms(0777));
+
+  run_without_root([this] {
+    Log log;
+    auto store = Store::open(file_, log);
+    EXPECT_FALSE(store->is_persistent());
+    EXPECT_EQ(store->get_int("Cash"), 1300);
+  });
+  fs::permissions(dir_.path(), fs::perms(0700));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, StoreReadOnlyTest, ::testing::Values(ReadOnly::file, ReadOnly::folder),
                          [](const ::testing::TestParamInfo<ReadOnly>& param_info) {
                            return param_info.param == ReadOnly::file ? "File" : "Folder";
                          });
 
 // Each way a file can turn out not to be our store; all are kept aside, byte for byte.
-enum class Damage { garbage_bytes, wrong_schema, corrupt_page, corrupt_first_page };
+enum class Damage { garbage_bytes, one_byte, wrong_schema, corrupt_page, corrupt_first_page };
 
 class StoreDamageTest : public StoreTest, public ::testing::WithParamInterface<Damage> {
  protected:
@@ -374,6 +404,10 @@ class StoreDamageTest : public StoreTest, public ::testing::WithParamInterface<D
     switch (GetParam()) {
       case Damage::garbage_bytes:
         write_bytes(file_, std::string("this is no database\0\xff\x01 at all", 30));
+        break;
+      case Damage::one_byte:
+        // SQLite itself takes a file of one byte for an empty database.
+        write_bytes(file_, "x");
         break;
       case Damage::wrong_schema:
         run_sql(file_, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine');");
@@ -427,11 +461,12 @@ TEST_P(StoreDamageTest, DamagedFileIsMovedAsideIntactAndAFreshStoreTakesItsPlace
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoreDamageTest,
-                         ::testing::Values(Damage::garbage_bytes, Damage::wrong_schema,
+                         ::testing::Values(Damage::garbage_bytes, Damage::one_byte, Damage::wrong_schema,
                                            Damage::corrupt_page, Damage::corrupt_first_page),
                          [](const ::testing::TestParamInfo<Damage>& param_info) {
                            switch (param_info.param) {
                              case Damage::garbage_bytes: return "GarbageBytes";
+                             case Damage::one_byte: return "OneByte";
                              case Damage::wrong_schema: return "WrongSchema";
                              case Damage::corrupt_page: return "CorruptPage";
                              case Damage::corrupt_first_page: return "CorruptFirstPage";
@@ -513,6 +548,90 @@ TEST_F(StoreTest, PathThatIsNoFileFallsBackToMemory) {
   EXPECT_TRUE(log_.contains_part(file_.string())) << log_.lines()[0];
   store->set_int("Cash", 700);
   EXPECT_EQ(store->get_int("Cash"), 700);
+}
+
+// A pipe in place of the file would block any open for reading until a writer came; the store
+// never opens one. Checked in a child under an alarm, so a hang fails the test instead of
+// stopping it.
+TEST_F(StoreTest, APipeInPlaceOfTheFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::alarm(5);
+    Log log;
+    auto store = Store::open(file_, log);
+    EXPECT_FALSE(store->is_persistent());
+    EXPECT_EQ(log.lines().size(), 1U);
+    EXPECT_TRUE(log.contains_part("cannot use \"" + file_.string() + "\" (not a regular file)"));
+    store->set_int("Cash", 700);
+    EXPECT_EQ(store->get_int("Cash"), 700);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the store waited on the pipe";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the check failed in the child process (see above)";
+  EXPECT_TRUE(fs::is_fifo(file_));
+  EXPECT_TRUE(damaged_copies(file_).empty());
+}
+
+// Trying to write and then to read may fail for the same reason; the line says it once.
+TEST_F(StoreTest, EachReasonIsGivenOnce) {
+  struct Case {
+    std::string name;
+    std::function<void()> make;
+    std::string reason;
+  };
+  std::unique_ptr<Connection> other;
+  const std::vector<Case> cases = {
+      {"a folder that is not there", [this] { file_ = dir_ / "gone" / "progress.sqlite"; },
+       "unable to open database file"},
+      {"a file in the middle of another program's write",
+       [this, &other] {
+         file_ = dir_ / "locked.sqlite";
+         open()->set_int("Cash", 1);
+         run_sql(file_, "PRAGMA journal_mode=DELETE");
+         other = std::make_unique<Connection>(file_);
+         other->exec("BEGIN EXCLUSIVE; UPDATE store SET value = 5;");
+       },
+       "database is locked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    c.make();
+    auto store = open();
+    EXPECT_FALSE(store->is_persistent());
+    ASSERT_EQ(log_.lines().size(), 1U);
+    const std::string& line = log_.lines()[0];
+    const auto first = line.find(c.reason);
+    ASSERT_NE(first, std::string::npos) << line;
+    EXPECT_EQ(line.find(c.reason, first + 1), std::string::npos) << line;
+  }
+}
+
+// A flipped header byte may leave a file SQLite reads but will not write: its progress is read
+// and kept, and the line does not blame the file's permissions.
+TEST_F(StoreTest, AHeaderThatAllowsOnlyReadingIsNotCalledAReadOnlyFile) {
+  open()->set_int("Cash", 1300);
+  std::string bytes = read_bytes(file_);
+  // The file format's write version: 1 or 2 for the formats SQLite writes.
+  bytes[18] = '\x03';
+  write_bytes(file_, bytes);
+
+  auto store = open();
+
+  EXPECT_FALSE(store->is_persistent());
+  EXPECT_EQ(store->get_int("Cash"), 1300);
+  store->set_int("Cash", 1900);
+  store->commit();
+  store.reset();
+  EXPECT_EQ(read_bytes(file_), bytes);
+  ASSERT_EQ(log_.lines().size(), 1U);
+  EXPECT_TRUE(log_.contains_part("cannot write to")) << log_.lines()[0];
+  EXPECT_TRUE(log_.contains_part("header")) << log_.lines()[0];
+  EXPECT_FALSE(log_.contains_part("read-only")) << log_.lines()[0];
 }
 
 TEST_F(StoreTest, TamperedValuesReadAsTheDefaultAndAreReportedOnce) {

@@ -201,7 +201,7 @@ TEST(UiNavigation, ConfirmClicksOnReleaseAndHoldsAHoldButtonWhileHeld) {
   EXPECT_EQ(clicks, 3);
 }
 
-TEST(UiNavigation, FocusLeavesAClosedScreenForTheNearestAndComesBackFromADialog) {
+TEST(UiNavigation, AScreenOpensOnItsFirstWidgetAGoneOnePassesToTheNearestADialogGivesItBack) {
   NavFixture f;
   GameObject& root = f.screen("Screens");
   GameObject& menu = f.screen("Menu", &root);
@@ -211,6 +211,7 @@ TEST(UiNavigation, FocusLeavesAClosedScreenForTheNearestAndComesBackFromADialog)
   list.set_active(false);
   f.widget("Far", list, {100, 650});
   f.widget("Near", list, {700, 200});
+  f.widget("Low", list, {150, 120});
   // A dialog with a shade over the whole screen, so what lies below cannot be reached.
   GameObject& dialog = f.screen("Dialog", &root);
   dialog.add_component<engine::Image>();
@@ -231,9 +232,12 @@ TEST(UiNavigation, FocusLeavesAClosedScreenForTheNearestAndComesBackFromADialog)
   EXPECT_EQ(f.focused(), "Quit");
 
   list.set_active(true);
-  menu.set_active(false);  // its screen closed: the nearest widget to where it was
+  menu.set_active(false);  // a new screen instead: its first widget in reading order, not the nearest
   f.frames();
-  EXPECT_EQ(f.focused(), "Near");
+  EXPECT_EQ(f.focused(), "Far");
+  f.widgets.at("Far")->game_object().set_active(false);  // gone: the nearest, not the first
+  f.frames();
+  EXPECT_EQ(f.focused(), "Low");
 
   // A screen that came up while the keys were the game's starts on its first widget.
   f.ui.set_navigation(false);
@@ -272,6 +276,64 @@ TEST(UiNavigation, AMouseMoveOrATouchHidesTheFocusUntilTheNextNavigationInput) {
   f.input.touches.clear();
   f.frames();
   EXPECT_FALSE(f.ui.focus_shown());
+}
+
+// What a screen may open on: an advert, an empty slot or an unseen control above or before the
+// first button never takes the focus by itself; the arrows still reach the advert only.
+TEST(UiNavigation, AScreenOpensOnItsFirstRealButtonNeverAnAdvertOrAnUnseenWidget) {
+  NavFixture f;
+  GameObject& root = f.screen("Screens");
+  GameObject& box = f.screen("Box", &root);
+  box.set_active(false);
+  f.widget("Go", box, {500, 200});
+  f.widget("Later", box, {800, 200});
+  f.widget("Advert", box, {640, 650}).auto_focus = false;
+  f.widget("EmptySlot", box, {200, 420}).game_object().get_component<engine::Image>()->color.w = 0.0F;
+  f.widget("Unseen", box, {1000, 420}).game_object().get_component<engine::Image>()->drawn = false;
+  // A banner on a canvas of its own drawn over every screen.
+  GameObject& banners = f.screen("Banners");
+  banners.get_component<Canvas>()->sort_order = 10;
+  f.widget("Banner", banners, {640, 40}).auto_focus = false;
+  f.frames();
+  EXPECT_EQ(f.focused(), "none") << "only a banner to press: nothing has the focus";
+
+  box.set_active(true);
+  f.frames();
+  EXPECT_EQ(f.focused(), "Go");
+  f.tap(Key::up);  // shows the focus
+  f.tap(Key::up);
+  EXPECT_EQ(f.focused(), "Advert") << "the arrows reach it, past the empty slot and the unseen control";
+  f.tap(Key::left);
+  f.tap(Key::right);
+  EXPECT_EQ(f.focused(), "Advert");
+}
+
+// A box closed and opened again while the keys were the game's (a pause box between flights)
+// opens on its first button, not on the one pressed last time; one that stayed open keeps it.
+TEST(UiNavigation, ABoxOpenedAgainStartsOnItsFirstButtonOneThatStayedOpenKeepsTheFocus) {
+  NavFixture f;
+  GameObject& root = f.screen("Screens");
+  GameObject& pause = f.screen("Pause", &root);
+  f.widget("Resume", pause, {640, 500});
+  f.widget("Home", pause, {640, 300});
+  f.frames();
+  f.tap(Key::down);
+  f.tap(Key::down);
+  ASSERT_EQ(f.focused(), "Home");
+
+  f.ui.set_navigation(false);
+  f.frames();
+  f.ui.set_navigation(true);
+  f.frames();
+  EXPECT_EQ(f.focused(), "Home") << "the box stayed open";
+
+  f.ui.set_navigation(false);
+  pause.set_active(false);
+  f.frames();
+  pause.set_active(true);
+  f.ui.set_navigation(true);
+  f.frames();
+  EXPECT_EQ(f.focused(), "Resume");
 }
 
 }  // namespace

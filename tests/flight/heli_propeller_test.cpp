@@ -97,6 +97,7 @@ TEST(HeliPropeller, ContactForceRuleForLightAndHeavyBodies) {
   const std::vector<Case> cases = {
       {"light body", 4.0F, false, 4.0F, true},
       {"body of 9.5", 9.5F, false, 9.5F, true},
+      {"body of 10", 10.0F, false, 0.0F, true},
       {"heavy body", 40.0F, false, 0.0F, true},
       {"static collider", 0.0F, false, 10.0F, false},
       {"trigger", 4.0F, true, 0.0F, false},

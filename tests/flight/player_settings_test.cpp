@@ -57,6 +57,8 @@ TEST(PlayerSettings, StoredValuesOutOfRangeFallBackWithALine) {
     run.world.store().set_int("Settings.Sensitivity", 900);
     run.world.store().set_int("Settings.CameraView", -1);
     run.world.store().set_int("Settings.Key.Fire", 5000);
+    run.world.store().set_int("Settings.Key.Water", static_cast<int>(engine::kKeyCount));
+    run.world.store().set_int("Settings.Key.Drop", static_cast<int>(engine::kKeyCount) - 1);
     run.world.store().set_int("Settings.MasterVolume", 40);
     run.world.store().set_int("Settings.Handling", 2);
     run.world.step_frame(0.02F);
@@ -65,6 +67,8 @@ TEST(PlayerSettings, StoredValuesOutOfRangeFallBackWithALine) {
   EXPECT_EQ(next.settings().get(Setting::sensitivity), 100);
   EXPECT_EQ(next.settings().camera_view(), CameraView::follow);
   EXPECT_EQ(next.settings().key(BoundAction::fire), Key::f);
+  EXPECT_EQ(next.settings().key(BoundAction::water), Key::r) << "one past the last key";
+  EXPECT_EQ(next.settings().key(BoundAction::drop), static_cast<Key>(engine::kKeyCount - 1)) << "the last key";
   EXPECT_EQ(next.settings().get(Setting::master_volume), 40);
   EXPECT_TRUE(next.world.log().contains("Settings: Settings.Sensitivity 900 refused, using 100"));
   EXPECT_TRUE(next.world.log().contains("Settings: Settings.CameraView -1 refused, using 0"));

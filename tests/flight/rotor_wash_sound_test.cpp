@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,14 @@ struct Layered {
   HelicopterController& heli = *heli_object.get_component<HelicopterController>();
   engine::AudioSource& wash = support::child(heli_object, "RotorWash").add_component<engine::AudioSource>();
   engine::AudioSource& turbine = support::child(heli_object, "Turbine").add_component<engine::AudioSource>();
+  engine::AudioSource& slap = support::child(heli_object, "BladeSlap").add_component<engine::AudioSource>();
   RotorWashSound& layers = add_layers();
 
   RotorWashSound& add_layers() {
     auto& l = heli_object.add_component<RotorWashSound>();
     l.Wash = wash;
     l.Turbine = turbine;
+    l.Slap = slap;
     return l;
   }
   void settle() {
@@ -103,6 +106,61 @@ TEST(RotorWashSound, FollowsSmoothlyAndStandsStillWhilePaused) {
   t.heli.EngineForce(t.heli.MaxEngineForce);
   t.settle();
   EXPECT_LT(t.layers.level(), 0.01F);
+}
+
+// The blade slap at hover force: louder on a climb, louder and a little higher with airspeed,
+// neither by a sink nor by flying backwards faster than forwards; and at idle force it stays
+// quieter than any flight, however fast the helicopter moves. The engine sound's own pitch stays
+// capped whatever the slap does.
+TEST(RotorWashSound, TheBladeSlapBitesOnAClimbAndGrowsWithAirspeed) {
+  struct Case {
+    const char* what;
+    float share;
+    engine::Vec3 velocity;
+  };
+  const std::vector<Case> cases{
+      {"idle", 0.02F, engine::Vec3{0.0F}},
+      {"idle, carried along", 0.02F, {0.0F, 0.0F, 40.0F}},
+      {"hover", 0.5F, engine::Vec3{0.0F}},
+      {"sink", 0.5F, {0.0F, -6.0F, 0.0F}},
+      {"climb", 0.5F, {0.0F, 4.0F, 0.0F}},
+      {"full climb", 0.5F, {0.0F, 12.0F, 0.0F}},
+      {"cruise", 0.5F, {0.0F, 0.0F, 15.0F}},
+      {"backwards", 0.5F, {0.0F, 0.0F, -15.0F}},
+      {"full speed", 0.5F, {20.0F, 0.0F, 25.0F}},
+      {"full power, fast climb", 1.0F, {0.0F, 10.0F, 30.0F}},
+  };
+  std::map<std::string, Heard> heard;
+  std::map<std::string, float> slap_gain;
+  std::map<std::string, float> slap_pitch;
+  for (const Case& c : cases) {
+    Layered t;
+    t.heli.EngineForce(c.share * t.heli.MaxEngineForce);
+    for (int i = 0; i < 150; ++i) {
+      t.heli_object.get_component<engine::RigidBody>()->set_velocity(c.velocity);
+      t.f.frame();
+    }
+    slap_gain[c.what] = t.slap.volume();
+    slap_pitch[c.what] = t.slap.pitch();
+    heard[c.what] = {t.wash.volume(), t.wash.pitch(), t.turbine.volume(), t.turbine.pitch(), t.heli.HelicopterSound->pitch()};
+    EXPECT_LE(t.heli.HelicopterSound->pitch(), 1.2F) << c.what;
+    EXPECT_LE(t.slap.volume(), 1.0F) << c.what;
+  }
+  const auto louder = [&](const char* a, const char* b) { EXPECT_GT(slap_gain[a], slap_gain[b] * 1.1F) << a << " over " << b; };
+  louder("climb", "hover");
+  louder("full climb", "climb");
+  louder("cruise", "hover");
+  louder("full speed", "cruise");
+  louder("full power, fast climb", "full speed");
+  louder("hover", "idle, carried along");
+  EXPECT_FLOAT_EQ(slap_gain["sink"], slap_gain["hover"]) << "a sink does not bite";
+  EXPECT_FLOAT_EQ(slap_gain["backwards"], slap_gain["cruise"]) << "airspeed is airspeed either way";
+  EXPECT_FLOAT_EQ(slap_pitch["climb"], slap_pitch["hover"]) << "a climb bites, it does not sing";
+  EXPECT_GT(slap_pitch["full speed"], slap_pitch["hover"] * 1.05F);
+  EXPECT_GT(slap_gain["idle, carried along"], slap_gain["idle"]) << "airspeed counts at idle too";
+  // The other layers follow the force alone.
+  EXPECT_FLOAT_EQ(heard["full speed"].wash_gain, heard["hover"].wash_gain);
+  EXPECT_FLOAT_EQ(heard["full climb"].turbine_pitch, heard["hover"].turbine_pitch);
 }
 
 TEST(RotorWashSound, WithoutAFlightModelItSaysSoAndStaysSilent) {

@@ -162,6 +162,16 @@ TEST(BoundControls, WaterSpraysWhileHeldAndPauseResumesFromThePauseScreen) {
   EXPECT_TRUE(City::shown(hud.city.ui->GamePlay));
 }
 
+TEST(BoundControls, FireLaunchesNothingFromAHelicopterOnTheGround) {
+  Hud hud;
+  hud.city.heli().IsOnGround = true;
+  hud.tap(Key::f);
+  EXPECT_EQ(hud.missiles(), 0);
+  hud.city.heli().IsOnGround = false;
+  hud.tap(Key::f);
+  EXPECT_EQ(hud.missiles(), 1) << "airborne it fires";
+}
+
 TEST(BoundControls, ReboundKeysActAndBackIsEscapeUnlessBound) {
   Hud hud;
   PlayerSettings& settings = PlayerSettings::of(hud.city.world);

@@ -10,8 +10,11 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/hinge_joint.h"
+#include "engine/physics/physics_types.h"
 #include "engine/physics/rigid_body.h"
 #include "flight/helicopter_controller.h"
+#include "gameplay/attachment.h"
 #include "gameplay/canvas_handler.h"
 #include "platform/path_follower.h"
 #include "platform/waypoints.h"
@@ -97,6 +100,51 @@ TEST(MissionRulesTest, OnlyAStartTriggerNamingAMissionOffersIt) {
   city.world.run_seconds(2.1F);
   EXPECT_TRUE(city.ui->mission_Assign_panel->active_self());
   EXPECT_EQ(city.ui->mission_no, 2);
+
+  // The start control shows six seconds after the offer, and only then is the mission stored.
+  const engine::GameObject& go = city.ui->mission_Assign_panel->transform().child(0).game_object();
+  city.world.run_seconds(5.8F);
+  EXPECT_FALSE(go.active_self()) << "5.9 s after the offer";
+  EXPECT_EQ(city.store("LastMissionplayed"), -1);
+  city.world.run_seconds(0.2F);
+  EXPECT_TRUE(go.active_self()) << "6.1 s after the offer";
+  EXPECT_EQ(city.store("LastMissionplayed"), 2);
+}
+
+// Declined before its start control showed: the control never comes and no mission is stored.
+TEST(MissionRulesTest, AnOfferAbortedEarlyStoresNoMission) {
+  MissionCity city;
+  city.fly();
+  city.heli().on_trigger_enter(city.volume("3", "StartPoint"));
+  city.world.run_seconds(3.0F);
+  ASSERT_TRUE(city.ui->mission_Assign_panel->active_self());
+  city.ui->Abort();
+  city.world.run_seconds(7.0F);
+  EXPECT_FALSE(city.ui->mission_Assign_panel->transform().child(0).game_object().active_self());
+  EXPECT_EQ(city.store("LastMissionplayed"), -1);
+  EXPECT_TRUE(city.heli().EnableControls);
+}
+
+// The completion points the next flight at the following marker; only past the fourteenth does it
+// wrap to the first. A failure reported after the completion changes nothing.
+TEST(MissionRulesTest, ACompletionStoresTheNextMarkerAndAFailureAfterItIsIgnored) {
+  struct Case {
+    int mission;
+    int next;
+  };
+  for (const Case c : {Case{0, 1}, Case{12, 13}, Case{13, 14}, Case{14, 0}}) {
+    SCOPED_TRACE("mission index " + std::to_string(c.mission));
+    MissionCity city;
+    city.fly();
+    city.ui->mission_no = c.mission;
+    city.store("LastMissionplayed", c.mission);
+    city.ui->mission_continue = true;
+    city.ui->Mission_Completed_Fn();
+    EXPECT_EQ(city.store("LastMissionplayed"), c.next);
+    EXPECT_TRUE(city.ui->M_complete_Panel->active_self());
+    city.ui->Mission_Failed_Fn();
+    EXPECT_FALSE(city.ui->M_failed_Panel->active_self());
+  }
 }
 
 // Equal distances pick the later marker; the water's drag goes and the template's comes back.
@@ -267,6 +315,51 @@ TEST(MissionRulesTest, TheRespawnAfterACrashStandsStillBehindTheMarker) {
   EXPECT_EQ(heli.hMove, engine::Vec2{0.0F});
   EXPECT_NEAR(glm::length(engine::Vec2{city.body().velocity().x, city.body().velocity().z}), 0.0F, 0.01F);
   EXPECT_EQ(heli.EngineForce(), 0.0F);
+}
+
+// The hook holds one load at a time, and DROP shows over a drop zone only while one hangs on it.
+// A load just let go is not caught again until it has left the hook.
+TEST(MissionRulesTest, TheHookCarriesOneLoadAtATimeAndDropShowsOnlyWithOne) {
+  MissionCity city;
+  city.fly();
+  canvas_handler& ui = *city.ui;
+  ui.DropBtn = city.screen(ui.game_object(), "DropBtn");
+  engine::GameObject& rope = city.world.create_object("Rope");
+  for (int i = 0; i < 4; ++i) support::child(rope, "Link" + std::to_string(i));
+  engine::GameObject& hook_object = support::child(rope, "Hook");
+  hook_object.add_component<engine::RigidBody>();
+  auto& hook = hook_object.add_component<Attachment>();
+  ui.Rope = rope;
+  const auto load = [&](const std::string& name) -> engine::GameObject& {
+    engine::GameObject& o = city.world.create_object(name);
+    o.set_tag("PickUp");
+    o.add_component<engine::RigidBody>();
+    return o;
+  };
+  const auto touch = [&](engine::GameObject& o) {
+    engine::Collision contact;
+    contact.game_object = &o;
+    hook.on_collision_enter(contact);
+  };
+  engine::GameObject& first = load("First");
+  engine::GameObject& second = load("Second");
+
+  ui.ShowDropBtn();
+  EXPECT_FALSE(support::City::shown(ui.DropBtn)) << "nothing on the hook";
+  touch(first);
+  touch(second);
+  EXPECT_EQ(hook.AttachedBody.get(), &first);
+  EXPECT_EQ(second.get_component<engine::HingeJoint>(), nullptr) << "the hook is taken";
+  ui.ShowDropBtn();
+  EXPECT_TRUE(support::City::shown(ui.DropBtn));
+
+  ui.DropObject();
+  EXPECT_FALSE(hook.AttachedBody);
+  EXPECT_FALSE(support::City::shown(ui.DropBtn));
+  touch(first);
+  EXPECT_FALSE(hook.AttachedBody) << "still touching the hook it just left";
+  touch(second);
+  EXPECT_EQ(hook.AttachedBody.get(), &second);
 }
 
 }  // namespace

@@ -127,17 +127,32 @@ TEST(Prompts, RatePromptAtTheFifthCountedCompletionUntilClosed) {
   EXPECT_TRUE(city.sounds().empty());
 }
 
+// A completion counts towards the prompt until the rating link is followed, and never after.
 TEST(Prompts, RatingLinkStopsThePromptForGood) {
   City city;
   city.frame();
   canvas_handler& ui = *city.ui;
-  city.store("Game Won", 4);
-  ui.Rate_us_popup();
+  const auto complete = [&] {
+    ui.mission_continue = true;
+    ui.Mission_Completed_Fn();
+  };
+  city.store("Game Won", 3);
+  complete();
+  EXPECT_EQ(city.store("Game Won"), 4);
+  complete();
+  ASSERT_TRUE(City::shown(ui.Rate_us_popup_panel));
   ui.RateUs();
   EXPECT_FALSE(City::shown(ui.Rate_us_popup_panel));
   EXPECT_EQ(city.store("Stop Popup"), 1);
   EXPECT_EQ(city.opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.Tolvane.Fenlock"}));
   EXPECT_EQ(city.sounds(), (std::vector<std::string>{"btn_click"}));
+
+  city.store("Game Won", 0);
+  complete();
+  EXPECT_EQ(city.store("Game Won"), 0) << "rated: completions no longer count";
+  city.store("Game Won", 4);
+  complete();
+  EXPECT_FALSE(City::shown(ui.Rate_us_popup_panel));
 }
 
 TEST(Prompts, BlackScreenOff) {

@@ -197,6 +197,9 @@ TEST(MainMenuHandlerTest, RateOfferShowsWhenBrowsingToVehicleOneUntilRated) {
   m.frame();
   EXPECT_EQ(m.menu->Player_no, 1);
   EXPECT_FALSE(Menu::shown(m.menu->rate_to_unlock)) << "hidden right after start, even for the saved vehicle";
+  m.menu->Previous();
+  m.menu->Next();
+  ASSERT_TRUE(Menu::shown(m.menu->rate_to_unlock)) << "browsed back to vehicle 1";
   m.menu->Next();
   EXPECT_FALSE(Menu::shown(m.menu->rate_to_unlock)) << "vehicle 2 hides it";
   m.menu->Previous();

@@ -30,53 +30,16 @@
 #include "render/mirror_reflection.h"
 #include "support/compare.h"
 #include "support/real_city.h"
-#include "test_pilot.h"
+#include "mission_flight.h"
 
 namespace {
 
 using engine::Vec3;
 
-// Into the garage and off in the free helicopter, behind the marker of the last mission played.
-constexpr std::string_view kFirstFlight = R"(
-wait 0.5
-click GarageButton
-wait 1
-click PlayButton
-wait 3.5
-)";
-
 std::string spray_all_fires(int number);
 
-class MissionsTest : public ::testing::Test {
+class MissionsTest : public support::MissionFlight {
  protected:
-  void SetUp() override {
-    city.load();
-    play(kFirstFlight);
-  }
-
-  /// Plays `script` with the test pilot until every command has run, calling `each_frame` after
-  /// every frame; fails when it runs longer than `limit` seconds.
-  void play(std::string_view script, const std::function<void()>& each_frame = {}, float limit = 400.0F) {
-    engine::ScriptInputBackend& backend = city.test.script(script);
-    backend.set_pilot(&pilot);
-    const auto frames = static_cast<int>(limit / city.test.step());
-    for (int i = 0; i < frames && !backend.finished(); ++i) {
-      city.frame();
-      if (each_frame) each_frame();
-    }
-    ASSERT_TRUE(backend.finished()) << "the script still runs after " << limit << " s";
-
-
-  }
-
-  /// Jumps to mission `number`'s marker by the mission list and takes its offer.
-  void take_mission(int number) {
-    const std::string n = std::to_string(number);
-    play("click MissionsButton\nwait 0.5\nclick MissionListEntry" + n + "\nwait 3.5\nfly_to " + n +
-         " 20\nwait_until MissionGoButton active 12\nclick MissionGoButton\nwait 1.5\n");
-    ASSERT_TRUE(ui().mission_continue) << "mission " << n << " did not start";
-  }
-
   /// Fires at mission `number`'s enemy until it falls.
   void shoot_down(int number) {
     const std::string enemy = "M" + std::to_string(number) + "-Helicopter";
@@ -84,8 +47,6 @@ class MissionsTest : public ::testing::Test {
     for (int shot = 0; shot < 60 && body.is_kinematic(); ++shot) play("aim " + enemy + "\nclick FireButton\nwait 0.3\n");
   }
 
-  [[nodiscard]] canvas_handler& ui() const { return *canvas_handler::instance(city.world); }
-  [[nodiscard]] HelicopterController& heli() const { return *ui().helicopterController; }
   [[nodiscard]] Vec3 heli_position() const { return ui().Player->transform().position(); }
   /// Where a flight or respawn at marker `index` stands: 25 units behind it along world z.
   [[nodiscard]] Vec3 behind_marker(int index) const {
@@ -96,9 +57,6 @@ class MissionsTest : public ::testing::Test {
     EXPECT_NEAR(at.x, expected.x, 0.5F);
     EXPECT_NEAR(at.z, expected.z, 0.5F);
   }
-
-  support::RealCity city;
-  app::TestPilot pilot{city.world};
 };
 
 TEST_F(MissionsTest, ANewHelicopterStandsOnTheGroundAndTheStickWaitsForTheLiftOff) {
@@ -124,6 +82,9 @@ fly_to M1-Checkpoint-4
 )");
   EXPECT_EQ(city.text("CounterTitle"), "CheckPoint:");
   EXPECT_EQ(city.text("CounterValue"), "4");
+  EXPECT_EQ(std::ranges::count_if(ui().Source->one_shots(), [&](const engine::OneShot& s) { return s.clip == ui().Beep; }),
+            4)
+      << "a beep for each checkpoint";
   EXPECT_TRUE(city.named("M1-End").active_self()) << "the chain shows the end once the checkpoints are flown";
 
   play("fly_to M1-End\nwait_until M_complete_Panel active 10\n");
@@ -263,7 +224,7 @@ wait 0.5
 click HomeButton
 wait 1
 )");
-  play(kFirstFlight);
+  play(support::kFirstFlight);
   expect_at(behind_marker(0));
 }
 
@@ -513,8 +474,17 @@ TEST_F(MissionsTest, TheHookCarriesTheCrateToTheDropZoneAndTheRopeGoesWithTheMis
   EXPECT_FALSE(city.shown("M6-DropPoint"));
   EXPECT_FALSE(city.shown("DropButton"));
 
-  play("hover_over M6-Load 25\n");
+  const engine::Ref<engine::GameObject> rope_object = ui().Rope;
+  // The rope hangs raised for 15 s after it came, half a second before take_mission returned.
+  const double taken = city.world.time().time();
+  double straightened = -1.0;
+  play("hover_over M6-Load 25\n", [&] {
+    if (straightened < 0.0 && support::near(rope.local_euler_angles(), Vec3{0.0F}, 0.01F)) {
+      straightened = city.world.time().time();
+    }
+  });
   EXPECT_TRUE(support::near(rope.local_euler_angles(), Vec3{0.0F}, 0.01F)) << "straight after 15 s";
+  EXPECT_NEAR(straightened - taken, 14.5, 0.1) << "and not before";
   const auto& hook = *rope.child(4).game_object().get_component<Attachment>();
   ASSERT_TRUE(hook.AttachedBody);
   EXPECT_EQ(hook.AttachedBody->name(), "M6-Load");
@@ -531,6 +501,7 @@ TEST_F(MissionsTest, TheHookCarriesTheCrateToTheDropZoneAndTheRopeGoesWithTheMis
   play("fly_to M6-End\nwait_until M_complete_Panel active 10\n");
   EXPECT_TRUE(city.shown("M_complete_Panel"));
   EXPECT_FALSE(ui().Rope) << "the rope goes with the mission";
+  EXPECT_TRUE(!rope_object || rope_object->destroy_requested()) << "the rope object itself is gone";
   EXPECT_EQ(city.stored("Cash"), 700);
 }
 
@@ -539,10 +510,10 @@ TEST_F(MissionsTest, TheHookCarriesTheCrateToTheDropZoneAndTheRopeGoesWithTheMis
 TEST_F(MissionsTest, AMissionLeftWithinFifteenSecondsOfItsRopeLeavesNothingBehind) {
   take_mission(7);
   ASSERT_TRUE(ui().Rope);
-  play("click PauseButton\nwait 0.5\nclick HomeButton\nwait 16\n");
+  play("click PauseButton\nwait 0.5\nclick HomeButton\nclick LeaveMissionYesButton\nwait 16\n");
   EXPECT_FALSE(ui().Rope);
   EXPECT_FALSE(city.shown("DropButton"));
-  play(kFirstFlight);
+  play(support::kFirstFlight);
   take_mission(7);
   ASSERT_TRUE(ui().Rope);
   EXPECT_NEAR(ui().Rope->transform().local_euler_angles().x, 90.0F, 0.01F);
@@ -592,7 +563,7 @@ TEST(MissionsPropsTest, CratesAreUnseenButSolidUntilTheFirstFlightShowsThem) {
   const float top = crate.get_component<engine::BoxCollider>()->size().y + crate.transform().position().y;
   EXPECT_NEAR(probe.transform().position().y, top + 0.25F, 0.2F) << "it rests on the hidden crate";
 
-  engine::ScriptInputBackend& backend = city.test.script(kFirstFlight);
+  engine::ScriptInputBackend& backend = city.test.script(support::kFirstFlight);
   for (int i = 0; i < 1000 && !backend.finished(); ++i) city.frame();
   EXPECT_EQ(shown(), static_cast<int>(props.size()));
 }

@@ -60,6 +60,11 @@ TEST_F(TuvikHandlerTest, ReadySlotShowsOpaqueBannerAndOpensItsLink) {
   EXPECT_TRUE(support::slot_pixel(outside).empty());
   EXPECT_EQ(outside.TextureTuvik()->color.w, 0.0F);
   EXPECT_EQ(run.world.app().opened_urls().size(), 1U);
+  // It asks once per refill, not every frame.
+  const int outside_asks = run.lines_with("GetAdTexture requested! bannerIndex:7,");
+  EXPECT_EQ(outside_asks, 1);
+  run.frames(20);
+  EXPECT_EQ(run.lines_with("GetAdTexture requested! bannerIndex:7,"), outside_asks);
   // The third backscreen banner is the third texture that became available.
   EXPECT_EQ(back.TextureTuvik()->texture, run.manager->Backscreen_BannerTextures[2]);
   EXPECT_TRUE(run.world.log().contains("GetAdTexture requested! bannerIndex:3, isBackscreen:True"));

@@ -1,8 +1,11 @@
 #include "promo/tuvik_manager.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,6 +108,18 @@ TEST_F(TuvikManagerServerTest, SlotsShowTheServedBannersAndGRotatesWithoutRefetc
   ASSERT_TRUE(run.until([&] { return run.manager->Main_TuvikReady(); }));
   run.frames(2);
   EXPECT_EQ(support::slot_pixel(screen1), rgba(kC));
+
+  // A second reset while a fetch runs is ignored: one refill, one step of the rotation.
+  const int refills = run.manager->MainRefills();
+  run.manager->ResetMainBanners();
+  ASSERT_FALSE(run.manager->Main_TuvikReady());
+  run.manager->ResetMainBanners();
+  ASSERT_TRUE(run.until([&] { return run.manager->Main_TuvikReady(); }));
+  run.frames(2);
+  EXPECT_EQ(run.manager->MainRefills(), refills + 1);
+  EXPECT_EQ(run.manager->Main_BannerURLs.size(), 2U);
+  EXPECT_EQ(run.manager->Main_BannerTextures.size(), 2U);
+  EXPECT_EQ(support::slot_pixel(screen1), rgba(kD));
 }
 
 // The next scene's manager takes the run's feed and asks for nothing again; a feed that failed is
@@ -169,6 +184,32 @@ TEST_F(TuvikManagerServerTest, WithoutTheFlagEveryFetchShowsTheEntryAfterTheStor
   EXPECT_FALSE(run.world.store().has_key("Tuvik_ADSlot_0"));
 }
 
+// Each screen's flag stores that screen's rotation and no other, the fifth too.
+TEST_F(TuvikManagerServerTest, EachScreensFlagStoresItsOwnRotation) {
+  std::vector<FeedEntry> five;
+  for (int screen = 5; screen >= 1; --screen) {
+    for (const char* name : {"a", "b"}) {
+      five.push_back({std::to_string(screen) + name, "market://details?id=com.tolvane." + std::to_string(screen) + name,
+                      server.url(std::string("/img/") + name + ".png?1")});
+    }
+  }
+  server.serve("/ad/5.json", support::feed_json(five), "application/json");
+  bool Tuvik_Manager::*const flags[] = {&Tuvik_Manager::isAd1, &Tuvik_Manager::isAd2, &Tuvik_Manager::isAd3,
+                                        &Tuvik_Manager::isAd4, &Tuvik_Manager::isAd5};
+  for (int flagged = 0; flagged < 5; ++flagged) {
+    SCOPED_TRACE("isAd" + std::to_string(flagged + 1));
+    support::TempDir folder("rotorcity-promo");
+    PromoRun run(folder.path());
+    run.manager->Tuvik_AdURL = server.url("/ad/5.json");
+    run.manager->*flags[flagged] = true;
+    run.until_ready();
+    ASSERT_EQ(run.manager->Main_BannerURLs.size(), 5U);
+    for (int screen = 0; screen < 5; ++screen) {
+      EXPECT_EQ(run.world.store().has_key("Tuvik_ADSlot_" + std::to_string(screen)), screen == flagged) << screen;
+    }
+  }
+}
+
 TEST_F(TuvikManagerServerTest, StoredRotationOutOfRangeIsClamped) {
   const struct {
     int stored;
@@ -192,6 +233,11 @@ TEST_F(TuvikManagerServerTest, ASecondRunReadsTheCacheAndANewTimeStampFetchesAne
     first.until_ready();
   }
   const int after_first = image_requests();
+  // Read from the cache, a file is as good as new: the clean-up keeps what runs still use.
+  const engine::UtcTime week_ago = std::chrono::system_clock::now() - std::chrono::hours(7 * 24);
+  for (const char* name : {"a_1.png", "b_1.png", "c_1.png", "d_1.png"}) {
+    ASSERT_TRUE(engine::set_last_write_time_utc(cache() / name, week_ago));
+  }
   {
     PromoRun second(data.path());
     configure(second);
@@ -200,6 +246,19 @@ TEST_F(TuvikManagerServerTest, ASecondRunReadsTheCacheAndANewTimeStampFetchesAne
     EXPECT_EQ(image_requests(), after_first);
     EXPECT_EQ(support::slot_pixel(screen1), rgba(kD));  // the rotation moved on, from the cache
   }
+  for (const char* name : {"a_1.png", "b_1.png", "c_1.png", "d_1.png"}) {
+    const std::optional<engine::UtcTime> written = engine::last_write_time_utc(cache() / name);
+    ASSERT_TRUE(written);
+    EXPECT_GT(*written, week_ago + std::chrono::hours(24)) << name << " was read from the cache";
+  }
+  {
+    PromoRun uncached(data.path());
+    configure(uncached);
+    uncached.manager->UseCaching = false;
+    uncached.until_ready();
+    EXPECT_EQ(image_requests(), after_first + 4) << "without caching every image is fetched again, once";
+  }
+  const int after_uncached = image_requests();
   server.serve("/ad/1.json", support::feed_json(feed(2)), "application/json");
   const int c_before = server.requests("/img/c.png");
   PromoRun third(data.path());
@@ -207,7 +266,7 @@ TEST_F(TuvikManagerServerTest, ASecondRunReadsTheCacheAndANewTimeStampFetchesAne
   third.until_ready();
   EXPECT_GE(server.requests("/img/c.png"), c_before + 1);
   EXPECT_EQ(server.requests("/img/d.png") + server.requests("/img/a.png") + server.requests("/img/b.png"),
-            after_first - c_before);
+            after_uncached - c_before);
   EXPECT_TRUE(fs::exists(cache() / "c_2.png"));
 }
 
@@ -228,7 +287,15 @@ TEST_F(TuvikManagerServerTest, CleanUpRemovesOnlyOldCacheFiles) {
   make(cache() / "notes.txt", thirty_days * 2);
   make(data.path() / "old_5.png", thirty_days * 2);
   {
-    PromoRun store_maker(data.path());
+    // The main set alone is not enough for the clean-up.
+    PromoRun main_only(data.path());
+    configure(main_only);
+    main_only.manager->Tuvik_AdURL_Backscreen = server.url("/missing.json");
+    main_only.manager->Clock = [now] { return now; };
+    ASSERT_TRUE(main_only.until([&] { return main_only.manager->Main_TuvikReady(); }));
+    main_only.frames(5);
+    EXPECT_FALSE(main_only.manager->CacheCleanedThisSession);
+    EXPECT_TRUE(fs::exists(cache() / "old_5.png"));
   }
   ASSERT_TRUE(engine::set_last_write_time_utc(data.path() / "progress.sqlite", now - thirty_days * 2));
 
@@ -277,6 +344,29 @@ TEST_F(TuvikManagerServerTest, InstalledGamesFillAScreenOnceAndThisGameNever) {
   EXPECT_NE(std::find(run.manager->Backscreen_BannerURLs.begin(), run.manager->Backscreen_BannerURLs.end(),
                       "market://details?id=com.Tolvane.Wendmoor"),
             run.manager->Backscreen_BannerURLs.end());
+}
+
+// The backscreen set leaves installed games out while enough others fill it to its limit, and
+// tops up with installed ones, once, when too few do.
+TEST_F(TuvikManagerServerTest, TheBackscreenSetLeavesInstalledGamesOutUnlessTooFewAreLeft) {
+  struct Case {
+    int limit;
+    bool has_installed;
+  };
+  for (const Case c : {Case{2, false}, Case{3, false}, Case{4, true}}) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit));
+    support::TempDir folder("rotorcity-promo");
+    PromoRun run(folder.path());
+    configure(run);
+    run.manager->Backscreen_AdLimit = c.limit;
+    run.installed["com.tolvane."] = "com.tolvane.b,";
+    run.until_ready();
+    const std::vector<std::string>& links = run.manager->Backscreen_BannerURLs;
+    const bool b_in = std::find(links.begin(), links.end(), "market://details?id=com.tolvane.b") != links.end();
+    EXPECT_EQ(b_in, c.has_installed);
+    EXPECT_EQ(links.size(), c.has_installed ? 4U : 3U);
+    EXPECT_EQ(run.manager->Backscreen_BannerTextures.size(), static_cast<std::size_t>(c.limit));
+  }
 }
 
 // Cache reads that fail are deleted and fetched from the network, once.

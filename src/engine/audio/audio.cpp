@@ -40,8 +40,36 @@ float AudioSystem::gain(const AudioSource& source) const {
   return volume_ * group_volume(source.group) * source.effective_volume();
 }
 
+float AudioDistance::attenuation(float distance) const {
+  if (reference <= 0.0F) return 1.0F;
+  const float d = std::clamp(distance, reference, std::max(reference, max));
+  return reference / (reference + rolloff * (d - reference));
+}
+
+float AudioSystem::heard_gain(const AudioSource& source) const {
+  if (!source.spatial) return gain(source);
+  return gain(source) * source.distance.attenuation(glm::distance(source.position(), listener_.position));
+}
+
+// OpenAL's law: the speeds of listener and source along the line from source to listener, each
+// held below the speed of sound.
+float AudioSystem::doppler_factor(const AudioSource& source) const {
+  if (!source.spatial) return 1.0F;
+  const Vec3 line = listener_.position - source.position();
+  const float length = glm::length(line);
+  if (length <= 0.0F) return 1.0F;
+  const Vec3 to_listener = line / length;
+  const float limit = kSpeedOfSound * 0.999F;
+  const float listener_speed = std::min(glm::dot(listener_.velocity, to_listener), limit);
+  const float source_speed = std::min(glm::dot(source.velocity(), to_listener), limit);
+  return (kSpeedOfSound - listener_speed) / (kSpeedOfSound - source_speed);
+}
+
 void AudioSystem::set_backend(std::unique_ptr<AudioBackend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+  for (const AudioSource* source : sources_) {
+    if (source->is_playing()) backend_->play(*source);
+  }
 }
 
 void AudioSystem::remove(AudioSource& source) { std::erase(sources_, &source); }

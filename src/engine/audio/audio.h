@@ -9,6 +9,11 @@
 // Every source belongs to a group (effects or engine) with a volume of its own, so the player can
 // turn the engine down without losing the cues. A source is heard at
 // global volume x its group's volume x its own volume (x a one-shot's scale).
+//
+// A spatial source sounds from where its object stands, to the listener (an AudioListener on the
+// camera): quieter with distance by the inverse-distance model, shifted in pitch by the Doppler
+// effect of both velocities, and panned between the ears. A source that is not spatial (menus,
+// cues) plays flat, as if inside the listener's head.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/math.h"
 
 namespace engine {
 
@@ -61,6 +68,27 @@ class AudioBackend {
   virtual void remove(const AudioSource& source) = 0;
 };
 
+/// Where the world is heard from: a pose and a velocity, in world space.
+struct AudioListenerState {
+  Vec3 position{0.0F};
+  Vec3 velocity{0.0F};
+  Vec3 forward{0.0F, 0.0F, 1.0F};
+  Vec3 up{0.0F, 1.0F, 0.0F};
+};
+
+/// How far a spatial source carries: full volume up to `reference` units, then
+/// reference / (reference + rolloff x (distance - reference)), distance held at `max` beyond it.
+/// The same law OpenAL plays by as its clamped inverse-distance model.
+struct AudioDistance {
+  float reference = 15.0F;
+  float max = 600.0F;
+  float rolloff = 1.0F;
+  [[nodiscard]] float attenuation(float distance) const;
+};
+
+/// Metres per second sound travels at, for the Doppler shift.
+inline constexpr float kSpeedOfSound = 343.3F;
+
 /// Plays nothing.
 class NullAudioBackend final : public AudioBackend {
  public:
@@ -85,12 +113,21 @@ class AudioSystem {
   void set_group_volume(AudioGroup group, float v);
   /// What `source` is heard at before any one-shot scale: global x group x its own volume.
   [[nodiscard]] float gain(const AudioSource& source) const;
+  /// `gain` after the distance to the listener, for a spatial source; `gain` for a flat one.
+  [[nodiscard]] float heard_gain(const AudioSource& source) const;
+  /// The pitch factor the Doppler effect gives `source` at the listener (1 for a flat source or
+  /// when nothing moves along the line between them).
+  [[nodiscard]] float doppler_factor(const AudioSource& source) const;
+
+  [[nodiscard]] const AudioListenerState& listener() const { return listener_; }
+  void set_listener(const AudioListenerState& state) { listener_ = state; }
 
   /// Every source that has woken (its object was active once) and is not destroyed, in the order
   /// they woke; active or not.
   [[nodiscard]] const std::vector<AudioSource*>& sources() const { return sources_; }
 
-  /// Replaces the backend; null restores the null backend.
+  /// Replaces the backend; null restores the null backend. The new backend hears every main clip
+  /// playing now, so a scene's sounds started while it loaded, before a window opened, are heard.
   void set_backend(std::unique_ptr<AudioBackend> backend);
   [[nodiscard]] AudioBackend& backend() const { return *backend_; }
 
@@ -102,6 +139,7 @@ class AudioSystem {
   float volume_ = 1.0F;
   std::array<float, kAudioGroupCount> groups_{1.0F, 1.0F};
   std::vector<AudioSource*> sources_;
+  AudioListenerState listener_;
   std::unique_ptr<AudioBackend> backend_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -68,7 +69,22 @@ void AudioSource::on_enable() {
   if (play_on_awake) play();
 }
 
-void AudioSource::on_disable() { stop(); }
+void AudioSource::on_disable() {
+  stop();
+  tracked_ = false;
+  velocity_ = Vec3{0.0F};
+}
+
+Vec3 AudioSource::position() const { return transform().position(); }
+
+void AudioSource::late_update() {
+  if (!spatial) return;
+  const Vec3 now_at = position();
+  const float dt = world().time().delta_time();
+  velocity_ = tracked_ && dt > 0.0F ? (now_at - last_position_) / dt : Vec3{0.0F};
+  last_position_ = now_at;
+  tracked_ = true;
+}
 
 void AudioSource::on_destroy() {
   stop();

@@ -6,6 +6,9 @@
 // 1-second clip ends after 0.5 s; at pitch 0 it stands still. The source is stopped when it is
 // disabled or its object deactivated; with play_on_awake set it starts again each time it is
 // enabled. Playing on a source that is not active and enabled is refused with a log line.
+//
+// A spatial source is heard from its object's position, with the velocity its object moved at
+// over the last frame (for the Doppler shift) and the distance law of `distance`.
 
 #include <cstdint>
 #include <deque>
@@ -50,6 +53,15 @@ class AudioSource final : public Component {
   bool mute = false;
   /// Whose volume applies on top of its own (AudioSystem::group_volume).
   AudioGroup group = AudioGroup::effects;
+  /// Heard from where it stands (true) or flat, inside the listener's head (false).
+  bool spatial = false;
+  AudioDistance distance;
+
+  /// Its object's world position.
+  [[nodiscard]] Vec3 position() const;
+  /// World units per second its object moved over the last frame (0 on its first frame, while the
+  /// game is paused and for a flat source).
+  [[nodiscard]] Vec3 velocity() const { return velocity_; }
 
   /// Starts the clip from its beginning (again, if it plays). Nothing without a clip.
   void play();
@@ -71,6 +83,7 @@ class AudioSource final : public Component {
   void on_enable() override;
   void on_disable() override;
   void on_destroy() override;
+  void late_update() override;
 
  private:
   [[nodiscard]] double now() const;
@@ -88,6 +101,9 @@ class AudioSource final : public Component {
   double position_ = 0.0;
   double since_ = 0.0;
   std::deque<OneShot> one_shots_;
+  Vec3 velocity_{0.0F};
+  Vec3 last_position_{0.0F};
+  bool tracked_ = false;
 };
 
 }  // namespace engine

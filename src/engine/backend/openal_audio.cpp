@@ -1,6 +1,7 @@
 #include "engine/backend/openal_audio.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -38,6 +39,9 @@ AudioClipRef find_ref(const AudioSource& source, const AudioClip& clip) {
   return nullptr;
 }
 
+/// The engine's world as OpenAL sees it: z turned round.
+void set3(ALuint id, ALenum what, const Vec3& v) { alSource3f(id, what, v.x, v.y, -v.z); }
+
 }  // namespace
 
 OpenAlAudio::OpenAlAudio(Log& log, const char* device) : log_(log) {
@@ -51,7 +55,7 @@ OpenAlAudio::OpenAlAudio(Log& log, const char* device) : log_(log) {
 
 OpenAlAudio::~OpenAlAudio() {
   if (context_ == nullptr) return;
-  for (const auto& [source, id] : mains_) alDeleteSources(1, &id);
+  for (const auto& [source, main] : mains_) alDeleteSources(1, &main.id);
   for (const Voice& v : one_shots_) alDeleteSources(1, &v.id);
   for (const auto& [clip, entry] : buffers_) alDeleteBuffers(1, &entry.second);
   alcMakeContextCurrent(nullptr);
@@ -70,6 +74,9 @@ bool OpenAlAudio::open_device(const char* name) {
     device_ = nullptr;
     return false;
   }
+  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  alDopplerFactor(1.0F);
+  alSpeedOfSound(kSpeedOfSound);
   return true;
 }
 
@@ -96,37 +103,63 @@ ALuint OpenAlAudio::buffer_for(const AudioClipRef& clip) {
   return buffer;
 }
 
-ALuint OpenAlAudio::main_voice(const AudioSource& source) {
+OpenAlAudio::Main& OpenAlAudio::main_voice(const AudioSource& source) {
   if (const auto it = mains_.find(&source); it != mains_.end()) return it->second;
-  ALuint id = 0;
-  alGenSources(1, &id);
-  alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+  Main& main = mains_[&source];
+  alGenSources(1, &main.id);
   check("source creation");
-  mains_[&source] = id;
-  return id;
+  return main;
 }
 
-void OpenAlAudio::apply(const AudioSystem& system, const Voice& voice, const AudioSource& source, bool looping) {
+void OpenAlAudio::apply(const AudioSystem& system, const Voice& voice, const AudioSource& source) {
   alSourcef(voice.id, AL_GAIN, system.gain(source) * voice.volume_scale);
   // OpenAL wants a positive pitch; the engine reads a negative one as its magnitude.
   alSourcef(voice.id, AL_PITCH, std::max(std::abs(source.pitch()), 1e-3F));
-  alSourcei(voice.id, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+  alSourcei(voice.id, AL_LOOPING, AL_FALSE);
+  place(voice.id, source);
+}
+
+void OpenAlAudio::place(ALuint id, const AudioSource& source) {
+  if (!source.spatial) {
+    alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(id, AL_POSITION, 0.0F, 0.0F, 0.0F);
+    alSource3f(id, AL_VELOCITY, 0.0F, 0.0F, 0.0F);
+    alSourcef(id, AL_ROLLOFF_FACTOR, 0.0F);
+    return;
+  }
+  alSourcei(id, AL_SOURCE_RELATIVE, AL_FALSE);
+  set3(id, AL_POSITION, source.position());
+  set3(id, AL_VELOCITY, source.velocity());
+  alSourcef(id, AL_REFERENCE_DISTANCE, source.distance.reference);
+  alSourcef(id, AL_MAX_DISTANCE, std::max(source.distance.reference, source.distance.max));
+  alSourcef(id, AL_ROLLOFF_FACTOR, source.distance.rolloff);
+}
+
+void OpenAlAudio::hear_from(const AudioListenerState& listener) {
+  alListener3f(AL_POSITION, listener.position.x, listener.position.y, -listener.position.z);
+  alListener3f(AL_VELOCITY, listener.velocity.x, listener.velocity.y, -listener.velocity.z);
+  const std::array<ALfloat, 6> orientation{listener.forward.x, listener.forward.y, -listener.forward.z,
+                                           listener.up.x,      listener.up.y,      -listener.up.z};
+  alListenerfv(AL_ORIENTATION, orientation.data());
 }
 
 void OpenAlAudio::play(const AudioSource& source) {
   if (context_ == nullptr) return;
   const ALuint buffer = buffer_for(source.clip());
-  const ALuint id = main_voice(source);
+  Main& main = main_voice(source);
   // Rewound, not just stopped: `update` starts a source waiting in the initial state.
-  alSourceRewind(id);
-  alSourcei(id, AL_BUFFER, static_cast<ALint>(buffer));
+  alSourceRewind(main.id);
+  alSourcei(main.id, AL_BUFFER, static_cast<ALint>(buffer));
+  main.fade = 0.0F;
   // Started by `update`, once the frame's volumes are known.
   check("play");
 }
 
 void OpenAlAudio::stop(const AudioSource& source) {
   if (context_ == nullptr) return;
-  if (const auto it = mains_.find(&source); it != mains_.end()) alSourceStop(it->second);
+  // A loop fades out in `update`.
+  if (source.loop()) return;
+  if (const auto it = mains_.find(&source); it != mains_.end()) alSourceStop(it->second.id);
   check("stop");
 }
 
@@ -140,7 +173,6 @@ OpenAlAudio::Voice& OpenAlAudio::free_one_shot_voice() {
   if (one_shots_.size() < kOneShotVoices) {
     Voice& v = one_shots_.emplace_back();
     alGenSources(1, &v.id);
-    alSourcei(v.id, AL_SOURCE_RELATIVE, AL_TRUE);
     return v;
   }
   Voice& oldest = one_shots_[next_one_shot_];
@@ -168,8 +200,8 @@ void OpenAlAudio::play_one_shot(const AudioSource& source, const AudioClip& clip
 void OpenAlAudio::remove(const AudioSource& source) {
   if (context_ == nullptr) return;
   if (const auto it = mains_.find(&source); it != mains_.end()) {
-    alSourceStop(it->second);
-    alDeleteSources(1, &it->second);
+    alSourceStop(it->second.id);
+    alDeleteSources(1, &it->second.id);
     mains_.erase(it);
   }
   for (Voice& v : one_shots_) {
@@ -181,25 +213,37 @@ void OpenAlAudio::remove(const AudioSource& source) {
   check("remove");
 }
 
-void OpenAlAudio::update(const AudioSystem& system) {
+void OpenAlAudio::update(const AudioSystem& system, float dt) {
   if (context_ == nullptr) return;
+  hear_from(system.listener());
   for (const AudioSource* source : system.sources()) {
-    const auto it = mains_.find(source);
-    if (it == mains_.end()) continue;
-    apply(system, {it->second, source, 1.0F}, *source, source->loop());
-    ALint state = 0;
-    alGetSourcei(it->second, AL_SOURCE_STATE, &state);
-    const bool should_play = source->is_playing() && source->pitch() != 0.0F;
-    if (!should_play && state == AL_PLAYING) alSourcePause(it->second);
-    if (should_play && (state == AL_PAUSED || state == AL_INITIAL)) alSourcePlay(it->second);
+    if (const auto it = mains_.find(source); it != mains_.end()) update_main(system, *source, it->second, dt);
   }
   for (Voice& v : one_shots_) {
     if (v.owner == nullptr) continue;
-    apply(system, v, *v.owner, false);
+    apply(system, v, *v.owner);
     if (v.waiting) alSourcePlay(v.id);
     v.waiting = false;
   }
   check("update");
+}
+
+// A loop's fade moves towards 1 while it should play and towards 0 otherwise, and the voice
+// pauses only once the fade is out; any other clip is at full fade at once.
+void OpenAlAudio::update_main(const AudioSystem& system, const AudioSource& source, Main& main, float dt) {
+  const bool should_play = source.is_playing() && source.pitch() != 0.0F;
+  const float target = should_play ? 1.0F : 0.0F;
+  const float step = source.loop() && dt > 0.0F ? dt / kLoopFade : 1.0F;
+  main.fade = std::clamp(target, main.fade - step, main.fade + step);
+  if (source.pitch() != 0.0F) main.pitch = std::abs(source.pitch());
+  alSourcef(main.id, AL_GAIN, system.gain(source) * main.fade);
+  alSourcef(main.id, AL_PITCH, std::max(main.pitch, 1e-3F));
+  alSourcei(main.id, AL_LOOPING, source.loop() ? AL_TRUE : AL_FALSE);
+  place(main.id, source);
+  ALint state = 0;
+  alGetSourcei(main.id, AL_SOURCE_STATE, &state);
+  if (main.fade <= 0.0F && state == AL_PLAYING) alSourcePause(main.id);
+  if (should_play && (state == AL_PAUSED || state == AL_INITIAL)) alSourcePlay(main.id);
 }
 
 std::vector<float> OpenAlAudio::one_shot_gains() const {
@@ -216,6 +260,14 @@ std::vector<float> OpenAlAudio::one_shot_gains() const {
   return gains;
 }
 
+float OpenAlAudio::main_gain(const AudioSource& source) const {
+  const auto it = mains_.find(&source);
+  if (context_ == nullptr || it == mains_.end()) return 0.0F;
+  float gain = 0.0F;
+  alGetSourcef(it->second.id, AL_GAIN, &gain);
+  return gain;
+}
+
 int OpenAlAudio::playing_voices() const {
   if (context_ == nullptr) return 0;
   int n = 0;
@@ -224,7 +276,7 @@ int OpenAlAudio::playing_voices() const {
     alGetSourcei(id, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING) ++n;
   };
-  for (const auto& [source, id] : mains_) count(id);
+  for (const auto& [source, main] : mains_) count(main.id);
   for (const Voice& v : one_shots_) count(v.id);
   return n;
 }

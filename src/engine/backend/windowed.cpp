@@ -116,7 +116,7 @@ void WindowedRuntime::frame(float dt) {
   p.painter->draw(p.world.ui().layout(), static_cast<float>(screen.height));
   if (const std::string* notice = p.world.ui().notice()) p.painter->draw_notice(*notice, static_cast<float>(screen.width));
   p.renderer->count_ui_draw_calls(p.imgui->render());
-  p.audio->update(p.world.audio());
+  p.audio->update(p.world.audio(), dt);
   p.last = p.renderer->stats();
   p.renderer->present();
   p.window->swap();

@@ -102,6 +102,14 @@ constexpr bool any_of(R&& r, Pred pred, Proj proj = {}) {
   return find_if(r, pred, proj) != std::end(r);
 }
 template <class R, class Pred, class Proj = identity>
+constexpr bool all_of(R&& r, Pred pred, Proj proj = {}) {
+  return !any_of(r, [&](const auto& x) { return !std::invoke(pred, x); }, proj);
+}
+template <class R, class Pred, class Proj = identity>
+constexpr bool none_of(R&& r, Pred pred, Proj proj = {}) {
+  return !any_of(r, pred, proj);
+}
+template <class R, class Pred, class Proj = identity>
 constexpr auto count_if(R&& r, Pred pred, Proj proj = {}) {
   std::ptrdiff_t n = 0;
   for (auto&& x : r) n += std::invoke(pred, std::invoke(proj, x)) ? 1 : 0;

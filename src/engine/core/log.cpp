@@ -25,14 +25,14 @@ class CaptureSink final : public spdlog::sinks::base_sink<spdlog::details::null_
 
 namespace {
 
-std::string escaped(std::string_view text, bool quotes) {
+std::string escaped(std::string_view text, bool quotes, bool ascii = false) {
   std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '\\' || (quotes && c == '"')) {
       out += '\\';
       out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
+    } else if (byte < 0x20 || byte == 0x7F || (ascii && byte > 0x7F)) {
       out += fmt::format("\\x{:02x}", byte);
     } else {
       out += c;
@@ -44,6 +44,11 @@ std::string escaped(std::string_view text, bool quotes) {
 }  // namespace
 
 std::string quoted_for_log(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
+
+std::string quoted_short_for_log(std::string_view text, std::size_t max_bytes) {
+  const bool cut = text.size() > max_bytes;
+  return "\"" + escaped(text.substr(0, max_bytes), true, true) + (cut ? "\"..." : "\"");
+}
 
 std::string escaped_for_log(std::string_view text) { return escaped(text, false); }
 

@@ -2,6 +2,7 @@
 // The engine log: one logger per world, writing to standard output (optional) and to an
 // in-memory capture that tests read. Game code writes its fixed lines here.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ class CaptureSink;
 /// `text` in double quotes with quotes, backslashes and control bytes escaped, so that text from
 /// outside can neither break nor forge a log line.
 [[nodiscard]] std::string quoted_for_log(std::string_view text);
+/// Text read from a file or the command line, echoed in a message: as quoted_for_log, with every
+/// byte above 0x7F escaped too (the message stays valid UTF-8 whatever the bytes) and cut after
+/// `max_bytes` bytes, marked by "..." after the closing quote.
+[[nodiscard]] std::string quoted_short_for_log(std::string_view text, std::size_t max_bytes = 80);
 /// `text` with backslashes and control bytes escaped but no quotes added: for outside text at the
 /// end of a fixed line, which must stay one line.
 [[nodiscard]] std::string escaped_for_log(std::string_view text);

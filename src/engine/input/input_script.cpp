@@ -44,8 +44,14 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-// Script text may hold any bytes; messages show it escaped.
-std::string in_quotes(std::string_view s) { return quoted_for_log(s); }
+// Script text may hold any bytes, and any amount of them; messages show a short piece, escaped.
+std::string in_quotes(std::string_view s) { return quoted_short_for_log(s); }
+
+// A script that is not one at all (a wrong file) would give an error on every line; the first
+// ones say enough.
+constexpr std::size_t kMaxErrors = 20;
+// Editors on some systems start a UTF-8 file with a byte-order mark.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // What a device can report behind each axis: a stick's full deflection, or a pointer movement
 // per frame far beyond any real mouse.
@@ -98,6 +104,7 @@ class Parser {
   ScriptParseResult finish() {
     compat::ranges::stable_sort(events_, {}, &ScriptEvent::time);
     const double length = std::max(time_, events_.empty() ? 0.0 : events_.back().time);
+    if (more_errors_ > 0) errors_.push_back({0, "and " + std::to_string(more_errors_) + " more errors"});
     return {InputScript{std::move(events_), length}, std::move(errors_)};
   }
 
@@ -354,13 +361,20 @@ class Parser {
     return e;
   }
 
-  void error(std::string message) { errors_.push_back({line_, std::move(message)}); }
+  void error(std::string message) {
+    if (errors_.size() == kMaxErrors) {
+      ++more_errors_;
+      return;
+    }
+    errors_.push_back({line_, std::move(message)});
+  }
 
   const std::vector<ScriptCommand>& extra_;
   double time_ = 0.0;
   int line_ = 0;
   std::vector<ScriptEvent> events_;
   std::vector<ScriptError> errors_;
+  std::size_t more_errors_ = 0;
 };
 
 }  // namespace
@@ -372,6 +386,7 @@ std::string ScriptError::to_string() const {
 
 ScriptParseResult parse_input_script(std::string_view text, const std::vector<ScriptCommand>& extra) {
   Parser parser(extra);
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   int number = 0;
   while (!text.empty()) {
     const auto end = text.find('\n');

@@ -157,7 +157,8 @@ struct ScriptError {
 
 struct ScriptParseResult {
   InputScript script;
-  /// Every error found, in line order; the script is usable only when there are none.
+  /// The errors found, in line order: the first 20, then one counting the rest. The script is
+  /// usable only when there are none.
   std::vector<ScriptError> errors;
   [[nodiscard]] bool ok() const { return errors.empty(); }
 };

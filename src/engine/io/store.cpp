@@ -38,6 +38,9 @@ constexpr int kExitBusyTimeoutMs = 2000;
 // moved aside, they would be replayed into the fresh store.
 constexpr std::array<std::string_view, 3> kJournalSuffixes = {"-wal", "-shm", "-journal"};
 
+// Every SQLite database starts with a header of this many bytes.
+constexpr std::uintmax_t kHeaderBytes = 100;
+
 struct DbCloser {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
@@ -316,8 +319,10 @@ int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, n
 // rollback-journal mode creates the journal beside the file. Fails on a read-only file or folder
 // and on a lock someone else holds.
 std::optional<std::string> probe_write(sqlite3* db) {
+  // A file the system lets us write was found at open; this is SQLite keeping to what the
+  // file's header allows (a newer format's write version, or a flipped byte).
   if (sqlite3_db_readonly(db, "main") == 1) {
-    return "the file is read-only";
+    return "its header allows SQLite only to read it";
   }
   if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
     return sqlite3_errmsg(db);
@@ -416,12 +421,37 @@ Values read_only_values(const fs::path& file, std::string_view reason, Log& log)
     log_unwritable(file, reason, log);
     return {};
   }
-  log_unusable(file, fmt::format("{}; {}", reason, problem), log);
+  log_unusable(file, problem.empty() || problem == reason ? std::string(reason) : fmt::format("{}; {}", reason, problem),
+               log);
   return {};
 }
 
+// SQLite reads a file of a single byte as an empty database (a work-around of its own) and would
+// write a fresh store over it; nothing that short is a store.
+Inspection with_length_checked(const fs::path& file, Inspection inspection) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (inspection.verdict != Verdict::empty || ec || size == 0 || size >= kHeaderBytes) {
+    return inspection;
+  }
+  return {Verdict::damaged, fmt::format("not a store: {} bytes, shorter than any database", size)};
+}
+
+// Opening a pipe or a device blocks or reads without end, and a folder holds no store: only a
+// regular file (or nothing yet) is handed to SQLite.
+bool is_file_or_nothing(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  return !fs::exists(status) || fs::is_regular_file(status);
+}
+
 Opened open_file(const fs::path& file, Log& log) {
+  if (!is_file_or_nothing(file)) {
+    log_unusable(file, "not a regular file", log);
+    return {};
+  }
   Attempt attempt = attach_for_writing(file);
+  attempt.inspection = with_length_checked(file, std::move(attempt.inspection));
   if (attempt.inspection.verdict == Verdict::damaged) {
     attempt.db.reset();
     if (!move_aside(file, attempt.inspection.reason, log)) {

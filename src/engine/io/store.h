@@ -29,7 +29,9 @@ class Store {
   /// Opens (or creates) the store in `file`; the folder must exist. Never returns null: when the
   /// file cannot be written the store lives in memory for this run, starting from what the file
   /// holds (when it can be read), and `is_persistent()` is false.
-  /// A damaged file (not SQLite, failing the integrity check, or not our schema) is renamed to
+  /// A path that is not a regular file (a folder, a pipe, a device) is never opened: the store
+  /// lives in memory, with one error line in `log`.
+  /// A damaged file (not SQLite, of any length; failing the integrity check; or not our schema) is renamed to
   /// "<file>.damaged-<UTC time>" with one error line in `log`, and a fresh store is created.
   /// `log` must outlive the store.
   [[nodiscard]] static std::unique_ptr<Store> open(const std::filesystem::path& file, Log& log);

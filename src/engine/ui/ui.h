@@ -16,13 +16,20 @@
 //
 // Focus navigation (ui_navigation.cpp), for players without a mouse or a finger: while the game
 // turns it on, one reachable button or hold button has the focus (reachable: a press on its
-// middle would reach it and be taken, as `can_press` says). The arrow keys, the pad's d-pad and
-// its left stick move the focus (held: again after 0.4 s, then every 0.15 s of real time); Enter,
-// Space or the pad's A press the focused widget and their release clicks it (a hold button is held
-// meanwhile). The focus shows as the widget's highlighted state and an outline only while keys or
-// a pad are in use: a mouse move or a touch hides it, and the next navigation input only shows it
-// again. Off, those keys are left to the game; the focus stays where it was if it can still be
-// reached when navigation comes back, else the screen on top starts on its first widget.
+// middle would reach it and be taken, as `can_press` says, and it shows: one of its graphics is
+// drawn and not fully transparent). The arrow keys, the pad's d-pad and its left stick move the
+// focus (held: again after 0.4 s, then every 0.15 s of real time); Enter, Space or the pad's A
+// press the focused widget and their release clicks it (a hold button is held meanwhile). The
+// focus shows as the widget's highlighted state and an outline only while keys or a pad are in
+// use: a mouse move or a touch hides it, and the next navigation input only shows it again. Off,
+// those keys are left to the game; the focus stays where it was if its screen stayed open.
+//
+// Where the focus goes by itself only ever is a widget that may take it first (`auto_focus`, off
+// for adverts and promotion slots): a screen that opens (one that had no such widget a moment
+// ago, or one that closed and came back while navigation was off) starts on its first one in
+// reading order, top row first and left to right; a screen closed over the focus gives it back
+// to the widget that had it; a widget that leaves the screen passes it to the nearest one. Where
+// no such widget shows, nothing has the focus and confirm presses nothing.
 
 #include <cstdint>
 #include <optional>
@@ -123,12 +130,15 @@ class UiSystem {
   /// A widget the focus may go to, where it sits and the screen (child of a top canvas) it is on.
   struct Reachable {
     Selectable* selectable = nullptr;
+    UiRect rect;
     Vec2 centre{0.0F};
     const GameObject* screen = nullptr;
   };
   struct NavigationView {
     std::vector<UiElement> elements;
     std::vector<Reachable> reachable;
+    /// The topmost screen with a widget that may take the focus first, or null.
+    const GameObject* top = nullptr;
     /// `selectable` (null reaches nothing) is among the reachable ones.
     [[nodiscard]] bool reaches(const Selectable* selectable) const;
     [[nodiscard]] bool laid_out(const Selectable& selectable) const;
@@ -144,7 +154,12 @@ class UiSystem {
   void confirm(const NavigationView& view, bool held, bool acts);
   void release_confirm(bool clicked);
   void set_focus(Selectable* selectable, const NavigationView& view);
+  /// The top screen's first widget in reading order that may take the focus first, or null.
   [[nodiscard]] static Selectable* first_on_top_screen(const NavigationView& view);
+  /// The widget that may take the focus first nearest to where the focus was, or null.
+  [[nodiscard]] Selectable* nearest_to_focus(const NavigationView& view) const;
+  /// Whether `view.top` opened since the last settle; remembers the screens of this one.
+  bool top_screen_opened(const NavigationView& view);
   /// The most recently covered widget that is reachable again, or null.
   Selectable* uncovered(const NavigationView& view);
   void show_focus_flag(const NavigationView& view);
@@ -173,6 +188,8 @@ class UiSystem {
   Ref<Selectable> focus_;
   /// The focused widget's centre when last reachable; set once anything had the focus.
   std::optional<Vec2> focus_centre_;
+  /// The screens that had a widget to take the focus first at the last settle.
+  std::vector<Ref<const GameObject>> focus_screens_;
   /// Widgets that lost the focus to a screen opened over them, oldest first.
   std::vector<Ref<Selectable>> covered_;
   /// Keys or a pad were used last (not the mouse or a finger).

@@ -90,6 +90,25 @@ Selectable* own_selectable(const GameObject& object) {
   return nullptr;
 }
 
+/// One of its graphics is drawn and can be seen: a hidden control or an empty slot has no outline.
+bool shows(const GameObject& object) {
+  return compat::ranges::any_of(object.get_components<Graphic>(), [](const Graphic* g) {
+    if (!g->enabled() || !g->drawn || g->color.w <= 0.0F) return false;
+    const auto* text = dynamic_cast<const Text*>(g);
+    return text == nullptr || !text->text.empty();
+  });
+}
+
+/// Reading order: a widget whose middle lies above the other's top edge is on an earlier row;
+/// otherwise the one further left comes first.
+bool reads_before(const UiRect& a, const UiRect& b) {
+  const Vec2 ca = (a.min + a.max) * 0.5F;
+  const Vec2 cb = (b.min + b.max) * 0.5F;
+  if (ca.y > b.max.y) return true;
+  if (cb.y > a.max.y) return false;
+  return ca.x < cb.x;
+}
+
 /// The screen a widget belongs to: its ancestor right below its top canvas, or the canvas for a
 /// widget placed on the canvas itself.
 const GameObject* screen_of(const UiElement& e) {
@@ -128,6 +147,7 @@ void UiSystem::move_focus(NavDirection direction) {
 
 void UiSystem::focus(Selectable& selectable) {
   const NavigationView view = navigation_view();
+  top_screen_opened(view);
   set_focus(&selectable, view);
   show_focus_flag(view);
 }
@@ -136,11 +156,12 @@ UiSystem::NavigationView UiSystem::navigation_view() const {
   NavigationView view{layout(), {}};
   for (const UiElement& e : view.elements) {
     Selectable* own = own_selectable(*e.object);
-    if (own == nullptr || !own->interactable) continue;
+    if (own == nullptr || !own->interactable || !shows(*e.object)) continue;
     const Vec2 centre = (e.rect.min + e.rect.max) * 0.5F;
     const UiElement* top = ui_hit::topmost(view.elements, centre);
     if (top == nullptr || ui_hit::selectable_of(*top->object) != own) continue;
-    view.reachable.push_back({own, centre, screen_of(e)});
+    view.reachable.push_back({own, e.rect, centre, screen_of(e)});
+    if (own->auto_focus) view.top = view.reachable.back().screen;
   }
   return view;
 }
@@ -161,6 +182,8 @@ void UiSystem::navigate() {
     held_ = direction;
     held_stale_ = true;
     confirm_held_ = confirm_held(in);
+    // A screen closed meanwhile opens afresh when it comes back, not on the widget it was left on.
+    std::erase_if(focus_screens_, [](const Ref<const GameObject>& s) { return !s || !s->active_in_hierarchy(); });
     show_focus_flag({});
     return;
   }
@@ -189,17 +212,24 @@ void UiSystem::navigate() {
 }
 
 void UiSystem::settle_focus(const NavigationView& view) {
+  const bool opened = top_screen_opened(view);
   if (view.reachable.empty()) return;
   std::erase_if(covered_, [](const Ref<Selectable>& r) { return !r; });
   Selectable* focused = focus_.get();
   if (focused != nullptr) {
+<<<<<<< HEAD
     const auto it = compat::ranges::find(view.reachable, focused, &Reachable::selectable);
     if (it != view.reachable.end()) {
+=======
+    const auto it = compat::ranges::find(view.reachable, focused, &Reachable::selectable);
+    if (it != view.reachable.end() && !opened) {
+>>>>>>> main
       focus_centre_ = it->centre;
       return;
     }
-    // Still on screen but under a screen opened over it: that screen gets the focus, and this
-    // widget gets it back when the screen closes.
+    if (it != view.reachable.end() && it->screen == view.top) return set_focus(first_on_top_screen(view), view);
+    // Still on screen but under (or beside) a screen opened over it: that screen gets the focus,
+    // and this widget gets it back when the screen closes.
     if (view.laid_out(*focused) && focused->enabled() && focused->interactable) {
       covered_.push_back(focus_);
       if (covered_.size() > kCoveredKept) covered_.erase(covered_.begin());
@@ -207,6 +237,7 @@ void UiSystem::settle_focus(const NavigationView& view) {
     }
   }
   if (Selectable* back = uncovered(view)) return set_focus(back, view);
+<<<<<<< HEAD
   if (!focus_centre_) return set_focus(first_on_top_screen(view), view);
   const Vec2 from = *focus_centre_;
   const auto nearest = compat::ranges::min_element(view.reachable, {}, [&](const Reachable& r) {
@@ -214,6 +245,35 @@ void UiSystem::settle_focus(const NavigationView& view) {
     return v.x * v.x + v.y * v.y;
   });
   set_focus(nearest->selectable, view);
+=======
+  if (opened || !focus_centre_) return set_focus(first_on_top_screen(view), view);
+  if (Selectable* nearest = nearest_to_focus(view)) set_focus(nearest, view);
+}
+
+bool UiSystem::top_screen_opened(const NavigationView& view) {
+  const auto known = [this](const GameObject* screen) {
+    return compat::ranges::find(focus_screens_, screen, &Ref<const GameObject>::get) != focus_screens_.end();
+  };
+  const bool opened = view.top != nullptr && !known(view.top);
+  focus_screens_.clear();
+  for (const Reachable& r : view.reachable) {
+    if (r.selectable->auto_focus && !known(r.screen)) focus_screens_.emplace_back(r.screen);
+  }
+  return opened;
+}
+
+Selectable* UiSystem::nearest_to_focus(const NavigationView& view) const {
+  const Reachable* nearest = nullptr;
+  float best = std::numeric_limits<float>::infinity();
+  for (const Reachable& r : view.reachable) {
+    const Vec2 v = r.centre - *focus_centre_;
+    const float d = v.x * v.x + v.y * v.y;
+    if (!r.selectable->auto_focus || d >= best) continue;
+    best = d;
+    nearest = &r;
+  }
+  return nearest != nullptr ? nearest->selectable : nullptr;
+>>>>>>> main
 }
 
 void UiSystem::step_focus(NavDirection direction, const NavigationView& view) {
@@ -260,9 +320,18 @@ void UiSystem::set_focus(Selectable* selectable, const NavigationView& view) {
 }
 
 Selectable* UiSystem::first_on_top_screen(const NavigationView& view) {
+<<<<<<< HEAD
   if (view.reachable.empty()) return nullptr;
   const GameObject* top = view.reachable.back().screen;
   return compat::ranges::find(view.reachable, top, &Reachable::screen)->selectable;
+=======
+  const Reachable* first = nullptr;
+  for (const Reachable& r : view.reachable) {
+    if (!r.selectable->auto_focus || r.screen != view.top) continue;
+    if (first == nullptr || reads_before(r.rect, first->rect)) first = &r;
+  }
+  return first != nullptr ? first->selectable : nullptr;
+>>>>>>> main
 }
 
 Selectable* UiSystem::uncovered(const NavigationView& view) {

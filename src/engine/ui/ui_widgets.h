@@ -20,6 +20,7 @@
 // Colours are (r, g, b, a) in 0 ... 1.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -151,6 +152,10 @@ class Image final : public Graphic {
 class RawImage final : public Graphic {
  public:
   TextureRef texture;
+  /// The texture point (fractions, v upwards) drawn at each corner of the box: bottom-left,
+  /// bottom-right, top-right, top-left. The default shows the whole texture; a turned or smaller
+  /// quad shows that part of it, turned (a map that turns with its viewer).
+  std::array<Vec2, 4> uv_corners{Vec2{0.0F, 0.0F}, Vec2{1.0F, 0.0F}, Vec2{1.0F, 1.0F}, Vec2{0.0F, 1.0F}};
 };
 
 enum class SelectableState : std::uint8_t { normal, highlighted, pressed, disabled };
@@ -160,6 +165,9 @@ enum class SelectableState : std::uint8_t { normal, highlighted, pressed, disabl
 class Selectable : public Component {
  public:
   bool interactable = true;
+  /// Off for widgets a screen must never open on, whatever their place: advert banners and
+  /// promotion slots. The arrows still reach them; the focus never goes to them by itself.
+  bool auto_focus = true;
   Vec4 normal_color = kWhite;
   Vec4 highlighted_color{0.96F, 0.96F, 0.96F, 1.0F};
   Vec4 pressed_color{0.78F, 0.78F, 0.78F, 1.0F};
