@@ -217,13 +217,8 @@ void UiSystem::settle_focus(const NavigationView& view) {
   std::erase_if(covered_, [](const Ref<Selectable>& r) { return !r; });
   Selectable* focused = focus_.get();
   if (focused != nullptr) {
-<<<<<<< HEAD
-    const auto it = compat::ranges::find(view.reachable, focused, &Reachable::selectable);
-    if (it != view.reachable.end()) {
-=======
     const auto it = compat::ranges::find(view.reachable, focused, &Reachable::selectable);
     if (it != view.reachable.end() && !opened) {
->>>>>>> main
       focus_centre_ = it->centre;
       return;
     }
@@ -237,15 +232,6 @@ void UiSystem::settle_focus(const NavigationView& view) {
     }
   }
   if (Selectable* back = uncovered(view)) return set_focus(back, view);
-<<<<<<< HEAD
-  if (!focus_centre_) return set_focus(first_on_top_screen(view), view);
-  const Vec2 from = *focus_centre_;
-  const auto nearest = compat::ranges::min_element(view.reachable, {}, [&](const Reachable& r) {
-    const Vec2 v = r.centre - from;
-    return v.x * v.x + v.y * v.y;
-  });
-  set_focus(nearest->selectable, view);
-=======
   if (opened || !focus_centre_) return set_focus(first_on_top_screen(view), view);
   if (Selectable* nearest = nearest_to_focus(view)) set_focus(nearest, view);
 }
@@ -273,7 +259,6 @@ Selectable* UiSystem::nearest_to_focus(const NavigationView& view) const {
     nearest = &r;
   }
   return nearest != nullptr ? nearest->selectable : nullptr;
->>>>>>> main
 }
 
 void UiSystem::step_focus(NavDirection direction, const NavigationView& view) {
@@ -320,18 +305,12 @@ void UiSystem::set_focus(Selectable* selectable, const NavigationView& view) {
 }
 
 Selectable* UiSystem::first_on_top_screen(const NavigationView& view) {
-<<<<<<< HEAD
-  if (view.reachable.empty()) return nullptr;
-  const GameObject* top = view.reachable.back().screen;
-  return compat::ranges::find(view.reachable, top, &Reachable::screen)->selectable;
-=======
   const Reachable* first = nullptr;
   for (const Reachable& r : view.reachable) {
     if (!r.selectable->auto_focus || r.screen != view.top) continue;
     if (first == nullptr || reads_before(r.rect, first->rect)) first = &r;
   }
   return first != nullptr ? first->selectable : nullptr;
->>>>>>> main
 }
 
 Selectable* UiSystem::uncovered(const NavigationView& view) {
