@@ -23,7 +23,7 @@ class Browser {
     const args = [
       "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
       "--disable-background-networking", "--disable-component-update", "--disable-sync",
-      "--no-first-run", "--disable-quic", "--autoplay-policy=no-user-gesture-required",
+      "--no-first-run", "--disable-quic",
       `--window-size=${width},${height}`, `--user-data-dir=${profile}`, "--remote-debugging-pipe",
     ];
     // Chromium refuses to start as root without it; the players' browsers keep their sandbox.
