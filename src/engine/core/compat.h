@@ -2,7 +2,8 @@
 // The few C++20 library parts the code uses that an older standard library lacks (the web
 // toolchain's libc++ 14): range algorithms, source_location, the coroutine types and
 // floating-point from_chars. Code names them through `compat::`; where the library has them,
-// each name is the standard one itself, so the desktop build runs on std alone.
+// each name is the standard one itself, so the desktop build runs on std alone. The stand-ins
+// live in `compat::own` in every build, so the desktop's tests check them against std.
 //
 //   compat::ranges::find(list, key, &Item::name)
 //   compat::from_chars(first, last, a_double)
@@ -11,8 +12,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -30,8 +34,6 @@
 #define COMPAT_OWN_RANGES 1
 #endif
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
-#include <cstdlib>
-#include <string>
 #define COMPAT_OWN_FLOAT_FROM_CHARS 1
 #endif
 
@@ -51,9 +53,7 @@ using std::experimental::suspend_never;
 #endif
 
 // ---- source_location ----
-#if __has_include(<source_location>)
-using std::source_location;
-#else
+namespace own {
 class source_location {
  public:
   static constexpr source_location current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
@@ -74,11 +74,15 @@ class source_location {
   unsigned line_ = 0;
   const char* function_ = "";
 };
+}  // namespace own
+#if __has_include(<source_location>)
+using std::source_location;
+#else
+using own::source_location;
 #endif
 
 // ---- range algorithms (the forms the code uses: whole ranges, optional projections) ----
-#if defined(COMPAT_OWN_RANGES)
-namespace ranges {
+namespace own::ranges {
 
 struct identity {
   template <class T>
@@ -154,16 +158,26 @@ void stable_sort(R&& r, Comp comp = {}, Proj proj = {}) {
   });
 }
 
-}  // namespace ranges
+}  // namespace own::ranges
+#if defined(COMPAT_OWN_RANGES)
+namespace ranges = own::ranges;
 #else
 namespace ranges = std::ranges;
 #endif
 
 // ---- from_chars ----
-using std::from_chars;
-#if defined(COMPAT_OWN_FLOAT_FROM_CHARS)
+namespace own {
 namespace detail {
-// The decimal form std::from_chars reads by default: [-]digits[.digits][(e|E)[+|-]digits].
+// True when [p, last) starts with `word`, in any case.
+inline bool starts_with_word(const char* p, const char* last, std::string_view word) {
+  if (static_cast<std::size_t>(last - p) < word.size()) return false;
+  for (const char c : word) {
+    if ((*p++ | 0x20) != c) return false;
+  }
+  return true;
+}
+// What std::from_chars reads by default: [-]digits[.digits][(e|E)[+|-]digits], or [-] inf,
+// infinity or nan in any case.
 inline const char* decimal_end(const char* p, const char* last) {
   const auto digits = [&] {
     const char* start = p;
@@ -171,6 +185,9 @@ inline const char* decimal_end(const char* p, const char* last) {
     return p != start;
   };
   if (p != last && *p == '-') ++p;
+  for (const std::string_view word : {std::string_view("infinity"), std::string_view("inf"), std::string_view("nan")}) {
+    if (starts_with_word(p, last, word)) return p + word.size();
+  }
   bool mantissa = digits();
   if (p != last && *p == '.') {
     ++p;
@@ -206,6 +223,10 @@ inline std::from_chars_result from_chars(const char* first, const char* last, fl
 inline std::from_chars_result from_chars(const char* first, const char* last, double& value) {
   return detail::float_from_chars(first, last, value, &detail::to_double);
 }
+}  // namespace own
+using std::from_chars;
+#if defined(COMPAT_OWN_FLOAT_FROM_CHARS)
+using own::from_chars;
 #endif
 
 }  // namespace compat
