@@ -161,6 +161,29 @@ async function store_survives_reload(page, before) {
   check(after.store[key] === written, `after a reload the store still has "${key}" = ${after.store[key]}`);
 }
 
+// When the browser refuses to keep the data folder, the game says so once, as for a store it
+// cannot write, and plays on.
+async function refused_copy_is_told_once(page) {
+  await page.evaluate(`Module.FS.syncfs = (populate, done) => setTimeout(() => done(new Error("QuotaExceededError")), 0)`);
+  await page.waitUntil(hasText("PLAY"), 60000, "the shop's PLAY button");
+  await clickUntil(page, 1100, 640, "Module.rotorcityState().scene === 'TheCity 2'", "the city");
+  await page.waitUntil(hasText("MORE GAMES"), 30000, "the city's menu");
+  const told = () => page.console.filter((l) => l.includes("store: cannot write to")).length;
+  // Each press of SOUND stores the setting: a commit, then a copy that fails.
+  const sound = async () => {
+    await page.click(640, 335);
+    await sleep(800);
+  };
+  check(told() === 0, "no refused copy is told before one fails");
+  await sound();
+  await sound();
+  await sound();
+  await page.screenshot(path.join(out, "progress_not_saved.png"));
+  const lines = page.console.filter((l) => l.includes("store: cannot write to"));
+  check(lines.length === 1 && lines[0].includes("QuotaExceededError"),
+        `a refused copy is told once: ${lines.join(" | ") || "(nothing)"}`);
+}
+
 serve(site, 0, async (port) => {
   const browser = Browser.launch({ width: W, height: H });
   let failed = false;
@@ -169,6 +192,7 @@ serve(site, 0, async (port) => {
     const fresh = await run(page, `http://127.0.0.1:${port}/`);
     await fly_by_touch(page);
     await store_survives_reload(page, fresh);
+    await refused_copy_is_told_once(page);
     await canvas_follows_page(page);
   } catch (e) {
     failed = true;
