@@ -26,9 +26,9 @@ log() { echo "web libs: $*" >&2; }
 apt_dir=$cache/apt
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
-apt_ready=""
+# Once per run of this script ($$ is the script's own process, in subshells too).
 prepare_apt() {
-  [ -n "$apt_ready" ] && return
+  [ -f "$apt_dir/updated.$$" ] && return
   mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   : > "$apt_dir/sources.list"
   if [ -f /etc/apt/sources.list ]; then
@@ -45,7 +45,8 @@ prepare_apt() {
   done
   log "reading the source package lists"
   apt-get "${apt_opts[@]}" -qq update
-  apt_ready=1
+  rm -f "$apt_dir"/updated.*
+  touch "$apt_dir/updated.$$"
 }
 
 # Unpacks Debian's source package $1 under $src and prints its folder.
