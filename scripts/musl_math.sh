@@ -29,35 +29,9 @@ fi
 log() { echo "musl maths: $*" >&2; }
 src=$cache/src
 apt_dir=$cache/apt
-mkdir -p "$src" "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-
-dir=$(find "$src" -maxdepth 1 -type d -name 'musl-*' | head -1)
-if [ -z "$dir" ]; then
-  # deb-src twins of the machine's own apt entries, in a private apt folder.
-  : > "$apt_dir/sources.list"
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list > "$apt_dir/sources.list"
-  fi
-  rm -f "$apt_dir/sources.list.d/"*
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    sed 's/^Types:.*$/Types: deb-src/' "$f" > "$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  for f in /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" > "$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-            -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
-  [ "$(id -u)" -eq 0 ] && apt_opts+=(-o "APT::Sandbox::User=root")
-  log "reading the source package lists"
-  apt-get "${apt_opts[@]}" -qq update
-  log "fetching the source of musl"
-  # apt-get source checks the package's signature and checksums against the signed lists.
-  (cd "$src" && apt-get "${apt_opts[@]}" -qq source musl >/dev/null)
-  dir=$(find "$src" -maxdepth 1 -type d -name 'musl-*' | head -1)
-  [ -n "$dir" ] || { log "no source folder for musl"; exit 1; }
-fi
+# shellcheck source=scripts/deb_source.sh
+source "$(dirname "$0")/deb_source.sh"
+dir=$(fetch_source musl musl)
 
 # musl's own build compiles src/math with its flags and its x86-64 files where it has them; only
 # those objects go into the library. Its hidden helpers (__sin, __rem_pio2, ...) stay inside.

@@ -22,46 +22,10 @@ stamp() { echo "$cache/stamps/$1-$recipe"; }
 built() { [ -f "$(stamp "$1")" ]; }
 log() { echo "web libs: $*" >&2; }
 
-# --- the private apt folder with deb-src entries ------------------------------------------------
+# --- Debian's source packages, through a private apt folder ------------------------------------
 apt_dir=$cache/apt
-apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-          -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
-# Once per run of this script ($$ is the script's own process, in subshells too).
-prepare_apt() {
-  [ -f "$apt_dir/updated.$$" ] && return
-  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  : > "$apt_dir/sources.list"
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list > "$apt_dir/sources.list"
-  fi
-  rm -f "$apt_dir/sources.list.d/"*
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    sed 's/^Types:.*$/Types: deb-src/' "$f" > "$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  for f in /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" > "$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  log "reading the source package lists"
-  apt-get "${apt_opts[@]}" -qq update
-  rm -f "$apt_dir"/updated.*
-  touch "$apt_dir/updated.$$"
-}
-
-# Unpacks Debian's source package $1 under $src and prints its folder.
-fetch_source() {
-  local package=$1 dir
-  dir=$(find "$src" -maxdepth 1 -type d -name "$2-*" | head -1)
-  if [ -z "$dir" ]; then
-    prepare_apt
-    log "fetching the source of $package"
-    (cd "$src" && apt-get "${apt_opts[@]}" -qq source "$package" >/dev/null)
-    dir=$(find "$src" -maxdepth 1 -type d -name "$2-*" | head -1)
-  fi
-  [ -n "$dir" ] || { log "no source folder for $package"; exit 1; }
-  echo "$dir"
-}
+# shellcheck source=scripts/deb_source.sh
+source "$(dirname "$0")/deb_source.sh"
 
 pc() {  # name version cflags libs
   cat > "$prefix/lib/pkgconfig/$1.pc" <<EOF
