@@ -20,17 +20,7 @@ esac
 
 packages=(emscripten nodejs dpkg-dev tcl cmake ninja-build pkg-config fonts-dejavu-core)
 [ "$mode" = "--test" ] && packages+=(chromium)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install_packages.sh "${packages[@]}"
 
 # emcc's post-link step needs node's acorn module from Debian's packages.
 export NODE_PATH=/usr/share/nodejs

@@ -28,9 +28,7 @@ class CityNavigationTest : public ::testing::Test {
   }
   /// From the in-game main menu through the garage into flight, as a player goes.
   void fly() {
-    game.click("GarageButton");
-    game.click("PlayButton");
-    game.seconds(3.1F);
+    game.take_off_from_garage();
     ASSERT_TRUE(game.shown("GamePlay"));
   }
   [[nodiscard]] std::string focused() const {

@@ -29,9 +29,7 @@ class HandlingQuestionTest : public ::testing::Test {
   }
   /// From the in-game main menu through the garage to the end of the loading cover.
   void fly() {
-    game.click("GarageButton");
-    game.click("PlayButton");
-    game.seconds(3.1F);
+    game.take_off_from_garage();
     ASSERT_TRUE(game.shown("GamePlay"));
   }
   [[nodiscard]] bool asked() const { return game.shown("HandlingQuestion"); }

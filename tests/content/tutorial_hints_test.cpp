@@ -28,9 +28,7 @@ class TutorialHintsTest : public ::testing::Test {
   }
   /// From the garage into the first flight; the tutorial starts as the loading cover goes.
   void fly() {
-    game.click("GarageButton");
-    game.click("PlayButton");
-    game.seconds(3.1F);
+    game.take_off_from_garage();
     ASSERT_TRUE(game.shown("TutorialBox"));
   }
   [[nodiscard]] std::string hint() const { return game.text("TutorialHint"); }

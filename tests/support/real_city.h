@@ -56,6 +56,13 @@ class RealCity {
   void escape() { test.tap(engine::Key::escape); }
   void frame() { test.frame(); }
   void seconds(float s) { test.seconds(s); }
+  /// From the in-game main menu through the garage to the end of the loading cover, as a player
+  /// clicks it.
+  void take_off_from_garage() {
+    click("GarageButton");
+    click("PlayButton");
+    seconds(3.1F);
+  }
 
   // ---- Reading ----
   /// The object called `name`, shown or not.
