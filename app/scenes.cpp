@@ -7,12 +7,12 @@
 #include "content/assets.h"
 #include "content/city_scene.h"
 #include "content/menu_scene.h"
-#include "content/mirror_test_scene.h"
-#include "content/rig_scene.h"
-#include "engine/backend/render_test_scene.h"
+#include "testbed/mirror_test_scene.h"
+#include "testbed/rig_scene.h"
+#include "testbed/render_test_scene.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
-#include "test_scene.h"
+#include "testbed/test_scene.h"
 
 namespace app {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "content/city_scene.h"
-#include "engine/backend/render_test_scene.h"
+#include "testbed/render_test_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"

@@ -2,7 +2,7 @@
 # build/include_roots/ that links only the source folders it may include, so an include that
 # points up a layer (the engine including game code, flight including gameplay) fails to compile.
 #
-#   engine <- platform <- flight <- gameplay <- content <- app
+#   engine <- platform <- flight <- gameplay <- content <- testbed <- app
 #   menu, ads, promo and render sit beside gameplay: they see flight and platform, and gameplay
 #   sees the public headers of ads and promo (it reaches their published instances).
 
@@ -20,7 +20,8 @@ set(ROTORCITY_LAYER_menu     engine platform flight menu)
 set(ROTORCITY_LAYER_render   engine platform flight render)
 set(ROTORCITY_LAYER_gameplay engine platform flight ads promo gameplay)
 set(ROTORCITY_LAYER_content  engine platform flight ads promo menu render gameplay content)
-set(ROTORCITY_LAYER_app      engine backend platform flight ads promo menu render gameplay content)
+set(ROTORCITY_LAYER_testbed  engine platform flight ads promo menu render gameplay content testbed)
+set(ROTORCITY_LAYER_app      engine backend platform flight ads promo menu render gameplay content testbed)
 
 # Creates build/include_roots/<layer>/ with links to the folders the layer may include.
 function(rotorcity_make_root layer)
@@ -40,7 +41,7 @@ function(rotorcity_make_root layer)
   endforeach()
 endfunction()
 
-foreach(layer engine backend platform flight ads promo menu render gameplay content app)
+foreach(layer engine backend platform flight ads promo menu render gameplay content testbed app)
   rotorcity_make_root(${layer})
 endforeach()
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "support/test_display.h"
-#include "engine/backend/render_test_scene.h"
+#include "testbed/render_test_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/core/application.h"
 #include "engine/render/camera.h"

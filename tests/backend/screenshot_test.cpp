@@ -8,7 +8,7 @@
 
 #include "support/test_display.h"
 #include "engine/backend/png_io.h"
-#include "engine/backend/render_test_scene.h"
+#include "testbed/render_test_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/core/log.h"
 #include "engine/core/scenes.h"

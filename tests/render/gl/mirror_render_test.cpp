@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "content/mirror_test_scene.h"
+#include "testbed/mirror_test_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scenes.h"

@@ -1,4 +1,4 @@
-#include "content/rig_data.h"
+#include "testbed/rig_data.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "engine/backend/render_test_scene.h"
+#include "testbed/render_test_scene.h"
 
 #include <memory>
 

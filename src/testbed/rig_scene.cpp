@@ -1,7 +1,7 @@
 // The blade-strike rig scene, assembled: the yard, the rig with its rotors and sound, the crates,
 // the walker, the screen and registration in the build list.
 
-#include "content/rig_scene.h"
+#include "testbed/rig_scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "content/city_builder.h"
-#include "content/rig_scripts.h"
+#include "testbed/rig_scripts.h"
 #include "content/shapes.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"

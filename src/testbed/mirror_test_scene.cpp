@@ -1,4 +1,4 @@
-#include "content/mirror_test_scene.h"
+#include "testbed/mirror_test_scene.h"
 
 #include <memory>
 #include <string>

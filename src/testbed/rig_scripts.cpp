@@ -1,4 +1,4 @@
-#include "content/rig_scripts.h"
+#include "testbed/rig_scripts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "test_scene.h"
+#include "testbed/test_scene.h"
 
 #include <limits>
 #include <string>

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "content/loaded.h"
-#include "content/rig_data.h"
+#include "testbed/rig_data.h"
 
 namespace engine {
 class SceneManager;

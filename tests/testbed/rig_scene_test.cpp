@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "content/rig_data.h"
-#include "content/rig_scene.h"
-#include "content/rig_scripts.h"
+#include "testbed/rig_data.h"
+#include "testbed/rig_scene.h"
+#include "testbed/rig_scripts.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/math.h"
 #include "engine/physics/rigid_body.h"
