@@ -80,7 +80,7 @@ BENCHMARK(BM_WindowEmptyFrame)->Unit(benchmark::kMillisecond);
 
 void BM_WindowRenderTestScene(benchmark::State& state) {
   World world;
-  world.scenes().add(std::string(backend::render_test::kSceneName), backend::render_test::build_scene);
+  world.scenes().add(std::string(testbed::render_test::kSceneName), testbed::render_test::build_scene);
   world.scenes().load_now(0);
   run_frames(state, world);
 }
@@ -88,8 +88,8 @@ BENCHMARK(BM_WindowRenderTestScene)->Unit(benchmark::kMillisecond);
 
 void BM_WindowRenderTestSceneWithCityBlock(benchmark::State& state) {
   World world;
-  world.scenes().add(std::string(backend::render_test::kSceneName), [](World& w) {
-    backend::render_test::build_scene(w);
+  world.scenes().add(std::string(testbed::render_test::kSceneName), [](World& w) {
+    testbed::render_test::build_scene(w);
     add_city_block(w);
   });
   world.scenes().load_now(0);

@@ -1,19 +1,13 @@
-// The ad controller's authored values, the controller object every scene carries, and the ad
-// test scene.
+// The ad controller's authored values and the controller object every scene carries.
 
 #include "content/ads_content.h"
 
 #include <array>
-#include <memory>
 #include <utility>
 
-#include "ads/admob_test_call.h"
 #include "content/assets.h"
 #include "content/json_reader.h"
-#include "engine/core/scenes.h"
 #include "engine/core/world.h"
-#include "engine/render/camera.h"
-#include "engine/ui/ui_widgets.h"
 
 namespace content {
 namespace {
@@ -26,7 +20,6 @@ constexpr std::array<std::string_view, 6> kBannerSizes{"StandardBanner_320x50", 
                                                        "Leaderboard_728x90", "SmartBanner"};
 constexpr std::array<std::string_view, 7> kPositions{"Top", "Bottom", "TopLeft", "TopRight",
                                                      "BottomLeft", "BottomRight", "Center"};
-constexpr engine::Vec4 kTestBackground{0.12F, 0.14F, 0.17F, 1.0F};
 
 std::optional<bool> read_flag(const Field& f) {
   const auto v = f.integer(0, 1);
@@ -45,44 +38,6 @@ std::optional<std::string> read_id(const Field& f) {
     }
   }
   return text;
-}
-
-// ---- The test scene's buttons ----
-
-template <void (AdmobTestCall::*Operation)()>
-void bind_click(engine::Component& controller, GameObject& o) {
-  auto& c = static_cast<AdmobTestCall&>(controller);
-  o.get_component<engine::Button>()->on_click.add(c, [&c] { (c.*Operation)(); });
-}
-
-constexpr std::array<ActionSlot, 9> kActionSlots{{
-    {"LoadInterstitial", ActionKind::click, &bind_click<&AdmobTestCall::LoadInterstitial>},
-    {"ShowInterstitial", ActionKind::click, &bind_click<&AdmobTestCall::ShowInterstitial>},
-    {"LoadBanner", ActionKind::click, &bind_click<&AdmobTestCall::LoadBanner>},
-    {"ShowBanner", ActionKind::click, &bind_click<&AdmobTestCall::ShowBanner>},
-    {"HideBanner", ActionKind::click, &bind_click<&AdmobTestCall::HideBanner>},
-    {"DestroyBanner", ActionKind::click, &bind_click<&AdmobTestCall::DestroyBanner>},
-    {"ShowRewardedVideo", ActionKind::click, &bind_click<&AdmobTestCall::ShowRewardedVideo>},
-    {"LoadRewardedBasedVideo", ActionKind::click, &bind_click<&AdmobTestCall::LoadRewardedBasedVideo>},
-    {"SceneLoad", ActionKind::click, &bind_click<&AdmobTestCall::SceneLoad>},
-}};
-
-struct AdTestContent {
-  AdsConfig ads;
-  ScreenLayout screens;
-};
-
-void build_ad_test_scene(World& world, const AdTestContent& content) {
-  const World::BuildScope scope(world);
-  GameObject& camera_object = world.create_object("AdTestCamera");
-  camera_object.set_tag("MainCamera");
-  auto& camera = camera_object.add_component<engine::Camera>();
-  camera.set_clear_mode(engine::CameraClear::solid_color);
-  camera.set_background_color(kTestBackground);
-  auto& script = world.create_object("AdmobTestCall").add_component<AdmobTestCall>();
-  script.sceneToLoad = content.ads.test_scene_to_load;
-  add_ad_controller(world, content.ads);
-  build_screens(world, content.screens, script);
 }
 
 }  // namespace
@@ -150,17 +105,6 @@ AdmobManager& add_ad_controller(World& world, const AdsConfig& config) {
   ads.loadBannerInStart = config.load_banner_in_start;
   ads.testAds = config.test_ads;
   return ads;
-}
-
-ScreenBindings ad_test_bindings() { return {{}, kActionSlots}; }
-
-Loaded<int> register_ad_test_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir) {
-  Loaded<AdsConfig> ads = load_ads(assets_dir);
-  if (!ads) return LoadError{ads.error()};
-  Loaded<ScreenLayout> screens = load_screens(assets_dir, "ad_test_screens.json", ad_test_bindings());
-  if (!screens) return LoadError{screens.error()};
-  auto shared = std::make_shared<const AdTestContent>(AdTestContent{std::move(ads.value()), std::move(screens.value())});
-  return scenes.add(std::string(kAdTestSceneName), [shared](World& world) { build_ad_test_scene(world, *shared); });
 }
 
 }  // namespace content

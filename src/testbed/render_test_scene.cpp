@@ -15,8 +15,35 @@
 #include "engine/ui/ui_widgets.h"
 #include "engine/core/world.h"
 
-namespace engine::backend::render_test {
+namespace testbed::render_test {
 namespace {
+
+using engine::Button;
+using engine::Camera;
+using engine::Canvas;
+using engine::Component;
+using engine::FillMethod;
+using engine::GameObject;
+using engine::Image;
+using engine::LayerMask;
+using engine::Light;
+using engine::LightType;
+using engine::Material;
+using engine::Mesh;
+using engine::MeshFilter;
+using engine::MeshKind;
+using engine::MeshRenderer;
+using engine::ParticleSettings;
+using engine::ParticleSystem;
+using engine::RectTransform;
+using engine::RenderTexture;
+using engine::Text;
+using engine::TextAlignment;
+using engine::Texture;
+using engine::Transform;
+using engine::World;
+using engine::Mat4;
+using engine::kAllLayers;
 
 constexpr int kMirrorTextureSize = 256;
 constexpr unsigned kMirrorQuadLayer = 4;
@@ -147,4 +174,4 @@ void build_scene(World& world) {
   add_canvas(world);
 }
 
-}  // namespace engine::backend::render_test
+}  // namespace testbed::render_test

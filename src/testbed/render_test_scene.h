@@ -3,7 +3,7 @@
 // light, the main camera, a mirror-like quad that shows what a second camera renders into a
 // texture through an overridden, mirrored world-to-camera matrix (with reversed culling), a puff
 // of particles, and a canvas with a title, a gauge image at fill 0.5 and a button. Render tests
-// check its pixels; `rotorcity --screenshot` shows it until the game's scenes exist.
+// check its pixels; `rotorcity --scene RenderTest` shows it.
 //
 // At 1280 x 720 the main camera (at (0, 2.5, -9), pitched 3 degrees down, field of view 60)
 // sees the sky along the whole top edge, the red box's front face in the middle, and the mirror
@@ -17,7 +17,11 @@ namespace engine {
 class World;
 }
 
-namespace engine::backend::render_test {
+namespace testbed::render_test {
+
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
 
 inline constexpr std::string_view kSceneName = "RenderTest";
 
@@ -50,6 +54,6 @@ inline constexpr Vec3 kMirrorQuadCenter{3.6F, 2.6F, 0.0F};
 inline constexpr float kMirrorQuadSize = 2.4F;
 
 /// Builds the scene into `world` (a scene builder for the build list).
-void build_scene(World& world);
+void build_scene(engine::World& world);
 
-}  // namespace engine::backend::render_test
+}  // namespace testbed::render_test

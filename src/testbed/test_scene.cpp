@@ -11,7 +11,7 @@
 #include "engine/ui/ui_widgets.h"
 #include "engine/core/world.h"
 
-namespace app {
+namespace testbed {
 namespace {
 
 using engine::Vec3;
@@ -60,4 +60,4 @@ void build_test_scene(engine::World& world) {
   button.add_component<engine::Button>().on_click.add(counter, [&counter] { counter.bump("Clicks"); });
 }
 
-}  // namespace app
+}  // namespace testbed

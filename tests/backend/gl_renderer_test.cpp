@@ -30,7 +30,7 @@
 namespace engine::backend {
 namespace {
 
-namespace scene = render_test;
+namespace scene = testbed::render_test;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;

@@ -23,7 +23,7 @@ class ScreenshotTest : public testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_TEST_DISPLAY();
-    world_.scenes().add(std::string(render_test::kSceneName), render_test::build_scene);
+    world_.scenes().add(std::string(testbed::render_test::kSceneName), testbed::render_test::build_scene);
     world_.scenes().load_now(0);
   }
 
