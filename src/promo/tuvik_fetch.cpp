@@ -35,13 +35,13 @@ std::optional<Tuvik_Feed> Tuvik_Manager::take_feed(const engine::Download& reque
     log.warn(fmt::format("Tuvik {} feed request failed: {}", set_name, engine::quoted_for_log(request.error())));
     return std::nullopt;
   }
-  Tuvik_FeedRead read = read_feed(request.text());
-  if (read.feed && main) read = main_order(*read.feed);
-  if (!read.feed) {
-    log.warn(fmt::format("Tuvik {} feed rejected: {}", set_name, read.error));
+  engine::Result<Tuvik_Feed> read = read_feed(request.text());
+  if (read && main) read = main_order(read.value());
+  if (!read) {
+    log.warn(fmt::format("Tuvik {} feed rejected: {}", set_name, read.error()));
     return std::nullopt;
   }
-  return std::move(read.feed);
+  return std::move(read.value());
 }
 
 // ---- Main set ----
@@ -247,16 +247,16 @@ engine::Routine Tuvik_Manager::image_step(std::string address, ImageSet set,
       texture = CachedTextures[parts.base];
       break;
     }
-    const Tuvik_CacheName name = cache_file_name(parts.base, parts.time_stamp);
-    if (!name.name) {
-      log.warn(fmt::format("Tuvik image refused: {}: {}", engine::quoted_for_log(address), name.error));
+    const engine::Result<std::string> name = cache_file_name(parts.base, parts.time_stamp);
+    if (!name) {
+      log.warn(fmt::format("Tuvik image refused: {}: {}", engine::quoted_for_log(address), name.error()));
       break;
     }
     const std::filesystem::path folder = CacheFolder();
-    const std::filesystem::path LocalName = folder.empty() ? std::filesystem::path() : folder / *name.name;
+    const std::filesystem::path LocalName = folder.empty() ? std::filesystem::path() : folder / name.value();
     std::error_code ec;
     const bool FileExists = !LocalName.empty() && std::filesystem::is_regular_file(LocalName, ec);
-    if (set == ImageSet::backscreen) log_cache_file(*name.name, LocalName);
+    if (set == ImageSet::backscreen) log_cache_file(name.value(), LocalName);
     const bool NeedToRewrite = !(FileExists && UseCaching);
     const engine::DownloadRef request = NeedToRewrite ? world().downloads().get(address, ImageLimits)
                                                       : engine::Downloads::read_file(LocalName, ImageLimits.max_bytes);

@@ -75,9 +75,9 @@ std::string failure_text(const Downloads::Transfer& t, CURLcode code) {
 TextureRef Download::texture(const ImageLimits& limits) {
   if (!decoded_ && ok()) {
     decoded_ = true;
-    DecodedImage image = decode_image(body_, limits, url_);
-    texture_ = std::move(image.texture);
-    texture_error_ = std::move(image.error);
+    Result<TextureRef> image = decode_image(body_, limits, url_);
+    if (image) texture_ = std::move(image.value());
+    texture_error_ = image.error();
   }
   return texture_;
 }
