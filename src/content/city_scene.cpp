@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "content/city_builder.h"
+#include "content/screens_minimap.h"
 #include "content/layers.h"
 #include "content/missile_builder.h"
 #include "content/settings_screen.h"
@@ -32,6 +34,7 @@
 #include "flight/sound_volumes.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/mission_mover.h"
+#include "gameplay/objective.h"
 #include "platform/path_follower.h"
 #include "platform/waypoints.h"
 #include "render/frame_count.h"
@@ -232,8 +235,10 @@ Loaded<CityContent> load_city_content(const std::filesystem::path& assets_dir) {
   if (!promo) return LoadError{promo.error()};
   Loaded<MissionSet> missions = load_missions(assets_dir, city.value().play_area);
   if (!missions) return LoadError{missions.error()};
+  CityMap map = draw_city_map(city.value());
   return CityContent{std::move(city.value()), std::move(helicopters.value()), std::move(screens.value()),
-                     std::move(ads.value()), std::move(promo.value()), std::move(missions.value())};
+                     std::move(ads.value()),  std::move(promo.value()),       std::move(missions.value()),
+                     std::move(map)};
 }
 
 void build_city_scene(World& world, const CityContent& content) {
@@ -274,6 +279,15 @@ void build_city_scene(World& world, const CityContent& content) {
   add_ad_controller(world, content.ads);
   add_touch_controls(world, build_screens(world, content.screens, controller), content.screens);
   add_objective_pointer(world);
+  if (MinimapDrawing* drawing = controller.MiniMap ? minimap_drawing(*controller.MiniMap) : nullptr) {
+    drawing->city = content.map;
+    drawing->objective = [&world]() -> std::optional<engine::Vec3> {
+      const canvas_handler* game = canvas_handler::instance(world);
+      const Objective goal = game != nullptr ? current_objective(*game) : Objective{};
+      if (goal.kind == ObjectiveKind::none) return std::nullopt;
+      return goal.position;
+    };
+  }
   build_settings_screen(world);
   build_promotion_manager(world, content.promo);
 }

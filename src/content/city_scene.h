@@ -27,6 +27,7 @@
 
 #include "content/ads_content.h"
 #include "content/city_data.h"
+#include "content/city_map.h"
 #include "content/helicopter_builder.h"
 #include "content/loaded.h"
 #include "content/mission_data.h"
@@ -50,6 +51,8 @@ struct CityContent {
   AdsConfig ads;
   PromoSettings promo;
   MissionSet missions;
+  /// The minimap's picture of the city, drawn from `city` once.
+  CityMap map;
 };
 
 /// Reads and checks the city's content files; the first fault found is the message.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "content/assets.h"
+#include "content/city_map.h"
 #include "content/json_reader.h"
 
 namespace content {
@@ -347,13 +348,14 @@ class ScreensReader {
       return false;
     }
     const Field m = f["map"];
-    if (!m.object({"range", "dot_size", "marker_color", "player_color"})) return false;
-    const auto range = m["range"].number(10.0F, 10000.0F);
+    if (!m.object({"range", "dot_size", "marker_color", "done_color", "player_color"})) return false;
+    const auto range = m["range"].number(10.0F, kMapMaxRange);
     const auto dot = m["dot_size"].number(2.0F, 100.0F);
     const auto marker = m["marker_color"].color();
+    const auto done = m["done_color"].color();
     const auto player = m["player_color"].color();
-    if (!range || !dot || !marker || !player) return false;
-    e.map = MapLook{*range, *dot, *marker, *player};
+    if (!range || !dot || !marker || !done || !player) return false;
+    e.map = MapLook{*range, *dot, *marker, *done, *player};
     return true;
   }
 

@@ -17,7 +17,8 @@
 //   hold_button  as a button, but its action gets true while held and false on release
 //   joystick     the touch joystick: its base rectangle and a knob ("knob": {size, colour})
 //   minimap      the map: a fixed-size box; child 0 carries the map widget, child 1 the canvas
-//                that draws the start markers around the player ("map": range and colours)
+//                that draws the city's map, markers and mission objects around the player ("map":
+//                range up to 400 world units, dot size, marker colours to do and done, player colour)
 //   banner       a promotion slot: a picture of one banner of the promotion manager's main or
 //                backscreen set ("banner": set and 1-based id), transparent until the set is ready;
 //                pressing it opens the banner's store page
@@ -67,7 +68,9 @@ struct MapLook {
   float range = 0.0F;
   /// Reference pixels of a marker dot.
   float dot_size = 0.0F;
+  /// A start marker of a mission still to do, and of one completed.
   engine::Vec4 marker_color{1.0F};
+  engine::Vec4 done_color{1.0F};
   engine::Vec4 player_color{1.0F};
 };
 

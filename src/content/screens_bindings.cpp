@@ -100,10 +100,12 @@ void bind_click_with(engine::Component& controller, GameObject& o) {
   canvas_handler& c = gameplay(controller);
   o.get_component<engine::Button>()->on_click.add(c, [&c] { (c.*Operation)(Value); });
 }
+// The control that goes to a mission's marker is that mission's entry in the list.
 template <int Mission>
 void bind_go_to_mission(engine::Component& controller, GameObject& o) {
   canvas_handler& c = gameplay(controller);
   o.get_component<engine::Button>()->on_click.add(c, [&c] { c.GoToMission(Mission); });
+  c.MissionListEntries[Mission] = &o;
 }
 void bind_spray(engine::Component& controller, GameObject& o) {
   canvas_handler& c = gameplay(controller);

@@ -18,9 +18,6 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::World;
 
-// The player's mark at the map's centre: a dot with a short bar pointing ahead.
-constexpr float kPlayerMarkShare = 1.2F;
-
 engine::Image& add_image(GameObject& o, const engine::Vec4& color, bool blocks_presses) {
   auto& image = o.add_component<engine::Image>();
   image.color = color;
@@ -58,15 +55,13 @@ void add_minimap(World& world, GameObject& o, const Element& e) {
   canvas.add_component<engine::Canvas>();
   add_image(canvas, *e.color, false);
   const Vec2 size = e.rect.offset_max - e.rect.offset_min;
-  auto& dots = canvas.add_component<MinimapDots>();
-  dots.range = e.map.range;
-  dots.radius = 0.5F * std::min(size.x, size.y) - 0.5F * e.map.dot_size;
-  dots.dot_size = e.map.dot_size;
-  dots.dot_color = e.map.marker_color;
-  const float mark = e.map.dot_size * kPlayerMarkShare;
-  add_image(ui_child(world, canvas, e.name + "Player", Vec2{0.5F}, Vec2{mark}), e.map.player_color, false);
-  add_image(ui_child(world, canvas, e.name + "Heading", Vec2{0.5F}, Vec2{mark * 0.3F, mark}, Vec2{0.0F, mark}),
-            e.map.player_color, false);
+  auto& drawing = canvas.add_component<MinimapDrawing>();
+  drawing.range = e.map.range;
+  drawing.radius = 0.5F * std::min(size.x, size.y);
+  drawing.dot_size = e.map.dot_size;
+  drawing.marker_color = e.map.marker_color;
+  drawing.done_color = e.map.done_color;
+  drawing.player_color = e.map.player_color;
 }
 
 // The picture is transparent until the slot has a banner; the whole slot is its button, one that

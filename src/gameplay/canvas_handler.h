@@ -197,6 +197,9 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   /// saying which of the two asked.
   ObjectRef LeaveMission_Panel;
   TextRef LeaveMission_text;
+  /// The mission list's entry of each mission, by index (the control that goes to its marker);
+  /// child 0 of an entry shows the mission's kind, child 1 whether it was completed.
+  std::array<ObjectRef, kMaxMissions> MissionListEntries;
 
   /// The controller of this world's scene, or null when it has none.
   [[nodiscard]] static canvas_handler* instance(const engine::World& world);
@@ -314,6 +317,7 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   void Mission_Failed_Fn() override;
   /// Leaves a result panel as Continue does; while a mission runs, only after a YES.
   void Restart_Mission();
+  /// Shows the mission list, each entry with its kind and whether it was completed.
   void OpenMissionsPanel();
   void CloseMissionsPanel();
   /// Moves the helicopter behind start marker `no` under the loading cover.
@@ -406,6 +410,8 @@ class canvas_handler final : public engine::Component, public HelicopterEvents, 
   /// After an ending, the advert routine when an interstitial is ready.
   void advert_after_ending();
   void set_follow_camera(bool on);
+  /// Fills the mission list's entries: kind, and done or not.
+  void show_mission_list_entries();
 
   /// The running tutorial hides while a screen covers it.
   void tutorial_step_aside();

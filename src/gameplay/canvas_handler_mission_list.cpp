@@ -5,8 +5,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/io/store.h"
 #include "gameplay/canvas_handler.h"
+#include "gameplay/mission_kinds.h"
 #include "gameplay/scene_objects.h"
+#include "gameplay/store_keys.h"
 #include "platform/path_follower.h"
 
 namespace {
@@ -20,10 +23,33 @@ constexpr float kJumpCoverSeconds = 3.0F;
   return false;
 }
 
+constexpr engine::Vec4 kDoneColor{0.37F, 0.88F, 0.48F, 1.0F};
+constexpr engine::Vec4 kToDoColor{0.85F, 0.85F, 0.85F, 1.0F};
+
+void set_text(const engine::GameObject* entry, int child, const std::string& text, const engine::Vec4& color) {
+  const engine::GameObject* label = child_of(entry, child);
+  auto* t = label != nullptr ? label->get_component<engine::Text>() : nullptr;
+  if (t == nullptr) return;
+  t->text = text;
+  t->color = color;
+}
+
 }  // namespace
+
+void canvas_handler::show_mission_list_entries() {
+  const engine::Store& store = world().store();
+  for (int i = 0; i < kMaxMissions; ++i) {
+    const engine::GameObject* entry = MissionListEntries[static_cast<std::size_t>(i)].get();
+    if (entry == nullptr) continue;
+    const bool done = store.get_int(store_keys::mission_completed(i), 0) == 1;
+    set_text(entry, 0, mission_kind_label(mission_kind(i)), kToDoColor);
+    set_text(entry, 1, done ? "DONE" : "NOT DONE", done ? kDoneColor : kToDoColor);
+  }
+}
 
 void canvas_handler::OpenMissionsPanel() {
   click_sound();
+  show_mission_list_entries();
   set_shown(GamePlay, false);
   set_shown(Missions_Panel, true);
   HideMiniMap();

@@ -3,13 +3,22 @@
 // which set-up, mover path and endings belong to each one. The kind names are descriptive.
 
 #include <array>
+#include <cctype>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 enum class MissionKind : std::uint8_t { checkpoints, follow, shooting, cargo, race, fire_fighting };
 
 inline constexpr std::array<std::string_view, 6> kMissionKindNames{"checkpoints", "follow",  "shooting",
                                                                    "cargo",       "race",    "fire_fighting"};
+
+/// The kind as players read it: "CHECKPOINTS", "FIRE FIGHTING".
+[[nodiscard]] inline std::string mission_kind_label(MissionKind kind) {
+  std::string label(kMissionKindNames[static_cast<std::size_t>(kind)]);
+  for (char& c : label) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return label;
+}
 
 /// Missions of the city, one start marker, environment and description each.
 inline constexpr int kMissionCount = 15;

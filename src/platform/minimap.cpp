@@ -16,7 +16,35 @@ float flat_heading(const engine::Vec3& forward) {
   return glm::degrees(std::atan2(forward.x, forward.z));
 }
 
+/// The player's ahead and right on the ground for a heading.
+struct Axes {
+  engine::Vec2 ahead;
+  engine::Vec2 right;
+};
+
+Axes axes(float heading_degrees) {
+  const float h = glm::radians(heading_degrees);
+  return {{std::sin(h), std::cos(h)}, {std::cos(h), -std::sin(h)}};
+}
+
 }  // namespace
+
+engine::Vec2 map_offset(const engine::Vec2& center, float heading_degrees, const engine::Vec2& world_xz) {
+  const Axes a = axes(heading_degrees);
+  const engine::Vec2 d = world_xz - center;
+  return {glm::dot(d, a.right), glm::dot(d, a.ahead)};
+}
+
+engine::Vec2 map_ground(const engine::Vec2& center, float heading_degrees, const engine::Vec2& offset) {
+  const Axes a = axes(heading_degrees);
+  return center + a.right * offset.x + a.ahead * offset.y;
+}
+
+engine::Vec2 map_north(float heading_degrees) { return map_offset(engine::Vec2{0.0F}, heading_degrees, {0.0F, 1.0F}); }
+
+engine::Vec2 Minimap::to_map(const engine::Vec3& world_point) const {
+  return map_offset(center_, heading_, {world_point.x, world_point.z});
+}
 
 void Minimap::late_update() {
   const engine::GameObject* followed = target.get();

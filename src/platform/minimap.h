@@ -30,6 +30,10 @@ class Minimap final : public engine::Component {
   /// The map's turn in degrees about world up: the target's heading, 0 along world forward.
   [[nodiscard]] float heading() const { return heading_; }
 
+  /// Where `world_point` lies from the map's centre as the map shows it, in world units: y ahead
+  /// (up on the map), x to the target's right.
+  [[nodiscard]] engine::Vec2 to_map(const engine::Vec3& world_point) const;
+
   /// After everything moved in this frame.
   void late_update() override;
 
@@ -37,6 +41,19 @@ class Minimap final : public engine::Component {
   engine::Vec2 center_{0.0F};
   float heading_ = 0.0F;
 };
+
+/// Where the ground point `world_xz` (x, z) lies from `center` on a map turned by
+/// `heading_degrees` (0 along world forward, 90 towards world right), in world units: y ahead,
+/// x to the right.
+[[nodiscard]] engine::Vec2 map_offset(const engine::Vec2& center, float heading_degrees, const engine::Vec2& world_xz);
+
+/// The ground point (x, z) that shows at `offset` (world units: y ahead, x right) from `center`:
+/// the inverse of map_offset.
+[[nodiscard]] engine::Vec2 map_ground(const engine::Vec2& center, float heading_degrees, const engine::Vec2& offset);
+
+/// Which way north (world forward) points on a map turned by `heading_degrees`: a unit vector,
+/// y up on the map.
+[[nodiscard]] engine::Vec2 map_north(float heading_degrees);
 
 /// The widget on child 0 of the minimap object; null when absent.
 [[nodiscard]] Minimap* minimap_widget(const engine::GameObject& minimap);

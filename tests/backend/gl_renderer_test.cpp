@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -198,6 +199,32 @@ TEST_F(GlRendererTest, TextKeepsAContrastingOutlineOnItsOwnColour) {
     for (int x = 460; x < 820; ++x) dark += distance(pixels.at(x, y), {0, 0, 0, 255}) < 110 ? 1 : 0;
   }
   EXPECT_GT(dark, 150) << "the letters have a dark rim";
+}
+
+TEST_F(GlRendererTest, ARawImageShowsTheTexturePointsItsCornersName) {
+  // Four texels: red and green along the bottom, white and blue along the top.
+  const auto texture = Texture::create(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255});
+  GameObject& root = world_->create_object("MapCanvas");
+  root.add_component<engine::Canvas>().sort_order = 10;
+  GameObject& map = world_->create_object("Map", &root.transform());
+  map.add_component<engine::RectTransform>().place(Vec2{0.0F}, Vec2{200, 200}, Vec2{300, 200});
+  auto& picture = map.add_component<engine::RawImage>();
+  picture.texture = texture;
+  const glm::ivec4 red{255, 0, 0, 255};
+  const glm::ivec4 green{0, 255, 0, 255};
+  const glm::ivec4 white{255, 255, 255, 255};
+  const glm::ivec4 blue{0, 0, 255, 255};
+  auto quadrants = [&](const Pixels& pixels, const std::array<glm::ivec4, 4>& expected, const std::string& what) {
+    // Bottom-left, bottom-right, top-right, top-left quarter of the 200 x 200 box at (200, 100).
+    const std::array<Vec2, 4> at{Vec2{250, 150}, Vec2{350, 150}, Vec2{350, 250}, Vec2{250, 250}};
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      expect_color(pixels, ui_pixel(at[i]), expected[i], 40, what + " quarter " + std::to_string(i));
+    }
+  };
+  quadrants(frames(), {red, green, blue, white}, "whole");
+  // A quarter turn: the texture's bottom-right corner at the box's bottom-left, and so on round.
+  picture.uv_corners = {Vec2{1.0F, 0.0F}, Vec2{1.0F, 1.0F}, Vec2{0.0F, 1.0F}, Vec2{0.0F, 0.0F}};
+  quadrants(frames(), {green, blue, white, red}, "turned");
 }
 
 struct CullingCase {

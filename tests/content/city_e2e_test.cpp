@@ -97,7 +97,7 @@ TEST_F(CityE2eFirstFlight, FromTheMainMenuToAltitudeAndTowardsTheFirstMarker) {
   EXPECT_GT(city.ui->Altitude, 30.0F);
 
   // The minimap turns with the helicopter: the marker ahead shows above the centre.
-  const auto* map = city.named("MiniMapCanvas").get_component<content::MinimapDots>();
+  const auto* map = city.named("MiniMapCanvas").get_component<content::MinimapDrawing>();
   const engine::Vec2 ahead = map->map_position(marker0() + Vec3{0.0F, 0.0F, 100.0F});
   EXPECT_NEAR(ahead.x, 0.0F, 2.0F);
   EXPECT_GT(ahead.y, 0.0F);

@@ -46,8 +46,14 @@ bool checked(const GameObject& o) {
          o.get_component<platform::TouchJoystick>() != nullptr || o.get_component<platform::Minimap>() != nullptr;
 }
 
+/// The map widget stands for its whole minimap: what the map draws on itself lies on it.
+const engine::Transform& whole(const GameObject& o) {
+  const engine::Transform* parent = o.transform().parent();
+  return o.get_component<platform::Minimap>() != nullptr && parent != nullptr ? *parent : o.transform();
+}
+
 bool related(const GameObject& a, const GameObject& b) {
-  return a.transform().is_child_of(b.transform()) || b.transform().is_child_of(a.transform());
+  return a.transform().is_child_of(whole(b)) || b.transform().is_child_of(whole(a));
 }
 
 /// Drawn over whole by something later that takes presses, as a dialog's backdrop covers the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/ui/ui_widgets.h"
 #include "engine/core/world.h"
 #include "platform/minimap.h"
@@ -58,6 +60,43 @@ TEST_F(MinimapTest, HidingSwitchesOnlyTheCanvas) {
   w.step_frame(0.02F);
   w.step_frame(0.02F);
   EXPECT_FLOAT_EQ(map.center().x, 7.0F);
+}
+
+// Where ground points show on the map: ahead is up, the helicopter's right is right, and north
+// (world forward) turns the other way round the rim as the helicopter turns.
+TEST(MinimapProjection, WorldPointsLandAheadUpAndNorthTurnsAgainstTheHeading) {
+  struct Case {
+    float heading;
+    engine::Vec2 point;
+    engine::Vec2 expected;
+  };
+  const engine::Vec2 centre{10.0F, 20.0F};
+  const Case cases[] = {
+      {0.0F, {10.0F, 120.0F}, {0.0F, 100.0F}},     // north, flying north: straight up
+      {0.0F, {60.0F, 20.0F}, {50.0F, 0.0F}},       // east, flying north: right
+      {90.0F, {60.0F, 20.0F}, {0.0F, 50.0F}},      // east, flying east: up
+      {90.0F, {10.0F, 120.0F}, {-100.0F, 0.0F}},   // north, flying east: left
+      {180.0F, {10.0F, 120.0F}, {0.0F, -100.0F}},  // north, flying south: down
+      {270.0F, {60.0F, 20.0F}, {0.0F, -50.0F}},    // east, flying west: down
+      {45.0F, {20.0F, 30.0F}, {0.0F, 14.1421F}},   // north-east, flying north-east: up
+      {-90.0F, {10.0F, 70.0F}, {50.0F, 0.0F}},     // north, flying west: right
+  };
+  for (const Case& c : cases) {
+    const std::string at = "heading " + std::to_string(c.heading);
+    const engine::Vec2 p = platform::map_offset(centre, c.heading, c.point);
+    EXPECT_NEAR(p.x, c.expected.x, 1e-3F) << at;
+    EXPECT_NEAR(p.y, c.expected.y, 1e-3F) << at;
+    const engine::Vec2 back = platform::map_ground(centre, c.heading, p);
+    EXPECT_NEAR(back.x, c.point.x, 1e-3F) << at;
+    EXPECT_NEAR(back.y, c.point.y, 1e-3F) << at;
+    const engine::Vec2 north = platform::map_north(c.heading);
+    const engine::Vec2 north_expected = glm::normalize(platform::map_offset(centre, c.heading, centre + engine::Vec2{0, 1}));
+    EXPECT_NEAR(north.x, north_expected.x, 1e-5F) << at;
+    EXPECT_NEAR(north.y, north_expected.y, 1e-5F) << at;
+  }
+  const engine::Vec2 east = platform::map_north(90.0F);
+  EXPECT_NEAR(east.x, -1.0F, 1e-5F) << "flying east, north is on the left";
+  EXPECT_NEAR(east.y, 0.0F, 1e-5F);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/backend/ui_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -98,6 +99,14 @@ void draw_image(ImDrawList& list, const ScreenBox& box, ImTextureID texture, Fil
     case FillMethod::none: break;
   }
   list.AddImage(texture, box.top_left, box.bottom_right, ImVec2(0.0F, 1.0F), ImVec2(1.0F, 0.0F), color);
+}
+
+ImVec2 to_imgui(const Vec2& v) { return {v.x, v.y}; }
+
+void draw_raw_image(ImDrawList& list, const ScreenBox& box, ImTextureID texture, const std::array<Vec2, 4>& uv,
+                    ImU32 color) {
+  list.AddImageQuad(texture, box.at(0.0F, 0.0F), box.at(1.0F, 0.0F), box.at(1.0F, 1.0F), box.at(0.0F, 1.0F),
+                    to_imgui(uv[0]), to_imgui(uv[1]), to_imgui(uv[2]), to_imgui(uv[3]), color);
 }
 
 /// The text broken into lines that fit `width` points, at `size` points.
@@ -229,7 +238,7 @@ void UiPainter::draw_element(const UiElement& element) {
       draw_image(list, box, id != 0 ? texture_id(id) : white, image->fill_method, image->fill_amount(), color);
     } else if (const auto* raw = dynamic_cast<const RawImage*>(graphic)) {
       const GLuint id = renderer_.texture(raw->texture);
-      draw_image(list, box, id != 0 ? texture_id(id) : white, FillMethod::none, 1.0F, color);
+      draw_raw_image(list, box, id != 0 ? texture_id(id) : white, raw->uv_corners, color);
     }
   }
 }

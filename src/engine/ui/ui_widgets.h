@@ -20,6 +20,7 @@
 // Colours are (r, g, b, a) in 0 ... 1.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -151,6 +152,10 @@ class Image final : public Graphic {
 class RawImage final : public Graphic {
  public:
   TextureRef texture;
+  /// The texture point (fractions, v upwards) drawn at each corner of the box: bottom-left,
+  /// bottom-right, top-right, top-left. The default shows the whole texture; a turned or smaller
+  /// quad shows that part of it, turned (a map that turns with its viewer).
+  std::array<Vec2, 4> uv_corners{Vec2{0.0F, 0.0F}, Vec2{1.0F, 0.0F}, Vec2{1.0F, 1.0F}, Vec2{0.0F, 1.0F}};
 };
 
 enum class SelectableState : std::uint8_t { normal, highlighted, pressed, disabled };
