@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "content/assets.h"
-#include "content/city_scene.h"
-#include "content/menu_scene.h"
+#include "content/readers/assets.h"
+#include "content/scenes/city_scene.h"
+#include "content/scenes/menu_scene.h"
 #include "engine/core/world.h"
 #include "testbed/testbed.h"
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "content/city_scene.h"
+#include "content/scenes/city_scene.h"
 #include "testbed/render_test_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/core/game_object.h"

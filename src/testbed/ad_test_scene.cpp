@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "ads/admob_test_call.h"
-#include "content/ads_content.h"
+#include "content/readers/ads_content.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "content/loaded.h"
-#include "content/screens.h"
+#include "content/readers/loaded.h"
+#include "content/screens/screens.h"
 
 namespace engine {
 class SceneManager;

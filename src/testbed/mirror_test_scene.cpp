@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "content/city_builder.h"
-#include "content/layers.h"
-#include "content/shapes.h"
+#include "content/builders/city_builder.h"
+#include "content/builders/layers.h"
+#include "content/builders/shapes.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"

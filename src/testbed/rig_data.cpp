@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "content/assets.h"
-#include "content/json_reader.h"
+#include "content/readers/assets.h"
+#include "content/readers/json_reader.h"
 
 namespace content {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "content/city_data.h"
-#include "content/loaded.h"
+#include "content/readers/city_data.h"
+#include "content/readers/loaded.h"
 #include "engine/core/math.h"
 
 namespace content {

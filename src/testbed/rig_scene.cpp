@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "content/city_builder.h"
+#include "content/builders/city_builder.h"
 #include "testbed/rig_scripts.h"
-#include "content/shapes.h"
-#include "content/sounds.h"
+#include "content/builders/shapes.h"
+#include "content/builders/sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"

@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "content/loaded.h"
+#include "content/readers/loaded.h"
 #include "testbed/rig_data.h"
 
 namespace engine {

@@ -24,7 +24,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/render_system.h"
 #include "engine/physics/rigid_body.h"
-#include "content/settings_screen.h"
+#include "content/screens/settings_screen.h"
 #include "engine/ui/ui.h"
 #include "flight/control_input.h"
 #include "flight/follow_target_camera.h"

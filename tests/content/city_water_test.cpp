@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/layers.h"
+#include "content/builders/layers.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
