@@ -14,6 +14,7 @@
 
 #include "content/builders/city_builder.h"
 #include "testbed/rig_scripts.h"
+#include "content/builders/particle_effects.h"
 #include "content/builders/shapes.h"
 #include "content/builders/sounds.h"
 #include "engine/audio/audio_source.h"
@@ -120,21 +121,6 @@ engine::TextureRef blur_texture() {
   return engine::Texture::create(4, kRows, std::move(rgba), "BladeBlur");
 }
 
-engine::ParticleSettings sparks() {
-  engine::ParticleSettings s;
-  s.play_on_awake = false;
-  s.start_lifetime = 0.3F;
-  s.start_speed = 8.0F;
-  s.start_size = 0.18F;
-  s.start_color = {1.0F, 0.8F, 0.3F, 1.0F};
-  s.gravity_modifier = 1.0F;
-  s.emission_rate = 120.0F;
-  s.shape = engine::ParticleShape::sphere;
-  s.shape_radius = 0.3F;
-  s.world_space = true;
-  return s;
-}
-
 struct Kit {
   ShapeKit shapes;
   std::shared_ptr<engine::Material> blur;
@@ -162,7 +148,7 @@ HeliPropeller& add_propeller(World& world, Kit& kit, GameObject& hub, HeliPropel
   propeller.HeliBlades = blades;
 
   GameObject& spark = group(world, &hub.transform(), "Sparks", main ? Vec3{0.0F, 0.0F, radius * 0.9F} : Vec3{0.0F, radius, 0.0F});
-  spark.add_component<engine::ParticleSystem>(sparks());
+  spark.add_component<engine::ParticleSystem>(particle_effect(ParticleEffect::rig_sparks));
   propeller.HitParticles = spark;
 
   GameObject& disc = kit.shapes.add_shape(world, hub.transform(), "BlurDisc", kit.shapes.mesh(MeshKind::cylinder), kit.blur,

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "content/builders/layers.h"
+#include "content/builders/particle_effects.h"
 #include "content/builders/sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
@@ -202,64 +203,6 @@ HeliRotorController& add_rotor(World& world, ShapeKit& kit, GameObject& root, st
   return controller;
 }
 
-engine::ParticleSettings sparks_settings() {
-  engine::ParticleSettings s;
-  s.play_on_awake = false;
-  s.start_lifetime = 0.35F;
-  s.start_speed = 7.0F;
-  s.start_size = 0.25F;
-  s.start_color = {1.0F, 0.8F, 0.3F, 1.0F};
-  s.gravity_modifier = 1.0F;
-  s.emission_rate = 80.0F;
-  s.shape = engine::ParticleShape::sphere;
-  s.shape_radius = 0.5F;
-  s.world_space = true;
-  return s;
-}
-
-// The spray emits nothing until the water button raises its rate.
-engine::ParticleSettings spray_settings() {
-  engine::ParticleSettings s;
-  s.start_lifetime = 1.6F;
-  s.start_speed = 14.0F;
-  s.start_size = 0.45F;
-  s.start_color = {0.75F, 0.88F, 1.0F, 0.8F};
-  s.gravity_modifier = 1.0F;
-  s.max_particles = 2000;
-  s.emission_rate = 0.0F;
-  s.shape_angle = 12.0F;
-  s.shape_radius = 0.3F;
-  s.world_space = true;
-  s.collision = true;
-  return s;
-}
-
-engine::ParticleSettings dust_settings() {
-  engine::ParticleSettings s;
-  s.start_lifetime = 1.4F;
-  s.start_speed = 4.0F;
-  s.start_size = 1.8F;
-  s.start_color = {0.62F, 0.56F, 0.46F, 0.5F};
-  s.emission_rate = 30.0F;
-  s.shape = engine::ParticleShape::sphere;
-  s.shape_radius = 2.5F;
-  s.world_space = true;
-  return s;
-}
-
-engine::ParticleSettings smoke_settings() {
-  engine::ParticleSettings s;
-  s.start_lifetime = 3.5F;
-  s.start_speed = 2.5F;
-  s.start_size = 2.6F;
-  s.start_color = {0.2F, 0.2F, 0.2F, 0.6F};
-  s.gravity_modifier = -0.08F;
-  s.emission_rate = 20.0F;
-  s.shape_angle = 15.0F;
-  s.world_space = true;
-  return s;
-}
-
 /// The marker light: a lamp that flashes while the light is on.
 class FlashingLamp final : public engine::Component {
  public:
@@ -290,7 +233,7 @@ GameObject& add_water_tank(World& world, ShapeKit& kit, GameObject& root, const 
   GameObject& tank = group(world, root.transform(), "Water", at);
   // Child 0 is the spray; it points down.
   GameObject& spray = group(world, tank.transform(), "Spray", Vec3{0.0F, -0.3F, 0.0F}, {90.0F, 0.0F, 0.0F});
-  spray.add_component<engine::ParticleSystem>(spray_settings());
+  spray.add_component<engine::ParticleSystem>(particle_effect(ParticleEffect::spray));
   spray.add_component<collision>();
   kit.add_shape(world, tank.transform(), "Tank", MeshKind::cylinder, color, Vec3{0.0F}, {0.9F, 0.75F, 0.9F})
       .transform()
@@ -312,7 +255,7 @@ engine::Template make_wreck(const HelicopterSpec& design, const std::shared_ptr<
     add_colliders(body, layout);
     add_world_sound(body, blast, kWreckBlastVolume, kWreckBlastHeard, false);
     group(world, body.transform(), "Smoke", layout.main_rotor.hub, {-90.0F, 0.0F, 0.0F})
-        .add_component<engine::ParticleSystem>(smoke_settings());
+        .add_component<engine::ParticleSystem>(particle_effect(ParticleEffect::smoke));
   });
 }
 
@@ -355,7 +298,7 @@ void build_flyable(GameObject& root, const HelicopterSpec& design, const Helicop
   heli.SubRotorController =
       add_rotor(world, shapes, root, "TailRotor", layout.tail_rotor, kTailHubTurn, HeliRotorController::Axis::X);
   GameObject& sparks = group(world, root.transform(), "RotorSparks", layout.main_rotor.hub);
-  sparks.add_component<engine::ParticleSystem>(sparks_settings());
+  sparks.add_component<engine::ParticleSystem>(particle_effect(ParticleEffect::sparks));
   main.HitParticles = sparks;
 
   heli.Blinker = add_blinker(world, shapes, root, layout.blinker);
@@ -366,7 +309,7 @@ void build_flyable(GameObject& root, const HelicopterSpec& design, const Helicop
   heli.Rope = group(world, root.transform(), "Rope", layout.rope);
   heli.MissileSpot = group(world, root.transform(), "MissileSpot", layout.missile_spot);
   GameObject& dust = group(world, root.transform(), "Dust", Vec3{0.0F, 0.2F, 0.0F});
-  dust.add_component<engine::ParticleSystem>(dust_settings());
+  dust.add_component<engine::ParticleSystem>(particle_effect(ParticleEffect::dust));
   dust.set_active(false);
   heli.DirtParticle = dust;
   heli.RagDoll = make_wreck(design, kit.shapes, kit.explosion_sound);

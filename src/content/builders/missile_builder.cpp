@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/builders/layers.h"
+#include "content/builders/particle_effects.h"
 #include "content/builders/sounds.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -35,25 +36,9 @@ constexpr Vec4 kRopeColor{0.92F, 0.78F, 0.2F, 1.0F};
 constexpr Vec4 kHookColor{0.2F, 0.2F, 0.22F, 1.0F};
 constexpr Vec3 kHookSize{1.4F, 1.0F, 1.4F};
 
-engine::ParticleSettings fireball() {
-  engine::ParticleSettings s;
-  s.loop = false;
-  s.duration = 0.25F;
-  s.start_lifetime = 1.0F;
-  s.start_speed = 9.0F;
-  s.start_size = 3.0F;
-  s.start_color = {1.0F, 0.55F, 0.15F, 0.9F};
-  s.gravity_modifier = -0.1F;
-  s.emission_rate = 240.0F;
-  s.shape = engine::ParticleShape::sphere;
-  s.shape_radius = 1.5F;
-  s.world_space = true;
-  return s;
-}
-
 engine::Template make_explosion() {
   return engine::Template("Explosion", [blast = sound_clip(Sound::explosion)](GameObject& root) {
-    root.add_component<engine::ParticleSystem>(fireball());
+    root.add_component<engine::ParticleSystem>(particle_effect(ParticleEffect::fireball));
     add_world_sound(root, blast, kExplosionVolume, kExplosionHeard, false);
     root.world().destroy(root, kExplosionLife);
   });

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/builders/layers.h"
+#include "content/builders/particle_effects.h"
 #include "content/builders/sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
@@ -141,20 +142,6 @@ GameObject& add_load(Build& b, const MissionPiece& p) {
   return o;
 }
 
-engine::ParticleSettings flames() {
-  engine::ParticleSettings s;
-  s.start_lifetime = 1.2F;
-  s.start_speed = 4.0F;
-  s.start_size = 2.2F;
-  s.start_color = {1.0F, 0.45F, 0.1F, 0.85F};
-  s.gravity_modifier = -0.2F;
-  s.emission_rate = 10.0F;
-  s.shape_angle = 20.0F;
-  s.shape_radius = 2.0F;
-  s.world_space = true;
-  return s;
-}
-
 // The spray strikes the fire's own box, which nothing else touches; flying into the heat below
 // it crashes the helicopter.
 GameObject& add_fire(Build& b, const MissionPiece& p, int n) {
@@ -165,7 +152,7 @@ GameObject& add_fire(Build& b, const MissionPiece& p, int n) {
   auto& target = o.add_component<engine::BoxCollider>();
   target.set_size(kSprayTargetSize);
   target.set_center({0.0F, kSprayTargetSize.y * 0.5F, 0.0F});
-  o.add_component<engine::ParticleSystem>(flames());
+  o.add_component<engine::ParticleSystem>(particle_effect(ParticleEffect::flames));
   GameObject& heat = b.world.create_object("Heat", &o.transform());
   auto& box = heat.add_component<engine::BoxCollider>();
   box.set_size(kFireSize);
@@ -179,18 +166,6 @@ GameObject& add_fire(Build& b, const MissionPiece& p, int n) {
 
 GameObject& add_ai_start(Build& b, const MissionPiece& p) {
   return column(b, piece_name(b, "AiStart", 0), p.position, tags::kAiStart, kAiStartColor);
-}
-
-engine::ParticleSettings muzzle_flash() {
-  engine::ParticleSettings s;
-  s.play_on_awake = false;
-  s.emission_rate = 0.0F;
-  s.start_lifetime = 0.12F;
-  s.start_speed = 2.0F;
-  s.start_size = 1.1F;
-  s.start_color = {1.0F, 0.85F, 0.35F, 1.0F};
-  s.world_space = true;
-  return s;
 }
 
 // The gun under the nose and a rocket tube on each side, all firing forward.
@@ -208,7 +183,7 @@ void arm(Build& b, GameObject& weapon) {
     add_world_sound(pivot, std::string_view(name) == "Gun" ? b.sounds.gun : b.sounds.rocket, kWeaponVolume,
                     kWeaponHeard, false)
         .play_on_awake = false;
-    pivot.add_component<engine::ParticleSystem>(muzzle_flash());
+    pivot.add_component<engine::ParticleSystem>(particle_effect(ParticleEffect::muzzle_flash));
     weapons.WeaponsPivot.emplace_back(pivot);
   }
   weapon.add_component<EnemyGunner>();
