@@ -25,6 +25,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/particles.h"
+#include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_widgets.h"
 #include "flight/heli_controller.h"
 #include "flight/heli_propeller.h"
@@ -43,6 +44,9 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 using engine::World;
+using engine::add_image;
+using engine::add_label;
+using engine::ui_box;
 
 constexpr float kFieldOfView = 60.0F;
 constexpr float kFarClip = 600.0F;
@@ -295,33 +299,10 @@ engine::Camera& build_walker(World& world, Kit& kit, const RigContent& content, 
 
 // ---- Screen ----
 
-GameObject& ui_box(World& world, GameObject& parent, std::string name, const Vec2& anchor, const Vec2& size,
-                   const Vec2& position, const Vec2& pivot) {
-  GameObject& o = world.create_object(std::move(name), &parent.transform());
-  o.add_component<engine::RectTransform>().place(anchor, size, position, pivot);
-  return o;
-}
-
-engine::Image& add_image(GameObject& o, const Vec4& color, bool blocks) {
-  auto& image = o.add_component<engine::Image>();
-  image.color = color;
-  image.raycast_target = blocks;
-  return image;
-}
-
-engine::Text& add_text(GameObject& o, std::string text, int size, const Vec4& color, engine::TextAlignment align) {
-  auto& label = o.add_component<engine::Text>(std::move(text));
-  label.font_size = size;
-  label.color = color;
-  label.alignment = align;
-  label.raycast_target = false;
-  return label;
-}
-
 GameObject& add_button(World& world, GameObject& parent, std::string name, const Vec2& anchor, const Vec2& position) {
   GameObject& o = ui_box(world, parent, name, anchor, {130.0F, 64.0F}, position, anchor);
   add_image(o, kButton, true);
-  add_text(o, std::move(name), 24, kText, engine::TextAlignment::middle_center);
+  add_label(o, std::move(name), 24, kText, engine::TextAlignment::middle_center);
   o.add_component<engine::Button>();
   return o;
 }
@@ -352,12 +333,12 @@ Screen build_screen(World& world, const RigContent& content, HeliController& hel
   GameObject& help = ui_box(world, panel, "Help", {0.0F, 1.0F}, {1040.0F, 40.0F}, {12.0F, -6.0F}, {0.0F, 1.0F});
   GameObject& readout = ui_box(world, panel, "Readout", {0.0F, 0.0F}, {1040.0F, 36.0F}, {12.0F, 6.0F}, {0.0F, 0.0F});
   auto& view = root.add_component<RigView>();
-  view.help = add_text(help, content.rig_help, 17, kText, engine::TextAlignment::middle_left);
+  view.help = add_label(help, content.rig_help, 17, kText, engine::TextAlignment::middle_left);
   view.rig_help = content.rig_help;
   view.walker_help = content.walker_help;
   auto& read = root.add_component<RigReadout>();
   read.heli = heli;
-  read.label = add_text(readout, "", 22, kReadout, engine::TextAlignment::middle_left);
+  read.label = add_label(readout, "", 22, kReadout, engine::TextAlignment::middle_left);
 
   GameObject& toggle = add_button(world, root, "VIEW", {1.0F, 1.0F}, {-20.0F, -20.0F});
   toggle.get_component<engine::Button>()->on_click.add(view, [&view] { view.toggle(); });
@@ -368,7 +349,7 @@ Screen build_screen(World& world, const RigContent& content, HeliController& hel
                                         std::tuple{"DOWN", Vec2{-30.0F, 40.0F}, &HeliController::downState}}) {
     GameObject& b = ui_box(world, rig_controls, name, {1.0F, 0.0F}, {130.0F, 80.0F}, at, {1.0F, 0.0F});
     add_image(b, kButton, true);
-    add_text(b, name, 24, kText, engine::TextAlignment::middle_center);
+    add_label(b, name, 24, kText, engine::TextAlignment::middle_center);
     auto& hold = b.add_component<engine::HoldButton>();
     hold.on_pressed.add(heli, [h, state] { h->*state = true; });
     hold.on_released.add(heli, [h, state] { h->*state = false; });

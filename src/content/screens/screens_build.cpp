@@ -6,6 +6,7 @@
 #include "content/screens/screens.h"
 #include "content/screens/screens_minimap.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_builder.h"
 #include "platform/minimap.h"
 #include "platform/text_animation.h"
 #include "platform/touch_joystick.h"
@@ -18,31 +19,13 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::World;
 
-engine::Image& add_image(GameObject& o, const engine::Vec4& color, bool blocks_presses) {
-  auto& image = o.add_component<engine::Image>();
-  image.color = color;
-  image.raycast_target = blocks_presses;
-  return image;
-}
+using engine::add_image;
 
-void add_text(GameObject& o, const Element& e) {
-  auto& text = o.add_component<engine::Text>(e.text);
-  text.color = e.text_color;
-  text.font_size = e.font_size;
-  text.alignment = e.align;
-  text.raycast_target = false;
-}
-
-GameObject& ui_child(World& world, GameObject& parent, std::string name, const Vec2& anchor, const Vec2& size,
-                     const Vec2& position = Vec2{0.0F}) {
-  GameObject& o = world.create_object(std::move(name), &parent.transform());
-  o.add_component<engine::RectTransform>().place(anchor, size, position);
-  return o;
-}
+void add_text(GameObject& o, const Element& e) { engine::add_label(o, e.text, e.font_size, e.text_color, e.align); }
 
 void add_joystick(World& world, GameObject& o, const Element& e) {
   add_image(o, *e.color, true);
-  GameObject& knob = ui_child(world, o, e.name + "Knob", Vec2{0.5F}, e.knob_size);
+  GameObject& knob = engine::ui_box(world, o, e.name + "Knob", Vec2{0.5F}, e.knob_size);
   add_image(knob, e.knob_color, false);
   o.add_component<platform::TouchJoystick>().knob = knob;
 }
