@@ -12,7 +12,7 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
-#include "render/frame_count.h"
+#include "render/tuning_overlay.h"
 #include "render/mirror_reflection.h"
 #include "render/moving_water_singleton.h"
 

@@ -27,7 +27,7 @@
 #include "engine/render/particles.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_widgets.h"
-#include "flight/heli_controller.h"
+#include "flight/blade_rig_controller.h"
 #include "flight/heli_propeller.h"
 #include "flight/heli_sounds.h"
 #include "flight/sound_volumes.h"

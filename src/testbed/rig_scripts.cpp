@@ -7,7 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_types.h"
-#include "flight/heli_controller.h"
+#include "flight/blade_rig_controller.h"
 
 namespace content {
 namespace {

@@ -31,7 +31,7 @@
 #include "flight/heli_rotor_controller.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/mission_mover.h"
-#include "gameplay/wings_rotator.h"
+#include "gameplay/garage_display.h"
 #include "platform/path_follower.h"
 #include "platform/text_animation.h"
 #include "render/graphics_quality.h"

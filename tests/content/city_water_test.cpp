@@ -9,7 +9,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
-#include "render/frame_count.h"
+#include "render/tuning_overlay.h"
 #include "render/limit_render_distance.h"
 #include "render/mirror_reflection.h"
 #include "render/moving_water_singleton.h"

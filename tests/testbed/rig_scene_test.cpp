@@ -17,7 +17,7 @@
 #include "engine/core/math.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
-#include "flight/heli_controller.h"
+#include "flight/blade_rig_controller.h"
 #include "flight/heli_propeller.h"
 #include "flight/heli_sounds.h"
 #include "flight/player_move_controller.h"

@@ -24,8 +24,8 @@
 #include "flight/helicopter_controller.h"
 #include "flight/rotor_wash_sound.h"
 #include "flight/spray_sound.h"
-#include "gameplay/collision.h"
-#include "gameplay/wings_rotator.h"
+#include "gameplay/spray_hits.h"
+#include "gameplay/garage_display.h"
 
 namespace content {
 namespace {

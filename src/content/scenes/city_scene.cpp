@@ -37,7 +37,7 @@
 #include "gameplay/objective.h"
 #include "platform/path_follower.h"
 #include "platform/waypoints.h"
-#include "render/frame_count.h"
+#include "render/tuning_overlay.h"
 #include "render/graphics_quality.h"
 #include "render/limit_render_distance.h"
 #include "render/mirror_reflection.h"

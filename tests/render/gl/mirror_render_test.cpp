@@ -15,7 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/gui.h"
-#include "render/frame_count.h"
+#include "render/tuning_overlay.h"
 #include "render/mirror_reflection.h"
 #include "support/test_display.h"
 

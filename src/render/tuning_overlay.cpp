@@ -1,4 +1,4 @@
-#include "render/frame_count.h"
+#include "render/tuning_overlay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -19,7 +19,7 @@ using support::RigSettings;
 
 // Whatever the starting engine, lift acts only above the threshold: 70 % on the ground, 30 % in
 // the air. Hovering lifts mass × 9.75; climbing lifts 0.8 × the engine after its own rise.
-TEST(HeliController, TakeOffThresholdsOnAndOffTheGround) {
+TEST(BladeRigController, TakeOffThresholdsOnAndOffTheGround) {
   struct Case {
     std::string name;
     bool grounded;
@@ -58,7 +58,7 @@ TEST(HeliController, TakeOffThresholdsOnAndOffTheGround) {
 
 // With the controls off the engine loses 0.9 × dt plus the take-off threshold × dt per step, and
 // no throttle lift acts even above the threshold.
-TEST(HeliController, ControlsOffRunTheEngineDownWithoutLift) {
+TEST(BladeRigController, ControlsOffRunTheEngineDownWithoutLift) {
   struct Case {
     bool grounded;
     float after_one_step;
@@ -86,7 +86,7 @@ TEST(HeliController, ControlsOffRunTheEngineDownWithoutLift) {
 
 // On its edge the rig's tilt thrust fades by 8 per second (-10 fade, +2 recovery) to about 0;
 // back off the edge it regains 2 per second up to Acceleration (5).
-TEST(HeliController, RollOnItsEdgeFadesTheThrustAndItRecovers) {
+TEST(BladeRigController, RollOnItsEdgeFadesTheThrustAndItRecovers) {
   struct Case {
     float roll;
     float after_quarter_second;
@@ -118,7 +118,7 @@ TEST(HeliController, RollOnItsEdgeFadesTheThrustAndItRecovers) {
 
 // A second of each control while hovering: the tilt keys (and the two tilt flags) lean the rig and
 // drive it their way; the Horizontal axis yaws it.
-TEST(HeliController, ControlsLeanAndDriveTheRigTheirWay) {
+TEST(BladeRigController, ControlsLeanAndDriveTheRigTheirWay) {
   struct Case {
     std::string name;
     Key key;
@@ -175,7 +175,7 @@ TEST(HeliController, ControlsLeanAndDriveTheRigTheirWay) {
 
 // In mouse mode a slot takes a reading inside 0 ... 2 (its size for the negative slot), keeps its
 // value while the reading is beyond, and both slots of the axis drop to 0 when it reads 0.
-TEST(HeliController, MouseReadingsFillTheTiltSlots) {
+TEST(BladeRigController, MouseReadingsFillTheTiltSlots) {
   struct Step {
     float pixels;  // Mouse X reads a tenth of the pointer movement
     float slot0;
@@ -197,7 +197,7 @@ TEST(HeliController, MouseReadingsFillTheTiltSlots) {
 
 // The pivot eases into the body's yaw through its own w (slowly near 180 degrees) and keeps its
 // position. A rig that turned from 0 past 180 still has its pivot follow, not mirror, its yaw.
-TEST(HeliController, PivotFollowsTheYawAllTheWayRound) {
+TEST(BladeRigController, PivotFollowsTheYawAllTheWayRound) {
   for (const float yaw : {90.0F, 200.0F, 300.0F}) {
     SCOPED_TRACE("yaw " + std::to_string(yaw));
     HeliRig rig;
@@ -211,7 +211,7 @@ TEST(HeliController, PivotFollowsTheYawAllTheWayRound) {
 
 // A rig whose MaxEngineForce is 0 or less has no engine: full throttle and tilt leave the engine
 // at 0, the ratio at 0 and nothing anywhere not a number.
-TEST(HeliController, NoEngineMaximumMeansNoEngineAndNoNaN) {
+TEST(BladeRigController, NoEngineMaximumMeansNoEngineAndNoNaN) {
   for (const float max : {0.0F, -50.0F}) {
     SCOPED_TRACE("MaxEngineForce " + std::to_string(max));
     RigSettings s;
@@ -239,7 +239,7 @@ TEST(HeliController, NoEngineMaximumMeansNoEngineAndNoNaN) {
   }
 }
 
-TEST(HeliController, AsksForAHundredAndTwentyFramesPerSecond) {
+TEST(BladeRigController, AsksForAHundredAndTwentyFramesPerSecond) {
   HeliRig rig;
   rig.world.app().set_target_frame_rate(30);
   rig.frame();

@@ -1,4 +1,4 @@
-#include "gameplay/wings_rotator.h"
+#include "gameplay/garage_display.h"
 
 #include <algorithm>
 #include <string>

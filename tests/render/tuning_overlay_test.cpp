@@ -17,7 +17,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/gui.h"
-#include "render/frame_count.h"
+#include "render/tuning_overlay.h"
 #include "render/mirror_reflection.h"
 #include "support/test_world.h"
 
@@ -60,7 +60,7 @@ class PlayerGui final : public engine::GuiBackend {
   int toggle_index = 0;
 };
 
-class FrameCountTest : public testing::Test {
+class TuningOverlayTest : public testing::Test {
  protected:
   void SetUp() override {
     engine::GameObject& sun = t.world.create_object("Sun");
@@ -96,7 +96,7 @@ class FrameCountTest : public testing::Test {
   FrameCount* overlay = nullptr;
 };
 
-TEST_F(FrameCountTest, DrawsItsRowsTopToBottom) {
+TEST_F(TuningOverlayTest, DrawsItsRowsTopToBottom) {
   add_overlay();
   t.frame();
   struct Row {
@@ -143,7 +143,7 @@ TEST_F(FrameCountTest, DrawsItsRowsTopToBottom) {
   EXPECT_GT(calls()[1].rect.y, calls()[0].rect.y);
 }
 
-TEST_F(FrameCountTest, MeasuresFramesPerIntervalFromTheFirstFrame) {
+TEST_F(TuningOverlayTest, MeasuresFramesPerIntervalFromTheFirstFrame) {
   add_overlay();
   const float dt = 1.0F / 30.0F;
   t.world.step_frame(dt);
@@ -159,7 +159,7 @@ TEST_F(FrameCountTest, MeasuresFramesPerIntervalFromTheFirstFrame) {
   EXPECT_EQ(calls()[0].label, "frame:29.5");
 }
 
-TEST_F(FrameCountTest, AnIntervalThatIsNoTimeIsRefused) {
+TEST_F(TuningOverlayTest, AnIntervalThatIsNoTimeIsRefused) {
   for (float interval : {0.0F, -1.0F, std::numeric_limits<float>::quiet_NaN()}) {
     support::TestWorld w;
     auto& o = w.world.create_object("Overlay").add_component<FrameCount>();
@@ -171,7 +171,7 @@ TEST_F(FrameCountTest, AnIntervalThatIsNoTimeIsRefused) {
   }
 }
 
-TEST_F(FrameCountTest, ShowingTheOverlayChangesNothingUntilAControlMoves) {
+TEST_F(TuningOverlayTest, ShowingTheOverlayChangesNothingUntilAControlMoves) {
   t.frames(2);
   ASSERT_EQ(material->shader().maximum_lod(), 200);
   add_overlay(false);
@@ -207,7 +207,7 @@ TEST_F(FrameCountTest, ShowingTheOverlayChangesNothingUntilAControlMoves) {
   t.world.render().gui().set_backend(nullptr);
 }
 
-TEST_F(FrameCountTest, RowsForMissingObjectsAreLeftOut) {
+TEST_F(TuningOverlayTest, RowsForMissingObjectsAreLeftOut) {
   auto& bare = t.world.create_object("Bare").add_component<FrameCount>();
   bare.mirrorReflection.reset();
   t.frame();
@@ -215,7 +215,7 @@ TEST_F(FrameCountTest, RowsForMissingObjectsAreLeftOut) {
   EXPECT_EQ(calls()[2].label, "press UpArrow,LeftArrow,RightArrow,DownArrow to rotate.");
 }
 
-TEST_F(FrameCountTest, FindsTheMirrorAndKeysShowItAndWorkItsToggle) {
+TEST_F(TuningOverlayTest, FindsTheMirrorAndKeysShowItAndWorkItsToggle) {
   FrameCount& o = add_overlay(false);
   EXPECT_EQ(o.mirrorReflection.get(), mirror);
   auto& key = t.world.create_object("Key").add_component<TuningOverlayKey>();

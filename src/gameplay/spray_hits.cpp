@@ -1,4 +1,4 @@
-#include "gameplay/collision.h"
+#include "gameplay/spray_hits.h"
 
 #include <algorithm>
 

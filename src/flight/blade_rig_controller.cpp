@@ -1,4 +1,4 @@
-#include "flight/heli_controller.h"
+#include "flight/blade_rig_controller.h"
 
 #include <algorithm>
 #include <cmath>
