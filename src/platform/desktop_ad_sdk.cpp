@@ -1,8 +1,10 @@
-// The desktop advertising SDK. In this file:
-//   the ad objects     banner, interstitial and reward video with their load state
+// The desktop advertising SDK. In this file, in order:
+//   UI helpers         the button and the house-ad art the views are made of
 //   State              loads in flight, the event queue, the worker thread's hand-over
-//   views              the house-ad banner, the interstitial card, the reward-video countdown
-//   DesktopAdSdk       the SDK's calls, the per-frame update and the script commands
+//   The ad objects     banner, interstitial and reward video with their load state; the words of
+//                      the script's "ad ..." commands
+//   DesktopAdSdk       the views (interstitial card, reward-video countdown) built at awake, the
+//                      SDK's calls, the per-frame update and the script commands
 
 #include "platform/desktop_ad_sdk.h"
 
