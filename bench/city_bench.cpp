@@ -26,6 +26,7 @@
 #include "engine/core/world.h"
 #include "flight/player_settings.h"
 #include "gameplay/canvas_handler.h"
+#include "play_from_menu.h"
 
 namespace {
 
@@ -128,9 +129,7 @@ class BareCity {
 double fly_one_minute(const content::Loaded<int>& index, engine::World& world, engine::ManualInputBackend& input,
                       std::vector<Pose>& trajectory, int mission = -1, int forward_until = kSteps) {
   world.scenes().load_now(index.value());
-  canvas_handler* ui = canvas_handler::instance(world);
-  ui->GoToGarage();
-  ui->Play();
+  canvas_handler* ui = &bench::play_from_menu(world, [&world] { world.step_frame(kDt); });
   world.run_seconds(3.2F);
   if (mission >= 0) {
     ui->GoToMission(mission);

@@ -26,6 +26,7 @@
 #include "engine/io/store.h"
 #include "engine/render/camera.h"
 #include "gameplay/canvas_handler.h"
+#include "play_from_menu.h"
 #include "render/mirror_reflection.h"
 
 namespace {
@@ -75,10 +76,8 @@ void fly(World& world, backend::WindowedRuntime& runtime, int marker, float clim
   auto owned = std::make_unique<engine::ManualInputBackend>();
   engine::ManualInputBackend& input = *owned;
   world.input().set_backend(std::move(owned));
-  canvas_handler* ui = canvas_handler::instance(world);
-  ui->GoToGarage();
-  ui->Play();
   const float dt = world.time().fixed_delta_time();
+  canvas_handler* ui = &bench::play_from_menu(world, [&] { runtime.frame(dt); });
   auto run = [&](float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / dt); ++i) runtime.frame(dt);
   };

@@ -25,6 +25,7 @@
 #include "engine/core/world.h"
 #include "flight/player_settings.h"
 #include "gameplay/canvas_handler.h"
+#include "play_from_menu.h"
 
 namespace {
 
@@ -109,11 +110,9 @@ void BM_WindowCityInFlight(benchmark::State& state) {
   world.scenes().load_now(city.value());
   const auto runtime = open_window(state, world);
   if (!runtime) return;
-  canvas_handler* ui = canvas_handler::instance(world);
-  ui->GoToGarage();
-  ui->Play();
-  ui->Controls->SpeedUpClick(true);
   const float dt = world.time().fixed_delta_time();
+  canvas_handler* ui = &bench::play_from_menu(world, [&] { runtime->frame(dt); });
+  ui->Controls->SpeedUpClick(true);
   for (int i = 0; i < 360; ++i) runtime->frame(dt);
   for (auto _ : state) runtime->frame(dt);
   const backend::RenderStats stats = runtime->last_frame_stats();
@@ -160,9 +159,7 @@ void BM_WindowCityLowAndHighPresetVsEmptyFrame(benchmark::State& state) {
     return;
   }
   city.scenes().load_now(index.value());
-  canvas_handler* ui = canvas_handler::instance(city);
-  ui->GoToGarage();
-  ui->Play();
+  canvas_handler* ui = &bench::play_from_menu(city, [&city] { city.step_frame(city.time().fixed_delta_time()); });
   ui->Controls->SpeedUpClick(true);
   city.run_physics_steps(360);
   city.time().set_time_scale(0.0F);

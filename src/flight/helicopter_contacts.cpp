@@ -27,6 +27,10 @@ constexpr float kWreckSpin = 10.0F;
 
 const std::string& tag_of(const engine::Collider& c) { return c.game_object().tag(); }
 
+// A helicopter created on the ground settles there over its first steps, touching it again at
+// the speed one step of gravity gives: those contacts are no touch-down.
+constexpr float kSettleSpeed = 0.5F;
+
 void set_shown(const engine::Ref<engine::GameObject>& object, bool shown) {
   if (engine::GameObject* o = object.get()) o->set_active(shown);
 }
@@ -51,7 +55,7 @@ void HelicopterController::on_disable() { overlaps_.clear(); }
 
 void HelicopterController::on_collision_enter(const engine::Collision& collision) {
   if (collision.collider == nullptr || !first_entry(collision.collider)) return;
-  if (tag_of(*collision.collider) == tags::kGround) return ground_entered();
+  if (tag_of(*collision.collider) == tags::kGround) return ground_entered(!settling(collision));
   if (HelicopterEvents* game = events()) game->SmallHit_sound();
 }
 
@@ -60,10 +64,15 @@ void HelicopterController::on_collision_exit(const engine::Collision& collision)
   if (tag_of(*collision.collider) == tags::kGround) ground_left();
 }
 
-void HelicopterController::ground_entered() {
+bool HelicopterController::settling(const engine::Collision& collision) const {
+  return steps_ <= kSettleSteps && glm::length(collision.relative_velocity) < kSettleSpeed;
+}
+
+void HelicopterController::ground_entered(bool thud) {
   IsOnGround = true;
   if (HeliRotorController* rotor = MainRotorController.get()) rotor->MainBladesShow();
   set_shown(DirtParticle, true);
+  if (!thud) return;
   if (HelicopterEvents* game = events()) game->SmallHit_sound();
 }
 

@@ -149,6 +149,7 @@ void HelicopterController::StandStill() {
 }
 
 void HelicopterController::fixed_update() {
+  steps_ = std::min(steps_ + 1, kSettleSteps + 1);
   const ControlInput* controls = ControlPanel.get();
   const ControlSnapshot* collected = controls != nullptr ? controls->current_snapshot() : nullptr;
   const ControlSnapshot& input = collected != nullptr ? *collected : kNoInput;

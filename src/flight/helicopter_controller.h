@@ -125,6 +125,9 @@ class HelicopterController final : public engine::Component {
 
   /// In this mission the end point leaves the engine running.
   static constexpr int kRaceMission = 7;
+  /// Physics steps after its creation in which a helicopter may still be settling where it was
+  /// put (half a second at the game's step).
+  static constexpr int kSettleSteps = 25;
 
   // ---- Contacts (helicopter_contacts.cpp) ----
   /// Controls off, engine force 0, solid blades.
@@ -174,7 +177,9 @@ class HelicopterController final : public engine::Component {
   bool first_entry(const engine::Collider* other);
   /// Counts an exit from `other`; true on the last.
   bool last_exit(const engine::Collider* other);
-  void ground_entered();
+  /// `thud`: the contact is a touch-down, not the helicopter settling where it was put.
+  void ground_entered(bool thud);
+  [[nodiscard]] bool settling(const engine::Collision& collision) const;
   void ground_left();
   void trigger_entered(engine::Collider& other);
   void start_point_entered(const engine::GameObject& trigger);
@@ -208,4 +213,6 @@ class HelicopterController final : public engine::Component {
   /// Colliders of the volumes and solids the airframe overlaps now, with the number of its own
   /// colliders in each.
   std::unordered_map<const engine::Collider*, int> overlaps_;
+  /// Physics steps run, counted up to kSettleSteps + 1.
+  int steps_ = 0;
 };

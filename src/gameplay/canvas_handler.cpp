@@ -18,11 +18,13 @@ void canvas_handler::awake() {
   world().publish<HelicopterEvents>(*this);
   world().publish<VehicleReward>(*this);
   if (ControlInput* controls = Controls.get()) world().publish(*controls);
+  // The screens open on the main menu when the scene is built, not at the first frame, so what
+  // is pressed between the load and that frame stays done.
+  ResetScene();
 }
 
 void canvas_handler::start() {
   if (const engine::GameObject* camera = MainCamera.get()) Source = camera->get_component<engine::AudioSource>();
-  ResetScene();
   Sound();
   HideMiniMap();
   set_text(TotalCash, cash_label(world().store().get_int(store_keys::kCash, store_keys::kCashDefault)));

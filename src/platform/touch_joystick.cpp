@@ -45,10 +45,7 @@ void TouchJoystick::release() {
 
 std::optional<engine::UiElement> TouchJoystick::layout() const {
   if (!is_active_and_enabled()) return std::nullopt;
-  for (const engine::UiElement& e : world().ui().layout()) {
-    if (e.object == &game_object()) return e;
-  }
-  return std::nullopt;
+  return world().ui().element_of(game_object());
 }
 
 void TouchJoystick::update() { sync(); }

@@ -1,6 +1,7 @@
 #include "render/mirror_reflection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -22,6 +23,22 @@ using engine::Vec4;
 // the oblique near plane would pass through its eye.
 constexpr float kMinHeightAbovePlane = 1e-3F;
 constexpr float kMinObliqueDenominator = 1e-6F;
+
+/// Whether some of the box lies inside the camera's view volume: false only when all eight
+/// corners lie beyond one and the same side of it.
+bool box_in_view(const Camera& camera, const engine::Bounds& box) {
+  const Mat4 to_clip = camera.projection_matrix() * camera.world_to_camera_matrix();
+  std::array<int, 6> beyond{};
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec3 sign{(corner & 1) != 0 ? 1.0F : -1.0F, (corner & 2) != 0 ? 1.0F : -1.0F, (corner & 4) != 0 ? 1.0F : -1.0F};
+    const Vec4 c = to_clip * Vec4{box.center + box.extents * sign, 1.0F};
+    for (int axis = 0; axis < 3; ++axis) {
+      beyond[2 * axis] += c[axis] < -c.w ? 1 : 0;
+      beyond[2 * axis + 1] += c[axis] > c.w ? 1 : 0;
+    }
+  }
+  return std::ranges::none_of(beyond, [](int n) { return n == 8; });
+}
 
 /// What every mirror of a world shares.
 struct MirrorShared {
@@ -72,7 +89,20 @@ void MirrorReflection::late_update() {
     pause_reflection_camera();
     return;
   }
+  if (!surface_in_view(*cam)) {
+    pause_reflection_camera();
+    return;
+  }
   reflect(*cam, p, n, plane);
+}
+
+bool MirrorReflection::surface_in_view(const Camera& viewer) const {
+  const auto* surface = game_object().get_component<engine::MeshRenderer>();
+  if (surface == nullptr) return true;
+  if (!surface->is_active_and_enabled()) return false;
+  const auto layer = static_cast<unsigned>(game_object().layer());
+  if (((viewer.culling_mask() >> layer) & 1U) == 0U) return false;
+  return box_in_view(viewer, surface->bounds());
 }
 
 void MirrorReflection::reflect(Camera& viewer, const Vec3& p, const Vec3& n, const Vec4& plane) {

@@ -11,8 +11,10 @@
 //
 // Layer 4 ("Water") never shows in a reflection: the surface must not reflect itself.
 //
-// While there is nothing to reflect (reflections off, the viewer at or under the plane) the
-// reflection camera is kept but switched off, so it costs no draw.
+// While there is nothing to reflect (reflections off, the viewer at or under the plane, or the
+// surface's renderer off, left out by the viewer's culling mask or outside its view) the
+// reflection camera is kept but switched off, so it costs no draw. It is back on in the frame the
+// surface comes into view, before that frame draws, so the water never shows a stale reflection.
 
 #include <memory>
 #include <string_view>
@@ -85,6 +87,9 @@ class MirrorReflection : public engine::Component {
   /// (through the surface point `p` with normal `n`), and the surface's shader properties.
   void reflect(engine::Camera& viewer, const engine::Vec3& p, const engine::Vec3& n, const engine::Vec4& plane);
   void set_level_of_detail(bool reflection);
+  /// Whether the surface's own renderer, which samples the reflection, shows to `viewer` now; a
+  /// mirror without a renderer of its own reflects always.
+  [[nodiscard]] bool surface_in_view(const engine::Camera& viewer) const;
   /// Keeps the reflection camera, if any, from drawing until reflections are wanted again.
   void pause_reflection_camera();
 };

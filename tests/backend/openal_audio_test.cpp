@@ -99,9 +99,10 @@ TEST_F(OpenalAudioTest, ManyOneShotsShareAFixedPoolOfVoices) {
 }
 
 // The pause button's order: its click plays, then the sound goes off (pause) or back on
-// (resume), all in one frame. Each click plays at the volume the frame ends with and never
-// starts before it is known.
-TEST_F(OpenalAudioTest, AClickPlaysAtTheVolumeItsFrameEndsWith) {
+// (resume), all in one frame. No click starts before its frame ends; each is heard at the louder
+// of its volume when played and the frame's end, for its first moments: the pause click is heard,
+// then everything is silent.
+TEST_F(OpenalAudioTest, TheClicksOfThePauseAndOfTheResumeAreBothHeard) {
   auto audio = std::make_unique<OpenAlAudio>(world_.log());
   OpenAlAudio& al = *audio;
   world_.audio().set_backend(std::move(audio));
@@ -110,16 +111,28 @@ TEST_F(OpenalAudioTest, AClickPlaysAtTheVolumeItsFrameEndsWith) {
   const AudioClipRef click = tone_clip("click", 0.5F, 1200.0F);
   al.update(world_.audio());
 
+  constexpr float kFrame = 0.02F;
   s.play_one_shot(click, 0.5F);
   world_.audio().set_volume(0.0F);
-  al.update(world_.audio());
-  EXPECT_EQ(al.one_shot_gains(), std::vector<float>{0.0F}) << "the pause click";
+  al.update(world_.audio(), kFrame);
+  EXPECT_EQ(al.one_shot_gains(), std::vector<float>{0.4F}) << "the pause click";
+  al.update(world_.audio(), kFrame);
+  EXPECT_EQ(al.one_shot_gains(), std::vector<float>{0.4F}) << "still within its hold";
+  for (float t = 2.0F * kFrame; t < OpenAlAudio::kPlayedHold + kFrame; t += kFrame) al.update(world_.audio(), kFrame);
+  EXPECT_EQ(al.one_shot_gains(), std::vector<float>{0.0F}) << "then the pause is silent";
 
   s.play_one_shot(click, 0.5F);
   EXPECT_EQ(al.one_shot_gains(), std::vector<float>{0.0F}) << "nothing new sounds before the frame ends";
   world_.audio().set_volume(1.0F);
-  al.update(world_.audio());
+  al.update(world_.audio(), kFrame);
   EXPECT_EQ(al.one_shot_gains(), (std::vector<float>{0.4F, 0.4F})) << "the resume click, and the pause click after it";
+
+  // A frame of no length ends every hold at once.
+  s.play_one_shot(click, 0.5F);
+  world_.audio().set_volume(0.0F);
+  al.update(world_.audio());
+  al.update(world_.audio());
+  for (const float gain : al.one_shot_gains()) EXPECT_EQ(gain, 0.0F);
   EXPECT_EQ(al.error_count(), 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/transform.h"
 #include "flight/helicopter_controller.h"
 #include "flight/player_settings.h"
 #include "flight/rotor_wash_sound.h"
@@ -55,6 +56,35 @@ TEST(GameSound, TheSwitchAndThePauseSilenceBothGroupsAndKeepThePlayersVolumes) {
   city.ui->SoundSetting();  // on
   EXPECT_FLOAT_EQ(audio.gain(cue), 0.4F);
   EXPECT_FLOAT_EQ(audio.gain(engine_sound), 0.8F * own);
+}
+
+int small_hits(const engine::AudioSource& cue) {
+  int n = 0;
+  for (const engine::OneShot& shot : cue.one_shots()) n += shot.clip->name == "small_hit" ? 1 : 0;
+  return n;
+}
+
+// A new helicopter stands on the ground from its first step: that is where it was put, not a hit,
+// so the loading cover stays quiet. Set down on the ground from a little above, it thuds once.
+TEST(GameSound, TheSpawnIsNoHitButTouchingDownIs) {
+  support::RealCity city;
+  city.load();
+  city.frame();
+  city.click("GarageButton");
+  city.click("PlayButton");
+  city.seconds(3.1F);
+  const engine::AudioSource& cue = *city.ui->Source;
+  HelicopterController& heli = *city.ui->helicopterController;
+  ASSERT_TRUE(heli.IsOnGround) << "it stands on the ground";
+  EXPECT_EQ(small_hits(cue), 0) << "the spawn thudded";
+
+  engine::Transform& body = heli.transform();
+  body.set_position(body.position() + engine::Vec3{0.0F, 2.0F, 0.0F});
+  city.seconds(0.1F);
+  EXPECT_FALSE(heli.IsOnGround);
+  city.seconds(2.0F);
+  EXPECT_TRUE(heli.IsOnGround);
+  EXPECT_EQ(small_hits(cue), 1);
 }
 
 // The menu turns the global volume on as it opens; the player's master volume stays.

@@ -37,13 +37,13 @@ TEST(Sounds, EveryOneIsNamedMadeOnDemandAtItsLengthAudibleAndRepeatable) {
   }
   for (const char* used : {"click", "beep", "small_hit", "crash", "mission_offered", "mission_completed",
                            "mission_failed", "engine_loop", "missile", "gun", "rotor_wash", "turbine", "blade_slap",
-                           "rocket", "explosion", "spray", "fire"}) {
+                           "rocket", "explosion", "spray", "fire", "engine_core"}) {
     EXPECT_TRUE(names.contains(used)) << used;
   }
 }
 
 TEST(Sounds, EveryLoopMeetsItsStart) {
-  for (const Sound sound : {Sound::engine_loop, Sound::blade_slap, Sound::spray, Sound::fire}) {
+  for (const Sound sound : {Sound::engine_loop, Sound::engine_core, Sound::blade_slap, Sound::spray, Sound::fire}) {
     SCOPED_TRACE(content::sound_name(sound));
     const std::vector<float> s = engine::clip_samples(*content::sound_clip(sound));
     ASSERT_FALSE(s.empty());
@@ -144,6 +144,22 @@ TEST(Sounds, EngineLoopSoundsLikeRotorsAndAnEngine) {
   EXPECT_LT(strongest, 0.25F * total) << "one frequency carries the sound";
   EXPECT_GT(low, 0.15F * total) << "no thump";
   EXPECT_GT(high, 0.05F * total) << "no crack or whine";
+}
+
+/// The strongest normalised autocorrelation of `e` at a blade beat of 10 ... 25 slaps a second.
+float blade_beat(const std::vector<float>& e) {
+  float best = -1.0F;
+  for (std::size_t lag = 8; lag <= 20; ++lag) best = std::max(best, correlation(e, lag));
+  return best;
+}
+
+// The player's engine leaves the blades to their own layer, which beats at the rotor's speed: it
+// has no beat of its own to clash with it, where the full loop and the slap layer have one.
+TEST(Sounds, TheEngineCoreHasNoBladeBeat) {
+  const auto beat = [](Sound sound) { return blade_beat(envelope(engine::clip_samples(*content::sound_clip(sound)))); };
+  EXPECT_LT(beat(Sound::engine_core), 0.3F);
+  EXPECT_GT(beat(Sound::engine_loop), 0.6F);
+  EXPECT_GT(beat(Sound::blade_slap), 0.6F);
 }
 
 // The layers that follow the throttle loop without a seam and sit above the bass, where a phone

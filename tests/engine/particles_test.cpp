@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,53 @@ TEST_F(ParticlesCollision, BouncingParticlesTurnBackAtTheWall) {
 }
 
 }  // namespace
+// Says it draws, so the drawn particles fly as in a window.
+class DrawingBackend final : public RenderBackend {
+ public:
+  void draw_camera(Camera& /*camera*/, const RenderView& /*view*/) override {}
+  [[nodiscard]] ScreenSize screen_size() const override { return {640, 360}; }
+};
+
+// With probes the jet's strikes come from the probes alone; headless nothing else flies, and in a
+// window the drawn particles stop in the wall the probes struck instead of flying through it.
+TEST_F(ParticlesCollision, ProbesStrikeForTheJetAndItsDrawnParticlesDieInWhatTheyStruck) {
+  DrawingBackend drawing;
+  for (const bool drawn : {false, true}) {
+    SCOPED_TRACE(drawn ? "drawn" : "headless");
+    counter->hits.clear();
+    jet->clear();
+    jet->stop();
+    jet->play();
+    w.render().set_backend(drawn ? &drawing : nullptr);
+    jet->settings().emission_rate = 200.0F;
+    jet->settings().start_lifetime = 2.0F;
+    jet->settings().collision_probes = 10;
+    std::size_t most_probes = 0;
+    std::size_t most_drawn = 0;
+    float farthest = 0.0F;
+    for (int frame = 0; frame < 150; ++frame) {
+      w.step_frame(0.02F);
+      most_probes = std::max(most_probes, jet->probes().size());
+      most_drawn = std::max(most_drawn, jet->particles().size());
+      for (const Particle& p : jet->particles()) farthest = std::max(farthest, p.position.z);
+    }
+    EXPECT_GT(most_probes, 0U);
+    EXPECT_LE(most_probes, 10U);
+    ASSERT_FALSE(counter->hits.empty());
+    EXPECT_EQ(counter->hits.front(), "Wall");
+    // Five probes a second, each struck once: about one report per probe, none per drawn particle.
+    EXPECT_GE(counter->hits.size(), 10U);
+    EXPECT_LE(counter->hits.size(), 16U);
+    if (drawn) {
+      EXPECT_GT(most_drawn, 50U);
+      EXPECT_LT(farthest, 10.5F) << "no drawn particle passes the wall";
+    } else {
+      EXPECT_EQ(most_drawn, 0U);
+    }
+  }
+  w.render().set_backend(nullptr);
+}
+
 TEST_F(ParticlesCollision, ParticlesIgnoreLayersOutsideTheirCollisionMask) {
   w.find("Wall")->set_layer(9);
   jet->settings().collides_with = engine::kAllLayers & ~(1U << 9U);

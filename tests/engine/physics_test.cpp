@@ -427,6 +427,25 @@ TEST_F(Physics, PairsReportInTheOrderTheirCollidersWereMadeWhateverTheirAddresse
                                            "zone exit c", "c exit zone"}));
 }
 
+// Bullet keeps its pairs in the order they began touching; the reports keep the colliders' order.
+TEST_F(Physics, PairsThatBeganTouchingOutOfOrderStillReportInTheOrderTheyWereMade) {
+  GameObject& zone = box("zone", Vec3{0.0F}, Vec3{4.0F, 4.0F, 8.0F});
+  zone.get_component<BoxCollider>()->set_is_trigger(true);
+  auto& heard = zone.add_component<Recorder>();
+  auto visitor = [&](const std::string& name, float x, float z) {
+    GameObject& o = ball(name, Vec3{x, 0.0F, z});
+    body(o, false).set_velocity(Vec3{2.0F, 0.0F, 0.0F});
+  };
+  visitor("late", -4.0F, -2.0F);   // made first, enters after 0.75 s
+  visitor("early", -2.4F, 2.0F);  // made second, touches at once
+  world.run_physics_steps(2);
+  EXPECT_EQ(heard.events, (std::vector<std::string>{"trigger_enter early", "trigger_stay early"}));
+  world.run_physics_steps(50);
+  heard.events.clear();
+  world.run_physics_steps(1);
+  EXPECT_EQ(heard.events, (std::vector<std::string>{"trigger_stay late", "trigger_stay early"}));
+}
+
 TEST_F(Physics, SwitchingATriggerOffEndsItsContactsAtOnce) {
   GameObject& zone = box("zone", Vec3{0.0F}, Vec3{4.0F});
   auto& zone_collider = *zone.get_component<BoxCollider>();

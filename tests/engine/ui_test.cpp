@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +170,47 @@ TEST(Ui, LayoutScalesWithTheScreenAndAnchorsToCorners) {
   EXPECT_EQ(clicks, 0);
   f.send(PointerAction::click, Vec2{2400, 50});
   EXPECT_EQ(clicks, 1);
+}
+
+// One widget's own rectangle, worked out from its parents alone, is what the whole layout gives
+// it; what the layout leaves out has none.
+TEST(Ui, AnObjectsOwnElementIsItsPlaceInTheWholeLayout) {
+  UiFixture f;
+  f.world.ui().set_screen_size(Vec2{1920, 1080});
+  Canvas& screen = f.canvas("Screen");
+  Image& box = f.panel("Box", screen, {300, 200}, {400, 300});
+  Image& inner = f.panel("Inner", box, {100, 100}, {50, 60});
+  GameObject& plain = f.world.create_object("Plain", &inner.transform());  // no rect of its own
+  Canvas& nested = f.world.create_object("Nested", &box.transform()).add_component<Canvas>();
+  Image& in_nested = f.panel("InNested", nested, {20, 30}, {10, 10});
+  Canvas& off = f.world.create_object("Off", &box.transform()).add_component<Canvas>();
+  Image& under_off = f.panel("UnderOff", off, {20, 30}, {10, 10});
+  off.set_enabled(false);
+  Image& hidden = f.panel("Hidden", box, {50, 50}, {10, 10});
+  hidden.game_object().set_active(false);
+  GameObject& loose = f.world.create_object("Loose");
+  loose.add_component<RectTransform>();
+  f.world.step_frame(0.02F);
+
+  const std::vector<engine::UiElement> all = f.world.ui().layout();
+  for (const GameObject* o : {&screen.game_object(), &box.game_object(), &inner.game_object(), &plain,
+                              &nested.game_object(), &in_nested.game_object()}) {
+    SCOPED_TRACE(o->name());
+    const auto it = std::ranges::find(all, o, &engine::UiElement::object);
+    ASSERT_NE(it, all.end());
+    const std::optional<engine::UiElement> own = f.world.ui().element_of(*o);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->canvas, it->canvas);
+    EXPECT_EQ(own->rect.min, it->rect.min);
+    EXPECT_EQ(own->rect.max, it->rect.max);
+    EXPECT_FLOAT_EQ(own->scale, it->scale);
+  }
+  EXPECT_EQ(f.world.ui().element_of(in_nested.game_object())->canvas, &screen) << "drawn on the top canvas";
+  for (const GameObject* o : {&off.game_object(), &under_off.game_object(), &hidden.game_object(), &loose}) {
+    SCOPED_TRACE(o->name());
+    EXPECT_EQ(std::ranges::find(all, o, &engine::UiElement::object), all.end());
+    EXPECT_FALSE(f.world.ui().element_of(*o).has_value());
+  }
 }
 
 TEST(Ui, CanvasScaleBlendsOrExpandsSoTheReferenceFits) {

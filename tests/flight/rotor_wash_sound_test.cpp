@@ -24,14 +24,16 @@ struct Layered {
   RotorWashSound& layers = add_layers();
 
   RotorWashSound& add_layers() {
+    heli.IsOnGround = false;
     auto& l = heli_object.add_component<RotorWashSound>();
     l.Wash = wash;
     l.Turbine = turbine;
     l.Slap = slap;
     return l;
   }
+  // Long enough for the rotor to spool from rest to full speed.
   void settle() {
-    for (int i = 0; i < 150; ++i) f.frame();
+    for (int i = 0; i < 200; ++i) f.frame();
   }
 };
 
@@ -136,7 +138,7 @@ TEST(RotorWashSound, TheBladeSlapBitesOnAClimbAndGrowsWithAirspeed) {
   for (const Case& c : cases) {
     Layered t;
     t.heli.EngineForce(c.share * t.heli.MaxEngineForce);
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 200; ++i) {
       t.heli_object.get_component<engine::RigidBody>()->set_velocity(c.velocity);
       t.f.frame();
     }
@@ -158,9 +160,97 @@ TEST(RotorWashSound, TheBladeSlapBitesOnAClimbAndGrowsWithAirspeed) {
   EXPECT_FLOAT_EQ(slap_pitch["climb"], slap_pitch["hover"]) << "a climb bites, it does not sing";
   EXPECT_GT(slap_pitch["full speed"], slap_pitch["hover"] * 1.05F);
   EXPECT_GT(slap_gain["idle, carried along"], slap_gain["idle"]) << "airspeed counts at idle too";
-  // The other layers follow the force alone.
+  // The wash's gain follows the force alone; the turbine works harder on a climb and at speed.
   EXPECT_FLOAT_EQ(heard["full speed"].wash_gain, heard["hover"].wash_gain);
-  EXPECT_FLOAT_EQ(heard["full climb"].turbine_pitch, heard["hover"].turbine_pitch);
+  EXPECT_GT(heard["full climb"].turbine_pitch, heard["hover"].turbine_pitch * 1.1F);
+  EXPECT_GT(heard["full speed"].turbine_pitch, heard["hover"].turbine_pitch * 1.03F);
+  EXPECT_FLOAT_EQ(heard["sink"].turbine_pitch, heard["hover"].turbine_pitch);
+}
+
+// The blades beat at the rotor's speed: after the engine starts they spool up over seconds, not
+// at once; when it is killed they slow and fade over seconds, neither stopping dead nor holding
+// on. The turbine and the wash's gain follow the engine faster.
+TEST(RotorWashSound, TheBladesSpoolUpAndWindDownWithTheRotor) {
+  Layered t;
+  t.f.frame();
+  const auto run = [&t](float seconds) {
+    float pitch = t.slap.pitch();
+    for (int i = 0; i < static_cast<int>(seconds / 0.02F); ++i) {
+      t.f.frame(0.02F);
+      EXPECT_LE(std::abs(t.slap.pitch() - pitch), 0.01F) << "the blade rate jumps";
+      pitch = t.slap.pitch();
+    }
+  };
+  struct Step {
+    const char* what;
+    float share;
+    float seconds;
+    float rotor_low, rotor_high;
+  };
+  const std::vector<Step> steps{
+      {"started, after half a second", 1.0F, 0.5F, 0.1F, 0.25F},
+      {"started, after a second and a half", 1.0F, 1.0F, 0.4F, 0.6F},
+      {"started, after three seconds", 1.0F, 1.5F, 0.99F, 1.0F},
+      {"killed, after a second", 0.0F, 1.0F, 0.7F, 0.85F},
+      {"killed, after three seconds", 0.0F, 2.0F, 0.3F, 0.45F},
+      {"killed, after six seconds", 0.0F, 3.0F, 0.0F, 0.0F},
+  };
+  for (const Step& step : steps) {
+    t.heli.EngineForce(step.share * t.heli.MaxEngineForce);
+    run(step.seconds);
+    SCOPED_TRACE(step.what);
+    EXPECT_GE(t.layers.rotor(), step.rotor_low);
+    EXPECT_LE(t.layers.rotor(), step.rotor_high);
+    EXPECT_FLOAT_EQ(t.slap.pitch(), RotorWashSound::slap_pitch(t.layers.rotor(), 0.0F));
+    EXPECT_FLOAT_EQ(t.wash.pitch(), t.slap.pitch()) << "the wash pulses with the slaps";
+    if (step.seconds >= 1.0F) {
+      EXPECT_NEAR(t.layers.power(), step.share, 0.1F) << "the turbine has followed the engine already";
+    }
+  }
+  EXPECT_EQ(t.slap.volume(), 0.0F) << "the rotor has stopped";
+}
+
+// What a player hears in each state of a flight: on the ground with the engine running the rotor
+// turns slower and the turbine idles low; a climb bites harder and drives the turbine up at the
+// rotor's rate; full airspeed slaps louder and a little faster.
+TEST(RotorWashSound, EachStateOfAFlightHasItsOwnBeatAndWhine) {
+  struct State {
+    const char* what;
+    bool on_ground;
+    engine::Vec3 velocity;
+  };
+  const std::vector<State> states{
+      {"idle", true, engine::Vec3{0.0F}},
+      {"hover", false, engine::Vec3{0.0F}},
+      {"climb", false, {0.0F, 12.0F, 0.0F}},
+      {"full speed", false, {0.0F, 0.0F, 20.0F}},
+  };
+  std::map<std::string, Heard> heard;
+  std::map<std::string, float> slap_gain;
+  std::map<std::string, float> slap_pitch;
+  for (const State& s : states) {
+    Layered t;
+    t.heli.EngineForce(0.8F * t.heli.MaxEngineForce);
+    for (int i = 0; i < 250; ++i) {
+      t.heli.IsOnGround = s.on_ground;
+      t.heli_object.get_component<engine::RigidBody>()->set_velocity(s.velocity);
+      t.f.frame();
+    }
+    slap_gain[s.what] = t.slap.volume();
+    slap_pitch[s.what] = t.slap.pitch();
+    heard[s.what] = {t.wash.volume(), t.wash.pitch(), t.turbine.volume(), t.turbine.pitch(), t.heli.HelicopterSound->pitch()};
+    EXPECT_FLOAT_EQ(t.heli.HelicopterSound->pitch(), 1.2F) << s.what << ": the engine sound stays capped";
+  }
+  EXPECT_LT(slap_pitch["idle"], 0.6F * slap_pitch["hover"]);
+  EXPECT_LT(heard["idle"].turbine_pitch, 0.8F * heard["hover"].turbine_pitch);
+  EXPECT_LT(slap_gain["idle"], 0.5F * slap_gain["hover"]);
+  EXPECT_GT(slap_gain["climb"], 2.0F * slap_gain["hover"]) << "a climb bites clearly harder";
+  EXPECT_FLOAT_EQ(slap_pitch["climb"], slap_pitch["hover"]);
+  EXPECT_GT(heard["climb"].turbine_pitch, 1.15F * heard["hover"].turbine_pitch);
+  EXPECT_GT(slap_gain["full speed"], 1.8F * slap_gain["hover"]);
+  EXPECT_GT(slap_pitch["full speed"], 1.05F * slap_pitch["hover"]);
+  EXPECT_GT(heard["full speed"].turbine_pitch, heard["hover"].turbine_pitch);
+  EXPECT_LT(heard["full speed"].turbine_pitch, heard["climb"].turbine_pitch);
 }
 
 TEST(RotorWashSound, WithoutAFlightModelItSaysSoAndStaysSilent) {

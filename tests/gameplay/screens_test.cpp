@@ -23,7 +23,6 @@ float volume(const City& c) { return c.world.audio().volume(); }
 
 TEST(Screens, StartShowsTheMainMenuWithSoundCashAndAwakeScreen) {
   City city;
-  city.world.time().set_time_scale(0.5F);
   city.frame();
   const canvas_handler& ui = *city.ui;
   EXPECT_EQ(canvas_handler::instance(city.world), city.ui);
@@ -42,6 +41,35 @@ TEST(Screens, StartShowsTheMainMenuWithSoundCashAndAwakeScreen) {
   EXPECT_EQ(city.world.published<HelicopterEvents>(), city.ui);
   EXPECT_EQ(city.controls->keyCodes[0], Key::space);
   EXPECT_EQ(city.controls->keyCodes[7], Key::e);
+}
+
+// A test, a benchmark or a script may press buttons between the scene's load and its first frame;
+// the controller's start must not put the main menu back over them.
+TEST(Screens, WhatIsPressedBeforeTheFirstFrameStaysDone) {
+  struct Case {
+    std::string name;
+    std::function<void(canvas_handler&)> press;
+    std::function<bool(const City&)> done;
+  };
+  const std::vector<Case> cases = {
+      {"garage", [](canvas_handler& ui) { ui.GoToGarage(); },
+       [](const City& c) { return City::shown(c.ui->VehicleSelectionPanel) && !City::shown(c.ui->MainMenuPanel); }},
+      {"garage then play", [](canvas_handler& ui) { ui.GoToGarage(); ui.Play(); },
+       [](const City& c) { return City::shown(c.ui->LoadingPanel) && !City::shown(c.ui->MainMenuPanel) && !c.garage_mover->Garage; }},
+      {"pause", [](canvas_handler& ui) { ui.Pause_Resume(); },
+       [](const City& c) { return City::shown(c.ui->Pause_Panel) && time_scale(c) == 0.0F; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    City city;
+    EXPECT_FALSE(c.done(city));
+    c.press(*city.ui);
+    ASSERT_TRUE(c.done(city));
+    city.frame();
+    EXPECT_TRUE(c.done(city));
+    city.frame();
+    EXPECT_TRUE(c.done(city));
+  }
 }
 
 TEST(Screens, EscapeGoesToTheFirstScreenWithABackAction) {

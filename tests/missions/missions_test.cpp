@@ -360,11 +360,17 @@ TEST_F(MissionsLowGraphicsTest, TheSprayStillPutsTheFiresOut) {
   take_mission(11);
   const engine::ParticleSystem& spray = *heli().ps;
   int most_drops = 0;
-  play(spray_all_fires(11), [&] { most_drops = std::max(most_drops, spray.particle_count()); });
+  std::size_t most_probes = 0;
+  play(spray_all_fires(11), [&] {
+    most_drops = std::max(most_drops, spray.particle_count());
+    most_probes = std::max(most_probes, spray.probes().size());
+  });
   ASSERT_TRUE(city.shown("M_complete_Panel"));
   EXPECT_EQ(flames_of(city.world, 11).size(), 1U);
   EXPECT_EQ(city.stored("Cash"), 700);
-  EXPECT_EQ(most_drops, graphics_level(GraphicsPreset::low).quality.particle_budget);
+  EXPECT_EQ(most_drops, 0) << "headless, only the spray's probes fly";
+  EXPECT_GT(most_probes, 0U);
+  EXPECT_LE(most_probes, static_cast<std::size_t>(spray.settings().collision_probes));
   EXPECT_EQ(MirrorReflection::instance(city.world)->m_ReflectionCamera.get(), nullptr)
       << "the harbour never draws a reflection";
 }

@@ -43,6 +43,8 @@ class GraphicsQualityTest : public testing::Test {
 
     GameObject& water = t.world.create_object("Water");
     water.set_layer(4);
+    // 100 m across under the level viewer, so its far side is in view.
+    water.transform().set_local_scale({10.0F, 1.0F, 10.0F});
     water.add_component<engine::MeshFilter>(std::make_shared<engine::Mesh>(engine::MeshKind::plane));
     water.add_component<engine::MeshRenderer>(material);
     mirror = &water.add_component<MirrorReflection>();

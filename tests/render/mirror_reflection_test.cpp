@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,8 @@ class MirrorReflectionTest : public testing::Test {
     GameObject& water = t.world.create_object(name);
     water.set_layer(4);
     water.transform().set_position(at);
+    // 100 m across, so it fills the lower half of the view.
+    water.transform().set_local_scale({10.0F, 1.0F, 10.0F});
     water.add_component<engine::MeshFilter>(std::make_shared<engine::Mesh>(engine::MeshKind::plane));
     water.add_component<engine::MeshRenderer>(material);
     return water.add_component<MirrorReflection>();
@@ -238,8 +242,11 @@ TEST_F(MirrorReflectionTest, EachWorldHasItsOwnTexture) {
   GameObject& view = other.world.create_object("View");
   view.set_tag("MainCamera");
   view.transform().set_position({0.0F, 10.0F, 0.0F});
+  view.transform().set_euler_angles({30.0F, 0.0F, 0.0F});
   view.add_component<Camera>();
   GameObject& water = other.world.create_object("Water");
+  water.transform().set_local_scale({10.0F, 1.0F, 10.0F});
+  water.add_component<engine::MeshFilter>(std::make_shared<engine::Mesh>(engine::MeshKind::plane));
   water.add_component<engine::MeshRenderer>(std::make_shared<engine::Material>("RotorCity/Water"));
   auto& elsewhere = water.add_component<MirrorReflection>();
   t.frame();
@@ -281,6 +288,44 @@ TEST_F(MirrorReflectionTest, LayerFourIsNeverReflected) {
     t.frame();
     EXPECT_EQ(reflection().culling_mask(), c.drawn) << c.wanted;
   }
+}
+
+// The reflection is drawn only for a surface the viewer shows, and again in the very frame it
+// shows once more.
+TEST_F(MirrorReflectionTest, TheReflectionCameraSkipsFramesWhileTheSurfaceIsNotShown) {
+  RecordingBackend backend;
+  t.world.render().set_backend(&backend);
+  auto* surface = mirror->game_object().get_component<engine::MeshRenderer>();
+  struct Case {
+    std::string name;
+    std::function<void(bool)> hide;
+  };
+  const std::vector<Case> cases = {
+      {"looking straight up at the sky", [&](bool on) { camera->transform().set_euler_angles({on ? -90.0F : 30.0F, 0.0F, 0.0F}); }},
+      {"looking away along the shore", [&](bool on) { camera->transform().set_position({on ? 200.0F : 0.0F, 10.0F, 0.0F}); camera->transform().set_euler_angles({30.0F, on ? 90.0F : 0.0F, 0.0F}); }},
+      {"the surface's renderer off", [&](bool on) { surface->set_enabled(!on); }},
+      {"the water layer left out by the viewer", [&](bool on) { camera->set_culling_mask(on ? engine::kAllLayers & ~(1U << 4U) : engine::kAllLayers); }},
+  };
+  auto reflection_drawn = [&] {
+    return std::ranges::any_of(backend.draws, [](const Draw& d) { return d.into_texture; });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend.draws.clear();
+    t.frame();
+    EXPECT_TRUE(reflection_drawn());
+    c.hide(true);
+    backend.draws.clear();
+    t.frame();
+    t.frame();
+    EXPECT_FALSE(reflection_drawn());
+    EXPECT_FALSE(reflection().enabled());
+    c.hide(false);
+    backend.draws.clear();
+    t.frame();
+    EXPECT_TRUE(reflection_drawn()) << "drawn in the frame the surface shows again";
+  }
+  t.world.render().set_backend(nullptr);
 }
 
 TEST_F(MirrorReflectionTest, NoReflectionForACameraAtOrUnderThePlane) {

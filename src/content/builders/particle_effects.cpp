@@ -19,10 +19,11 @@ const std::array<ParticleEffectRow, 8> kEffects{{
      {.play_on_awake = false, .start_lifetime = 0.3F, .start_speed = 8.0F, .start_size = 0.18F,
       .start_color = {1.0F, 0.8F, 0.3F, 1.0F}, .gravity_modifier = 1.0F, .emission_rate = 120.0F,
       .shape = ParticleShape::sphere, .shape_radius = 0.3F, .world_space = true}},
+    // One probe a frame at 50 frames a second: every frame's strikes without casting the whole spray.
     {ParticleEffect::spray, "spray",
      {.start_lifetime = 1.6F, .start_speed = 14.0F, .start_size = 0.45F, .start_color = {0.75F, 0.88F, 1.0F, 0.8F},
       .gravity_modifier = 1.0F, .max_particles = 2000, .emission_rate = 0.0F, .shape_angle = 12.0F,
-      .shape_radius = 0.3F, .world_space = true, .collision = true}},
+      .shape_radius = 0.3F, .world_space = true, .collision = true, .collision_probes = 80}},
     {ParticleEffect::dust, "dust",
      {.start_lifetime = 1.4F, .start_speed = 4.0F, .start_size = 1.8F, .start_color = {0.62F, 0.56F, 0.46F, 0.5F},
       .emission_rate = 30.0F, .shape = ParticleShape::sphere, .shape_radius = 2.5F, .world_space = true}},

@@ -72,6 +72,10 @@ constexpr float kWhumpHz = 100.0F;
 constexpr float kWhumpFall = 1200.0F;
 constexpr float kPeak = 0.8F;
 
+/// The rate the recipes' noise levels are set at; white noise at a higher rate spreads its power
+/// wider, so `band` lifts it by the square root of the ratio.
+constexpr float kVoicedRate = 22050.0F;
+
 /// Deterministic white noise in -1 ... 1, one value per sample of the loop.
 std::vector<float> white_noise(std::size_t n, std::uint32_t seed) {
   std::vector<float> out(n);
@@ -85,22 +89,31 @@ std::vector<float> white_noise(std::size_t n, std::uint32_t seed) {
   return out;
 }
 
-/// A two-pole low-pass (two one-pole stages, so little is left near the top of the band to
-/// hiss when a clip plays faster) and a one-pole high-pass, run twice round the loop, so the
-/// filter states at the seam match; keeps the band between `low_hz` and `high_hz`.
+/// Where every band ends at the latest: above it two more low-pass stages take the rest away,
+/// so a loop played faster (the engine at pitch 1.2) leaves nothing above 11 kHz to hiss.
+constexpr float kTopHz = 8000.0F;
+
+/// A two-pole low-pass at `high_hz` (two one-pole stages) and two more at kTopHz, and a one-pole
+/// high-pass at `low_hz`, run twice round the loop, so the filter states at the seam match;
+/// keeps the band between `low_hz` and `high_hz`.
 std::vector<float> band(const std::vector<float>& in, float low_hz, float high_hz) {
   const float lp = std::exp(-kTwoPi * high_hz / kRate);
+  const float top = std::exp(-kTwoPi * kTopHz / kRate);
   const float hp = std::exp(-kTwoPi * low_hz / kRate);
+  const float lift = std::sqrt(kRate / kVoicedRate);
   std::vector<float> out(in.size());
-  float first = 0.0F;
-  float low = 0.0F;
+  std::array<float, 4> stages{};
   float slow = 0.0F;
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t i = 0; i < in.size(); ++i) {
-      first = first * lp + in[i] * (1.0F - lp);
-      low = low * lp + first * (1.0F - lp);
-      slow = slow * hp + low * (1.0F - hp);
-      out[i] = low - slow;
+      float x = in[i];
+      for (std::size_t k = 0; k < stages.size(); ++k) {
+        const float a = k < 2 ? lp : top;
+        stages[k] = stages[k] * a + x * (1.0F - a);
+        x = stages[k];
+      }
+      slow = slow * hp + x * (1.0F - hp);
+      out[i] = lift * (x - slow);
     }
   }
   return out;
@@ -137,23 +150,33 @@ float blade_slaps(std::size_t i, const std::vector<float>& crack, float crack_de
          0.45F * strength * slap(since, kWhumpDecay) * std::sin(kTwoPi * (kWhumpHz - 0.5F * kWhumpFall * since) * since);
 }
 
-void engine_loop(Signal& s) {
+/// The engine loop, with the blade slaps and the wash swelling with them (`blades`) or without.
+void engine_body(Signal& s, bool blades) {
   const std::size_t n = s.size();
   const std::vector<float> crack = band(white_noise(n, 0xB1ADEU), 250.0F, 1600.0F);
   const std::vector<float> wash = band(white_noise(n, 0x3A5AU), 30.0F, 260.0F);
   const std::vector<float> hiss = band(white_noise(n, 0x7A11U), 1200.0F, 5000.0F);
   for (std::size_t i = 0; i < n; ++i) {
     const float t = Signal::time_of(i);
-    const float swell = 0.7F + 0.3F * std::cos(kTwoPi * kBladePassHz * t);
+    const float swell = blades ? 0.7F + 0.3F * std::cos(kTwoPi * kBladePassHz * t) : 1.0F;
     const float buzz = std::pow(0.5F + 0.5F * std::sin(kTwoPi * kTailBuzzHz * t), 6.0F);
     const float growl = 0.035F * std::sin(kTwoPi * 80.0F * t) + 0.02F * std::sin(kTwoPi * 160.0F * t);
     // The whine wavers by a few hertz twice a second.
     const float whine_phase = kTwoPi * 1180.0F * t + 0.9F * std::sin(kTwoPi * 2.0F * t);
     const float whine = 0.035F * std::sin(whine_phase) + 0.015F * std::sin(2.0F * whine_phase);
-    s[i] = blade_slaps(i, crack) + 0.5F * swell * wash[i] + 0.09F * buzz * crack[i] + growl + whine + 0.06F * hiss[i];
+    const float slaps = blades ? blade_slaps(i, crack) : 0.0F;
+    s[i] = slaps + 0.5F * swell * wash[i] + 0.09F * buzz * crack[i] + growl + whine + 0.06F * hiss[i];
   }
+}
+
+void engine_loop(Signal& s) {
+  engine_body(s, true);
   to_peak(s);
 }
+
+// The player's engine: the loop without its blades, which the blade slap layer plays at the
+// rotor's own speed. Left at the level the rest has in the full loop.
+void engine_core(Signal& s) { engine_body(s, false); }
 
 // The blades alone, for the layer that bites on a climb and grows with airspeed: a brighter crack
 // than in the engine loop, ringing twice as long, so it carries over the rest.
@@ -285,6 +308,7 @@ constexpr std::array kSounds{
     SoundEntry{Sound::explosion, "explosion", 1.6F, &explosion},
     SoundEntry{Sound::spray, "spray", kLoopSeconds, &spray},
     SoundEntry{Sound::fire, "fire", kLoopSeconds, &fire},
+    SoundEntry{Sound::engine_core, "engine_core", kLoopSeconds, &engine_core},
 };
 
 constexpr bool in_enum_order() {

@@ -32,6 +32,7 @@ enum class Sound {
   explosion,
   spray,
   fire,
+  engine_core,
 };
 
 /// Every sound of the table, in table order.
@@ -40,11 +41,12 @@ inline constexpr Sound kAllSounds[] = {Sound::click,           Sound::beep,     
                                        Sound::mission_failed,  Sound::engine_loop,    Sound::missile,
                                        Sound::gun,             Sound::rotor_wash,     Sound::turbine,
                                        Sound::blade_slap,      Sound::rocket,         Sound::explosion,
-                                       Sound::spray,           Sound::fire};
+                                       Sound::spray,           Sound::fire,           Sound::engine_core};
 
 /// The clip of `sound`, named as the table says ("click", "mission_offered", "engine_loop", ...).
 /// The engine loop is a helicopter (blade slaps, rotor wash, tail buzz, turbine whine) whose end
-/// meets its start, so it loops without a click. The rotor wash (a rushing band of noise pulsing
+/// meets its start, so it loops without a click; the engine core is the same without the blades,
+/// for a helicopter whose blade slap plays as a layer of its own. The rotor wash (a rushing band of noise pulsing
 /// with the blades) and the turbine (a whine with its harmonics) loop the same way; they are the
 /// layers that follow the throttle, in the middle and high range small speakers play, with the
 /// blade slap (the blades alone) that bites on a climb and grows with airspeed. The spray and the

@@ -259,7 +259,7 @@ void build_city_scene(World& world, const CityContent& content) {
   for (const MissionSpec& m : content.missions.missions) controller.Mission_description_string.push_back(m.description);
 
   HelicopterKit kit;
-  kit.engine_sound = sound_clip(Sound::engine_loop);
+  kit.engine_sound = sound_clip(Sound::engine_core);
   kit.rotor_wash_sound = sound_clip(Sound::rotor_wash);
   kit.turbine_sound = sound_clip(Sound::turbine);
   kit.blade_slap_sound = sound_clip(Sound::blade_slap);

@@ -11,6 +11,8 @@ namespace {
 
 constexpr float kTwoPi = 2.0F * std::numbers::pi_v<float>;
 constexpr float kRate = static_cast<float>(kSynthesisSampleRate);
+// The rate a noise's smoothing is given at.
+constexpr float kSmoothingRate = 22050.0F;
 // Seconds for a tone to rise to full gain.
 constexpr float kAttack = 0.005F;
 
@@ -33,6 +35,10 @@ void Signal::tone(float hz, float start, float length, float gain, float decay) 
 }
 
 void Signal::noise(float gain, float decay, float smoothing, std::uint32_t seed) {
+  const float factor = std::pow(std::clamp(smoothing, 0.0F, 1.0F), kSmoothingRate / kRate);
+  // White noise spreads the same power over a wider band at a higher rate: this keeps the part
+  // below the filter's corner as loud.
+  const float level = gain * std::sqrt(kRate / kSmoothingRate);
   float low = 0.0F;
   std::uint32_t state = seed;
   for (std::size_t i = 0; i < size(); ++i) {
@@ -41,8 +47,8 @@ void Signal::noise(float gain, float decay, float smoothing, std::uint32_t seed)
     state ^= state >> 17U;
     state ^= state << 5U;
     const float white = static_cast<float>(state) / 2147483648.0F - 1.0F;
-    low = low * smoothing + white * (1.0F - smoothing);
-    samples_[i] += gain * low * std::exp(-time_of(i) * decay);
+    low = low * factor + white * (1.0F - factor);
+    samples_[i] += level * low * std::exp(-time_of(i) * decay);
   }
 }
 

@@ -13,7 +13,9 @@
 
 namespace engine {
 
-inline constexpr int kSynthesisSampleRate = 22050;
+// The output's own rate: a clip played faster (an engine at pitch 1.2) is not stretched up from a
+// lower rate, so it does not hiss above half that rate.
+inline constexpr int kSynthesisSampleRate = 44100;
 
 /// `seconds` of mono samples at kSynthesisSampleRate, mixed into and then taken as a clip's data.
 class Signal {
@@ -28,8 +30,9 @@ class Signal {
   /// A sine of `hz` from `start` s for `length` s, with a quick attack and an exponential decay of
   /// rate `decay` per second; whatever falls past the end is dropped.
   void tone(float hz, float start, float length, float gain, float decay);
-  /// White noise through a one-pole low-pass (`smoothing` 0 ... 1, higher is duller), decaying;
-  /// `seed` picks the noise.
+  /// White noise through a one-pole low-pass, decaying; `smoothing` (0 ... 1, higher is duller) is
+  /// the filter's factor per 1/22,050 s, so a recipe keeps its colour and loudness at any rate; `seed` picks
+  /// the noise.
   void noise(float gain, float decay, float smoothing, std::uint32_t seed);
   /// Fades the last `seconds` out so a one-shot never ends on a click.
   void fade_out(float seconds);

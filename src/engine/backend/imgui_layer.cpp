@@ -14,6 +14,7 @@
 #include "engine/backend/sdl_window.h"
 #include "engine/input/input.h"
 #include "engine/core/log.h"
+#include "engine/io/files.h"
 
 namespace engine::backend {
 namespace {
@@ -26,6 +27,9 @@ constexpr std::array kDejaVuPaths{
     "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf",
     "/usr/local/share/fonts/DejaVuSans.ttf",
 };
+
+// DejaVu Sans is about 750 KiB; a file much larger is not the font.
+constexpr std::size_t kMaxFontBytes = std::size_t{16} << 20U;
 
 // Scroll bars work in whole steps; this many steps per unit of the range.
 constexpr float kScrollSteps = 10000.0F;
@@ -79,12 +83,20 @@ ImGuiLayer::~ImGuiLayer() {
 void ImGuiLayer::load_fonts(Log& log) {
   ImGuiIO& io = ImGui::GetIO();
   const char* path = find_dejavu();
-  if (path == nullptr) log.warn("UI: DejaVu Sans not found; using ImGui's built-in font");
+  if (path != nullptr) font_file_ = read_file(path, kMaxFontBytes).value_or(std::vector<std::uint8_t>{});
+  if (font_file_.empty()) log.warn("UI: DejaVu Sans not found; using ImGui's built-in font");
   for (float size : kFontSizes) {
     ImFontConfig config;
     config.SizePixels = size * pixel_scale_;
-    ImFont* font = path != nullptr ? io.Fonts->AddFontFromFileTTF(path, config.SizePixels, &config)
-                           : io.Fonts->AddFontDefault(&config);
+    // One texel per pixel across: the labels sit on whole pixels, so sub-pixel copies of each
+    // glyph would only triple the atlas.
+    config.OversampleH = 1;
+    // The atlas reads the file's bytes where they are; the layer keeps them.
+    config.FontDataOwnedByAtlas = false;
+    ImFont* font = font_file_.empty()
+                       ? io.Fonts->AddFontDefault(&config)
+                       : io.Fonts->AddFontFromMemoryTTF(font_file_.data(), static_cast<int>(font_file_.size()),
+                                                        config.SizePixels, &config);
     // The atlas holds pixel sizes; drawn at point sizes they come out one texel per pixel.
     font->Scale = 1.0F / pixel_scale_;
     fonts_.emplace_back(size, font);

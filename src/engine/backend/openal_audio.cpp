@@ -8,6 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synthesis.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine::backend {
 namespace {
@@ -112,7 +113,8 @@ OpenAlAudio::Main& OpenAlAudio::main_voice(const AudioSource& source) {
 }
 
 void OpenAlAudio::apply(const AudioSystem& system, const Voice& voice, const AudioSource& source) {
-  alSourcef(voice.id, AL_GAIN, system.gain(source) * voice.volume_scale);
+  const float now = system.gain(source) * voice.volume_scale;
+  alSourcef(voice.id, AL_GAIN, voice.hold > 0.0F ? std::max(now, voice.played_gain) : now);
   // OpenAL wants a positive pitch; the engine reads a negative one as its magnitude.
   alSourcef(voice.id, AL_PITCH, std::max(std::abs(source.pitch()), 1e-3F));
   alSourcei(voice.id, AL_LOOPING, AL_FALSE);
@@ -189,6 +191,8 @@ void OpenAlAudio::play_one_shot(const AudioSource& source, const AudioClip& clip
   Voice& v = free_one_shot_voice();
   v.owner = &source;
   v.volume_scale = std::max(0.0F, volume_scale);
+  v.played_gain = source.world().audio().gain(source) * v.volume_scale;
+  v.hold = kPlayedHold;
   alSourcei(v.id, AL_BUFFER, static_cast<ALint>(buffer));
   // Started by `update`: the game may change the volume later in this frame (resuming from the
   // pause screen plays its click, then turns the sound back on), and a voice started now would
@@ -221,6 +225,7 @@ void OpenAlAudio::update(const AudioSystem& system, float dt) {
   }
   for (Voice& v : one_shots_) {
     if (v.owner == nullptr) continue;
+    if (!v.waiting) v.hold = dt > 0.0F ? v.hold - dt : 0.0F;
     apply(system, v, *v.owner);
     if (v.waiting) alSourcePlay(v.id);
     v.waiting = false;

@@ -7,6 +7,10 @@
 // inverse-distance model and its Doppler shift; the engine's world (x right, y up, z forward) is
 // handed over with z turned round, as OpenAL looks down -z. Flat sources stay at the listener.
 //
+// A one-shot is heard at the louder of its gain when it was played and its gain now over its first
+// kPlayedHold seconds, so the click of a button that turns the sound off is heard before the
+// silence, and the click of one that turns it back on is heard at once.
+//
 // A looping clip fades in when it starts and out when it stops or pauses (kLoopFade), so an engine
 // never starts with a pop or stops dead; other clips start and stop at once.
 //
@@ -36,6 +40,8 @@ class OpenAlAudio final : public AudioBackend {
   static constexpr std::size_t kOneShotVoices = 24;
   /// Seconds a looping clip takes to fade in or out.
   static constexpr float kLoopFade = 0.12F;
+  /// Seconds a one-shot keeps the gain it was played at, if that is the louder.
+  static constexpr float kPlayedHold = 0.05F;
 
   /// Opens `device` (null: the system's default) or else the null device. `log` must outlive this.
   explicit OpenAlAudio(Log& log, const char* device = nullptr);
@@ -51,7 +57,7 @@ class OpenAlAudio final : public AudioBackend {
   /// Once per frame, at its end: the listener; each source's gain (global, group and own volume),
   /// pitch, mute, looping and place; then starts what the frame played, so every sound starts at
   /// the volumes the frame ended with. `dt` (real seconds since the last update) moves the loops'
-  /// fades; 0 puts every fade at its end at once.
+  /// fades and the one-shots' hold; 0 puts every fade and hold at its end at once.
   void update(const AudioSystem& system, float dt = 0.0F);
 
   /// True when an output device (possibly the null one) is open.
@@ -70,6 +76,9 @@ class OpenAlAudio final : public AudioBackend {
     ALuint id = 0;
     const AudioSource* owner = nullptr;
     float volume_scale = 1.0F;
+    /// Its gain when it was played and the seconds it keeps it (kPlayedHold).
+    float played_gain = 0.0F;
+    float hold = 0.0F;
     /// Played this frame; starts in `update`.
     bool waiting = false;
   };

@@ -182,12 +182,20 @@ Mat4 Transform::local_to_world_matrix() const {
   return parent_ == nullptr ? local : parent_->local_to_world_matrix() * local;
 }
 
-std::uint64_t Transform::change_stamp() const {
-  std::uint64_t s = stamp_;
-  for (const Transform* p = parent_; p != nullptr; p = p->parent_) s = std::max(s, p->stamp_);
-  return s;
-}
+std::uint64_t Transform::change_stamp() const { return stamp_; }
 
-void Transform::touch() { stamp_ = owner_->world().next_stamp(); }
+// The new stamp goes down the whole subtree at once: every step asks for the stamps of hundreds
+// of colliders and renderers, and far fewer transforms move (a helicopter and its few dozen parts).
+void Transform::touch() {
+  const std::uint64_t stamp = owner_->world().next_stamp();
+  stamp_ = stamp;
+  std::vector<Transform*> below(children_.begin(), children_.end());
+  while (!below.empty()) {
+    Transform* t = below.back();
+    below.pop_back();
+    t->stamp_ = stamp;
+    below.insert(below.end(), t->children_.begin(), t->children_.end());
+  }
+}
 
 }  // namespace engine

@@ -92,6 +92,7 @@ class Transform {
   Vec3 local_position_{0.0F};
   Quat local_rotation_ = identity_quat();
   Vec3 local_scale_{1.0F};
+  /// The newest stamp of this transform and its ancestors (a change hands it down the subtree).
   std::uint64_t stamp_ = 0;
 };
 

@@ -3,7 +3,6 @@
 // components of both colliders' objects and of their bodies' objects, in the order of the pairs'
 // creation ids.
 
-#include <algorithm>
 
 #include "engine/physics/collider.h"
 #include "engine/core/game_object.h"
@@ -60,18 +59,24 @@ void BulletScene::report_contacts() {
     events_.push_back(make_event(inserted ? EventKind::enter : EventKind::stay, contact));
     if (!contact.trigger) add_points(events_.back(), m, body0_is_a);
   }
-  // Bullet's manifold order follows its own bookkeeping; deliver by pair instead.
-  std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+  // Bullet's manifold order follows its own bookkeeping; deliver by pair instead. The pairs are
+  // kept in that order already, so one walk over them orders this step's contacts (and finds the
+  // exits, delivered after them) without sorting the events.
+  const std::size_t touching = events_.size();
+  by_pair_.clear();
   for (auto it = contacts_.begin(); it != contacts_.end();) {
     const Contact& contact = it->second;
-    if (contact.epoch == epoch_ || sleeps(contact)) {
-      ++it;
+    if (contact.epoch == epoch_) {
+      by_pair_.push_back(contact.event);
+    } else if (!sleeps(contact)) {
+      events_.push_back(make_event(EventKind::exit, contact));
+      it = contacts_.erase(it);
       continue;
     }
-    events_.push_back(make_event(EventKind::exit, contact));
-    it = contacts_.erase(it);
+    ++it;
   }
-  for (const Event& e : events_) deliver(e);
+  for (const std::size_t i : by_pair_) deliver(events_[i]);
+  for (std::size_t i = touching; i < events_.size(); ++i) deliver(events_[i]);
 }
 
 void BulletScene::add_points(Event& e, const btPersistentManifold& m, bool body0_is_a) {

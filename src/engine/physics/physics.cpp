@@ -88,6 +88,10 @@ RayBatch PhysicsWorld::ray_batch(const Vec3& low, const Vec3& high, std::uint32_
   return scene_->ray_batch(low, high, layer_mask);
 }
 
+bool PhysicsWorld::bounds(const Collider& collider, Vec3& low, Vec3& high) const {
+  return BulletScene::bounds(collider, low, high);
+}
+
 std::vector<Collider*> PhysicsWorld::overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask) {
   return scene_->overlap_sphere(center, radius, layer_mask);
 }

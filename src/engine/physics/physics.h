@@ -70,6 +70,9 @@ class PhysicsWorld {
                                                     std::uint32_t layer_mask = kDefaultRaycastLayers);
   /// A batch for casts inside the box from `low` to `high` (see RayBatch).
   [[nodiscard]] RayBatch ray_batch(const Vec3& low, const Vec3& high, std::uint32_t layer_mask = kDefaultRaycastLayers);
+  /// The box the broadphase keeps around `collider` (a body's collider: around its body), as it
+  /// stood at the last step or query; false for a collider not in the physics world.
+  bool bounds(const Collider& collider, Vec3& low, Vec3& high) const;
   /// Colliders touching or inside the sphere, each once.
   [[nodiscard]] std::vector<Collider*> overlap_sphere(const Vec3& center, float radius,
                                                       std::uint32_t layer_mask = kAllLayers);

@@ -264,6 +264,15 @@ std::vector<Collider*> BulletScene::overlap_sphere(const Vec3& center, float rad
   return std::move(callback.found);
 }
 
+bool BulletScene::bounds(const Collider& collider, Vec3& low, Vec3& high) {
+  const btCollisionObject* object = collider.body_ != nullptr ? collider.body_->body_.get() : collider.object_.get();
+  const btBroadphaseProxy* proxy = object != nullptr ? object->getBroadphaseHandle() : nullptr;
+  if (proxy == nullptr) return false;
+  low = {proxy->m_aabbMin.x(), proxy->m_aabbMin.y(), proxy->m_aabbMin.z()};
+  high = {proxy->m_aabbMax.x(), proxy->m_aabbMax.y(), proxy->m_aabbMax.z()};
+  return true;
+}
+
 RigidBody* BulletScene::body_of(const Collider& collider) { return collider.body_; }
 
 std::vector<RaycastHit> RayBatch::raycast_all(const Vec3& origin, const Vec3& direction, float max_distance) const {

@@ -44,6 +44,7 @@ void ParticleSystem::play() {
 void ParticleSystem::stop(bool clear_particles) {
   playing_ = false;
   emit_due_ = 0.0;
+  probe_due_ = 1.0;
   if (clear_particles) clear();
 }
 
@@ -62,16 +63,19 @@ ParticleSystem::Space ParticleSystem::space() const {
 
 Mat4 ParticleSystem::simulation_to_world() const { return space().sim_to_world; }
 
+Vec3 ParticleSystem::to_world(const Space& s, const Vec3& p) const {
+  return settings_.world_space ? p : multiply_point3x4(s.sim_to_world, p);
+}
+
 Vec3 ParticleSystem::world_position(const Particle& p) const {
-  return multiply_point3x4(simulation_to_world(), p.position);
+  return settings_.world_space ? p.position : multiply_point3x4(simulation_to_world(), p.position);
 }
 
 int ParticleSystem::live_limit() const {
   return std::max(0, std::min(settings_.max_particles, world().render().quality().particle_budget));
 }
 
-void ParticleSystem::spawn_one(const Space& s) {
-  if (particle_count() >= live_limit()) return;
+Particle ParticleSystem::launch(const Space& s) {
   const float phi = 2.0F * std::numbers::pi_v<float> * random01();
   Vec3 local{0.0F};
   Vec3 dir = kForward;
@@ -87,35 +91,41 @@ void ParticleSystem::spawn_one(const Space& s) {
     dir = Vec3{r * std::cos(phi), r * std::sin(phi), z};
     local = dir * (settings_.shape_radius * std::cbrt(random01()));
   }
-  Particle& p = particles_.emplace_back();
+  Particle p;
   p.position = multiply_point3x4(s.emitter_to_sim, local);
   p.velocity = multiply_vector(s.emitter_to_sim, dir) * settings_.start_speed;
   p.lifetime = settings_.start_lifetime;
   p.size = settings_.start_size;
   p.color = settings_.start_color;
+  return p;
+}
+
+void ParticleSystem::spawn_one(const Space& s) {
+  if (particle_count() >= live_limit()) return;
+  particles_.push_back(launch(s));
 }
 
 void ParticleSystem::simulate(float dt) {
   if (dt <= 0.0F) return;
   const Space s = space();
   std::vector<Hit> hits;
-  const std::optional<RayBatch> batch =
-      settings_.collision && !particles_.empty() ? std::optional<RayBatch>(cast_batch(dt, s)) : std::nullopt;
-  std::size_t kept = 0;
-  for (Particle& p : particles_) {
-    p.age += dt;
-    if (p.age >= p.lifetime || !move(p, dt, s, batch ? &*batch : nullptr, hits)) continue;
-    particles_[kept++] = p;
-  }
+  // With probes the drawn particles only show the spray, so a run that draws nothing skips them.
+  const bool drawn = !uses_probes() || world().render().backend().draws();
+  if (uses_probes()) fly_probes(dt, s, hits);
+  if (!drawn) particles_.clear();
+  const std::optional<RayBatch> batch = settings_.collision && !uses_probes() && !particles_.empty()
+                                            ? std::optional<RayBatch>(cast_batch(particles_, dt, s))
+                                            : std::nullopt;
+  advance(particles_, dt, s, batch ? &*batch : nullptr, hits);
   // A budget lowered meanwhile holds from this frame on, not once the extra particles die.
   const int limit = live_limit();
-  particles_.resize(std::min(kept, static_cast<std::size_t>(limit)));
+  particles_.resize(std::min(particles_.size(), static_cast<std::size_t>(limit)));
   if (playing_) {
     emit_due_ += static_cast<double>(settings_.emission_rate) * dt;
     // A hair of slack so that, say, 50 frames of 0.2 particles give 10, not 9.
     const double whole = std::floor(emit_due_ + 1e-4);
     emit_due_ = std::max(0.0, emit_due_ - whole);
-    const double room = std::max(0, limit - particle_count());
+    const double room = drawn ? std::max(0, limit - particle_count()) : 0.0;
     for (int i = 0; i < static_cast<int>(std::min(whole, room)); ++i) spawn_one(s);
     if (!settings_.loop) {
       cycle_time_ += dt;
@@ -125,12 +135,56 @@ void ParticleSystem::simulate(float dt) {
   report(hits);
 }
 
-RayBatch ParticleSystem::cast_batch(float dt, const Space& s) const {
+void ParticleSystem::advance(std::vector<Particle>& flying, float dt, const Space& s, const RayBatch* batch,
+                             std::vector<Hit>& hits) const {
+  std::size_t kept = 0;
+  for (Particle& p : flying) {
+    p.age += dt;
+    if (p.age >= p.lifetime || !move(p, dt, s, batch, hits)) continue;
+    flying[kept++] = p;
+  }
+  flying.resize(kept);
+}
+
+void ParticleSystem::fly_probes(float dt, const Space& s, std::vector<Hit>& hits) {
+  if (!probes_.empty()) {
+    const RayBatch batch = cast_batch(probes_, dt, s);
+    advance(probes_, dt, s, &batch, hits);
+  }
+  keep_sinks(hits);
+  if (!playing_ || settings_.start_lifetime <= 0.0F) return;
+  const double per_lifetime = static_cast<double>(settings_.collision_probes) / settings_.start_lifetime;
+  probe_due_ += std::min(per_lifetime, static_cast<double>(settings_.emission_rate)) * dt;
+  const double whole = std::floor(probe_due_ + 1e-4);
+  probe_due_ = std::max(0.0, probe_due_ - whole);
+  const auto room = static_cast<double>(settings_.collision_probes - static_cast<int>(probes_.size()));
+  for (int i = 0; i < static_cast<int>(std::min(whole, room)); ++i) probes_.push_back(launch(s));
+}
+
+// A struck collider swallows the drawn particles for a lifetime after the last strike on it.
+void ParticleSystem::keep_sinks(const std::vector<Hit>& hits) {
+  const double now = world().time().time();
+  std::erase_if(sinks_, [now](const Sink& sink) { return sink.until <= now; });
+  for (const Hit& hit : hits) {
+    const auto same = std::ranges::find(sinks_, hit.collider, &Sink::collider);
+    Sink& sink = same != sinks_.end() ? *same : sinks_.emplace_back(Sink{hit.collider, Vec3{0.0F}, Vec3{0.0F}, 0.0});
+    sink.until = now + settings_.start_lifetime;
+    if (!world().physics().bounds(*hit.collider, sink.low, sink.high)) sink.low = sink.high = hit.point;
+  }
+}
+
+bool ParticleSystem::in_sink(const Vec3& at) const {
+  return std::ranges::any_of(sinks_, [&at](const Sink& sink) {
+    return glm::all(glm::greaterThanEqual(at, sink.low)) && glm::all(glm::lessThanEqual(at, sink.high));
+  });
+}
+
+RayBatch ParticleSystem::cast_batch(const std::vector<Particle>& flying, float dt, const Space& s) const {
   Vec3 low{std::numeric_limits<float>::max()};
   Vec3 high{std::numeric_limits<float>::lowest()};
   float fastest = 0.0F;
-  for (const Particle& p : particles_) {
-    const Vec3 at = multiply_point3x4(s.sim_to_world, p.position);
+  for (const Particle& p : flying) {
+    const Vec3 at = to_world(s, p.position);
     low = glm::min(low, at);
     high = glm::max(high, at);
     fastest = std::max(fastest, glm::length(p.velocity));
@@ -142,14 +196,14 @@ RayBatch ParticleSystem::cast_batch(float dt, const Space& s) const {
 }
 
 bool ParticleSystem::move(Particle& p, float dt, const Space& s, const RayBatch* batch, std::vector<Hit>& hits) const {
-  p.velocity += multiply_vector(s.world_to_sim, world().physics().gravity()) * (settings_.gravity_modifier * dt);
+  const Vec3 gravity = world().physics().gravity();
+  p.velocity += (settings_.world_space ? gravity : multiply_vector(s.world_to_sim, gravity)) * (settings_.gravity_modifier * dt);
   const Vec3 next = p.position + p.velocity * dt;
   if (batch == nullptr) {
     p.position = next;
-    return true;
+    return sinks_.empty() || !in_sink(to_world(s, next));
   }
-  const std::optional<Hit> hit =
-      cast(*batch, multiply_point3x4(s.sim_to_world, p.position), multiply_point3x4(s.sim_to_world, next));
+  const std::optional<Hit> hit = cast(*batch, to_world(s, p.position), to_world(s, next));
   if (!hit) {
     p.position = next;
     return true;

@@ -8,6 +8,11 @@
 // against solid colliders (triggers are passed through); a hit kills the particle (or bounces
 // it), and the components of the emitter's object get on_particle_collision(hit object) once
 // per struck collider per frame, however many particles struck it.
+//
+// A dense spray need not cast every droplet: with `collision_probes` set, only that many probe
+// droplets collide. The drawn particles then fly without casts and die inside the bounds of what
+// a probe struck lately, and a run that draws nothing (headless) flies the probes alone. World-space
+// systems skip the transform from their simulation space, which is the world itself.
 
 #include <cstdint>
 #include <optional>
@@ -58,6 +63,10 @@ struct ParticleSettings {
   float bounce = 1.0F;
   /// Layers the particles collide with.
   std::uint32_t collides_with = kAllLayers;
+  /// With collision on: 0 casts every particle's move; more casts only the moves of up to this
+  /// many probe droplets, launched from the shape as the particles are, at most `collision_probes`
+  /// per lifetime (and no faster than `emission_rate`).
+  int collision_probes = 0;
   /// Seed of the emitter's own random sequence.
   std::uint32_t seed = 1;
 };
@@ -89,7 +98,10 @@ class ParticleSystem : public Component {
   /// Stops emitting; the living particles play out unless `clear`.
   void stop(bool clear = false);
   /// Removes every particle.
-  void clear() { particles_.clear(); }
+  void clear() {
+    particles_.clear();
+    probes_.clear();
+  }
   /// Emits `count` particles at once, playing or not.
   void emit(int count);
   [[nodiscard]] bool is_playing() const { return playing_; }
@@ -99,7 +111,10 @@ class ParticleSystem : public Component {
   /// Advances the system by `dt` scaled seconds (update does this every frame).
   void simulate(float dt);
 
+  /// The particles drawn (none headless while probes collide for them).
   [[nodiscard]] const std::vector<Particle>& particles() const { return particles_; }
+  /// The probe droplets that collide for the particles (see `collision_probes`).
+  [[nodiscard]] const std::vector<Particle>& probes() const { return probes_; }
   [[nodiscard]] int particle_count() const { return static_cast<int>(particles_.size()); }
   /// The most particles that may live now: `max_particles`, or the world's budget if lower.
   [[nodiscard]] int live_limit() const;
@@ -116,6 +131,14 @@ class ParticleSystem : public Component {
     const Collider* collider;
   };
 
+  /// The bounds of a collider a probe struck, where drawn particles die until `until`.
+  struct Sink {
+    const Collider* collider;
+    Vec3 low;
+    Vec3 high;
+    double until;
+  };
+
   /// The emitter's frame and the simulation space, both ways.
   struct Space {
     Mat4 emitter_to_sim;
@@ -124,19 +147,34 @@ class ParticleSystem : public Component {
   };
 
   [[nodiscard]] Space space() const;
-  /// The colliders this frame's moves may strike, gathered once for all of them.
-  [[nodiscard]] RayBatch cast_batch(float dt, const Space& space) const;
+  [[nodiscard]] bool uses_probes() const { return settings_.collision && settings_.collision_probes > 0; }
+  [[nodiscard]] Vec3 to_world(const Space& s, const Vec3& p) const;
+  /// The colliders this frame's moves of `flying` may strike, gathered once for all of them.
+  [[nodiscard]] RayBatch cast_batch(const std::vector<Particle>& flying, float dt, const Space& space) const;
   [[nodiscard]] static std::optional<Hit> cast(const RayBatch& batch, const Vec3& from, const Vec3& to);
-  /// Moves one particle by its velocity; false when a hit killed it. `batch` is null without collision.
+  /// Ages and moves `flying`, dropping the dead; `batch` is null for moves without casts.
+  void advance(std::vector<Particle>& flying, float dt, const Space& space, const RayBatch* batch,
+               std::vector<Hit>& hits) const;
+  /// Moves one particle by its velocity; false when a hit (or a sink) killed it.
   bool move(Particle& p, float dt, const Space& space, const RayBatch* batch, std::vector<Hit>& hits) const;
+  [[nodiscard]] bool in_sink(const Vec3& world_point) const;
+  /// The probes' frame (before any other move): their moves cast, their strikes kept as sinks,
+  /// new probes launched.
+  void fly_probes(float dt, const Space& space, std::vector<Hit>& hits);
+  void keep_sinks(const std::vector<Hit>& hits);
+  [[nodiscard]] Particle launch(const Space& space);
   void spawn_one(const Space& space);
   void report(const std::vector<Hit>& hits);
   [[nodiscard]] float random01();
 
   ParticleSettings settings_;
   std::vector<Particle> particles_;
+  std::vector<Particle> probes_;
+  std::vector<Sink> sinks_;
   std::mt19937 random_;
   double emit_due_ = 0.0;
+  // The first probe leaves with the first droplets, so none flies before something can strike.
+  double probe_due_ = 1.0;
   float cycle_time_ = 0.0F;
   bool playing_ = false;
 };

@@ -116,6 +116,29 @@ std::vector<UiElement> UiSystem::layout() const {
   return out;
 }
 
+std::optional<UiElement> UiSystem::element_of(const GameObject& object) const {
+  if (!object.active_in_hierarchy()) return std::nullopt;
+  // From the object up; the topmost canvas is the one it draws on, and every canvas must be on.
+  std::vector<const GameObject*> chain;
+  std::size_t top = 0;
+  Canvas* root = nullptr;
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    chain.push_back(&t->game_object());
+    Canvas* c = t->game_object().get_component<Canvas>();
+    if (c == nullptr) continue;
+    if (!c->enabled()) return std::nullopt;
+    root = c;
+    top = chain.size() - 1;
+  }
+  if (root == nullptr || std::ranges::find(canvases_, root) == canvases_.end()) return std::nullopt;
+  const float scale = root->scale_factor(screen_size_);
+  UiRect rect{Vec2{0.0F}, screen_size_};
+  for (std::size_t i = top; i-- > 0;) {
+    if (const RectTransform* rt = chain[i]->get_component<RectTransform>()) rect = rt->resolve(rect, scale);
+  }
+  return UiElement{const_cast<GameObject*>(&object), root, rect, scale};
+}
+
 GameObject* UiSystem::raycast(const Vec2& screen_position) const {
   const std::vector<UiElement> elements = layout();
   const UiElement* top = ui_hit::topmost(elements, screen_position);
@@ -130,10 +153,9 @@ Selectable* UiSystem::selectable_at(const Vec2& screen_position) const {
 bool UiSystem::can_press(const GameObject& object) const {
   const Selectable* own = ui_hit::selectable_of(object);
   if (own == nullptr || !own->interactable) return false;
-  const std::vector<UiElement> elements = layout();
-  const auto it = std::ranges::find(elements, &object, &UiElement::object);
-  if (it == elements.end()) return false;
-  return selectable_at((it->rect.min + it->rect.max) * 0.5F) == own;
+  const std::optional<UiElement> element = element_of(object);
+  if (!element) return false;
+  return selectable_at((element->rect.min + element->rect.max) * 0.5F) == own;
 }
 
 void UiSystem::handle(const PointerEvent& event) {

@@ -77,6 +77,9 @@ class UiSystem {
 
   /// Every active object under an enabled top-level canvas, in draw order (back to front).
   [[nodiscard]] std::vector<UiElement> layout() const;
+  /// `object` as `layout` lays it out, from its own parents alone; nullopt where `layout` leaves it
+  /// out. For one widget that needs its own rectangle (a joystick, a stand-in key).
+  [[nodiscard]] std::optional<UiElement> element_of(const GameObject& object) const;
   /// The topmost raycast-target graphic's object at a screen position, or null.
   [[nodiscard]] GameObject* raycast(const Vec2& screen_position) const;
   /// The button or hold button a press at this position reaches, or null.

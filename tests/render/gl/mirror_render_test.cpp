@@ -93,6 +93,36 @@ TEST_F(MirrorRenderTest, TheBoxShowsInTheWaterOnlyWithReflectionsOn) {
   EXPECT_GT(water.z, water.x) << "plain water is blue: " << describe(water);
 }
 
+// The reflection camera rests while the water is out of view; turned back, the first frame is
+// the frame the water showed before, and the box moved meanwhile shows where it is now.
+TEST_F(MirrorRenderTest, TurningAwayFromTheWaterAndBackShowsTheSameFrame) {
+  world_->time().set_time_scale(0.0F);  // the water's waves hold still
+  object(scene::kOverlay).set_active(false);
+  engine::Transform& view = object(scene::kCamera).transform();
+  auto* mirror = object(scene::kWater).get_component<MirrorReflection>();
+  const engine::backend::Pixels before = frames();
+  ASSERT_NE(mirror->m_ReflectionCamera.get(), nullptr);
+  auto look_up_and_back = [&] {
+    view.set_euler_angles({-90.0F, 0.0F, 0.0F});
+    frames();
+    EXPECT_FALSE(mirror->m_ReflectionCamera->enabled()) << "no reflection is drawn for water out of view";
+    view.set_euler_angles({scene::kCameraPitch, 0.0F, 0.0F});
+  };
+  look_up_and_back();
+  const engine::backend::Pixels back = frames(1);
+  EXPECT_TRUE(back.rgba == before.rgba) << "the first frame back differs from the frame before";
+
+  const glm::ivec2 old_spot = mirrored_box();
+  object(scene::kRedBox).transform().set_position(scene::kBoxCenter + Vec3{4.0F, 0.0F, 0.0F});
+  const glm::ivec2 new_spot = project({scene::kBoxCenter.x + 4.0F, 2.0F * mirror->m_ClipPlaneOffset - scene::kBoxCenter.y, scene::kBoxCenter.z});
+  view.set_euler_angles({-90.0F, 0.0F, 0.0F});
+  frames();
+  view.set_euler_angles({scene::kCameraPitch, 0.0F, 0.0F});
+  const engine::backend::Pixels moved = frames(1);
+  EXPECT_TRUE(red_dominant(moved.at(new_spot.x, new_spot.y))) << describe(moved.at(new_spot.x, new_spot.y));
+  EXPECT_FALSE(red_dominant(moved.at(old_spot.x, old_spot.y))) << describe(moved.at(old_spot.x, old_spot.y));
+}
+
 TEST_F(MirrorRenderTest, TheOverlayRowsAreDrawnInTheCorner) {
   auto bright_in = [](const engine::backend::Pixels& p, const engine::GuiRect& r) {
     int bright = 0;

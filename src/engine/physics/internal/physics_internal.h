@@ -61,6 +61,7 @@ class BulletScene {
   /// A cast of `batch`, against its objects only.
   std::vector<RaycastHit> cast_ray_among(const RayBatch& batch, const Vec3& origin, const Vec3& direction,
                                          float max_distance) const;
+  static bool bounds(const Collider& collider, Vec3& low, Vec3& high);
   [[nodiscard]] bool hit_triggers() const { return hit_triggers_; }
   [[nodiscard]] bool layers_collide(int a, int b) const;
   void set_layers_collide(int a, int b, bool collide);
@@ -235,6 +236,8 @@ class BulletScene {
 
   std::map<PairKey, Contact> contacts_;
   std::vector<Event> events_;
+  /// This step's touching contacts as indexes into `events_`, in pair order.
+  std::vector<std::size_t> by_pair_;
   std::vector<RawPoint> points_;
   /// One collision per nesting level of event delivery, so a handler's collision stays intact
   /// while exits it causes are delivered.
