@@ -97,8 +97,9 @@ class Hasher {
   void add(const T& v) {
     bytes(&v, sizeof(v));
   }
+  // A length is hashed as a 64-bit value, so a 32-bit build (wasm32) hashes it alike.
   void add(std::string_view text) {
-    add(text.size());
+    add(static_cast<std::uint64_t>(text.size()));
     bytes(text.data(), text.size());
   }
   void add(const Vec3& v) { bytes(&v[0], sizeof(float) * 3); }
