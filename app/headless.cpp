@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/application.h"
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
@@ -35,7 +36,7 @@ long resident_mib() {
 }
 
 void log_stats(engine::World& world) {
-  const auto objects = std::ranges::count_if(world.objects(), [](const auto& o) { return o != nullptr; });
+  const auto objects = compat::ranges::count_if(world.objects(), [](const auto& o) { return o != nullptr; });
   world.log().info(fmt::format("stats: {:.0f} s, {} objects, {} MiB resident", world.time().unscaled_time(), objects,
                                resident_mib()));
 }

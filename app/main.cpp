@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +46,9 @@ int play(const app::Options& options, std::ofstream& record_file, std::string& d
   engine::WorldConfig config;
   config.log_to_stdout = true;
   config.data_dir = engine::resolve_data_dir(options.data_dir);
-  engine::World world(config);
+  // On the heap: where the browser owns the frame loop, main's stack does not outlive the start.
+  const auto world_owner = std::make_unique<engine::World>(config);
+  engine::World& world = *world_owner;
   if (const engine::Result<engine::Done> scenes = app::register_scenes(world); !scenes) {
     std::cerr << "rotorcity: " << scenes.error() << "\n";
     return 2;

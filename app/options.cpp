@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 
 namespace app {
@@ -21,12 +22,12 @@ constexpr std::array<std::string_view, 14> kOptionNames = {
 constexpr float kMaxSeconds = 7.0F * 24.0F * 3600.0F;
 
 bool to_float(const std::string& s, float& out) {
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  const auto [end, ec] = compat::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc{} && end == s.data() + s.size() && std::isfinite(out);
 }
 
 bool to_int(const std::string& s, int& out) {
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  const auto [end, ec] = compat::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc{} && end == s.data() + s.size();
 }
 
@@ -83,7 +84,7 @@ ParseResult parse(const std::vector<std::string>& args) {
       return true;
     };
     // A second value would silently win over the first; say so instead.
-    const bool known = std::ranges::find(kOptionNames, a) != kOptionNames.end();
+    const bool known = compat::ranges::find(kOptionNames, a) != kOptionNames.end();
     if (known && !seen.insert(a == "-h" ? "--help" : a).second) {
       r.error = a + " is given more than once";
       return r;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/application.h"
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -89,7 +90,7 @@ void HeliController::update() {
   if (app.target_frame_rate() < kTargetFrameRate) app.set_target_frame_rate(kTargetFrameRate);
   if (!EnableControls) return;
   refresh_inputs();
-  _anyInput = std::ranges::any_of(_input, [](float slot) { return slot > 0.0F; }) || upState || downState;
+  _anyInput = compat::ranges::any_of(_input, [](float slot) { return slot > 0.0F; }) || upState || downState;
 }
 
 void HeliController::refresh_inputs() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/io/store.h"
@@ -60,7 +61,7 @@ bool is_choice(const SettingInfo& info) { return info.max - info.min < kStepOfRa
 
 template <class T, std::size_t N>
 void take_over(std::array<T, N>& bound, std::size_t action, T value) {
-  const auto holder = std::ranges::find(bound, value);
+  const auto holder = compat::ranges::find(bound, value);
   if (holder != bound.end()) *holder = bound[action];
   bound[action] = value;
 }

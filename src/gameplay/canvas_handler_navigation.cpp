@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/compat.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "flight/overlay_screen.h"
@@ -16,7 +17,7 @@ void canvas_handler::update_navigation() {
 }
 
 bool canvas_handler::menu_screen_shown() const {
-  return std::ranges::any_of(std::array{&MainMenuPanel, &VehicleSelectionPanel, &Pause_Panel, &Quit_Panel,
+  return compat::ranges::any_of(std::array{&MainMenuPanel, &VehicleSelectionPanel, &Pause_Panel, &Quit_Panel,
                                         &Missions_Panel, &mission_Assign_panel, &M_complete_Panel, &M_failed_Panel,
                                         &Rate_us_popup_panel, &RespawnAfterCrash, &LeaveMission_Panel},
                              [](const ObjectRef* screen) { return is_shown(*screen); });

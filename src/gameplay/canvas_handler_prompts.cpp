@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/compat.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/io/store.h"
@@ -57,7 +58,7 @@ std::string pad_hint(const PlayerSettings& settings, const TutorialStep& step) {
 bool drawn(const engine::GameObject* highlight) {
   if (highlight == nullptr) return false;
   const auto graphics = highlight->get_components<engine::Graphic>();
-  return std::ranges::all_of(graphics, [](const engine::Graphic* g) { return g->drawn; });
+  return compat::ranges::all_of(graphics, [](const engine::Graphic* g) { return g->drawn; });
 }
 
 bool any_key_pressed(const engine::Input& in) {
@@ -144,7 +145,7 @@ void canvas_handler::tutorial_step_aside() {
 }
 
 bool canvas_handler::tutorial_covered() const {
-  return std::ranges::any_of(std::array{&Pause_Panel, &Quit_Panel, &Missions_Panel, &mission_Assign_panel,
+  return compat::ranges::any_of(std::array{&Pause_Panel, &Quit_Panel, &Missions_Panel, &mission_Assign_panel,
                                         &M_complete_Panel, &M_failed_Panel, &RespawnAfterCrash, &Rate_us_popup_panel,
                                         &LeaveMission_Panel},
                              [](const ObjectRef* screen) { return is_shown(*screen); });

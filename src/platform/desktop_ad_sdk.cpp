@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
+#include "engine/core/platform.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_builder.h"
@@ -503,7 +505,7 @@ std::optional<std::string> ad_command(std::string_view arguments, DesktopAdSdk* 
   }
   if (verb == "latency") {
     float s = -1.0F;
-    const bool number = w.size() == 2 && std::from_chars(w[1].data(), w[1].data() + w[1].size(), s).ec == std::errc{};
+    const bool number = w.size() == 2 && compat::from_chars(w[1].data(), w[1].data() + w[1].size(), s).ec == std::errc{};
     if (!number || !std::isfinite(s) || s < 0.0F) return "latency needs a time of 0 or more seconds";
     if (apply != nullptr) apply->latency = s;
     return std::nullopt;
@@ -676,6 +678,10 @@ void DesktopAdSdk::set_answer(Kind kind, Answer answer, std::string message) {
 void DesktopAdSdk::set_wait_for_worker(bool on) { state_->wait_for_worker = on; }
 
 void DesktopAdSdk::set_worker_thread(bool on) {
+  if (on && engine::kWebBuild) {
+    state_->world().log().info("Ads: no worker thread on the web; answers come from the main thread");
+    return;
+  }
   if (on) {
     state_->start_worker();
   } else {

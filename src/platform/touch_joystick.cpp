@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/compat.h"
 #include "engine/input/input.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -11,7 +12,7 @@ namespace {
 
 const engine::Touch* find_touch(const engine::Input& input, int finger_id) {
   const auto& touches = input.touches();
-  const auto it = std::ranges::find(touches, finger_id, &engine::Touch::finger_id);
+  const auto it = compat::ranges::find(touches, finger_id, &engine::Touch::finger_id);
   return it == touches.end() ? nullptr : &*it;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/platform.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -42,6 +43,7 @@ JarLoader& JarLoader::GetInstance(engine::World& world) {
     // Published at once: inside a scene build its awake comes later.
     world.publish(*loader);
     loader->DebugLog("JarLoader was created");
+    if (engine::kWebBuild) world.log().info("JarLoader: no Android bridge on the web; no installed apps are listed");
   }
   loader->DebugLog("Running GetInstance..");
   loader->obtain_handles();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/compat.h"
 #include "engine/core/world.h"
 #include "render/mirror_reflection.h"
 
@@ -41,7 +42,7 @@ void GraphicsQuality::apply(GraphicsPreset preset) {
 
 void GraphicsQuality::remember_mirrors() {
   for (MirrorReflection* mirror : world().find_all<MirrorReflection>(true)) {
-    const bool known = std::ranges::any_of(mirrors_, [&](const Authored& a) { return a.mirror.get() == mirror; });
+    const bool known = compat::ranges::any_of(mirrors_, [&](const Authored& a) { return a.mirror.get() == mirror; });
     if (!known) mirrors_.push_back({mirror, mirror->m_TextureSize, mirror->enableMirrorReflection});
   }
 }

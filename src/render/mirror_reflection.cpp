@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/compat.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -37,7 +38,7 @@ bool box_in_view(const Camera& camera, const engine::Bounds& box) {
       beyond[2 * axis + 1] += c[axis] > c.w ? 1 : 0;
     }
   }
-  return std::ranges::none_of(beyond, [](int n) { return n == 8; });
+  return compat::ranges::none_of(beyond, [](int n) { return n == 8; });
 }
 
 /// What every mirror of a world shares.

@@ -351,8 +351,8 @@ Screen build_screen(World& world, const RigContent& content, HeliController& hel
     add_image(b, kButton, true);
     add_label(b, name, 24, kText, engine::TextAlignment::middle_center);
     auto& hold = b.add_component<engine::HoldButton>();
-    hold.on_pressed.add(heli, [h, state] { h->*state = true; });
-    hold.on_released.add(heli, [h, state] { h->*state = false; });
+    hold.on_pressed.add(heli, [h, member = state] { h->*member = true; });
+    hold.on_released.add(heli, [h, member = state] { h->*member = false; });
   }
   view.rig_controls = rig_controls;
 

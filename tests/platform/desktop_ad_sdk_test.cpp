@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/compat.h"
 #include "engine/core/application.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
@@ -188,7 +189,7 @@ TEST(DesktopAdSdkTest, TheInterstitialCardCoversBannersAndClosesWithItsControl) 
   ASSERT_TRUE(s.drawn("AdInterstitialCard"));
   const auto layout = s.world.ui().layout();
   const auto order = [&layout](std::string_view name) {
-    return std::ranges::find_if(layout, [name](const engine::UiElement& e) { return e.object->name() == name; }) -
+    return compat::ranges::find_if(layout, [name](const engine::UiElement& e) { return e.object->name() == name; }) -
            layout.begin();
   };
   EXPECT_LT(order("AdBanner"), order("AdInterstitial")) << "the card draws over the banner";

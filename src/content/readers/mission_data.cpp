@@ -6,6 +6,7 @@
 
 #include "content/readers/assets.h"
 #include "content/readers/json_reader.h"
+#include "engine/core/compat.h"
 
 namespace content {
 namespace {
@@ -86,7 +87,7 @@ struct Reader {
 };
 
 std::size_t count_of(const std::vector<MissionPiece>& pieces, PieceType type) {
-  return static_cast<std::size_t>(std::ranges::count(pieces, type, &MissionPiece::type));
+  return static_cast<std::size_t>(compat::ranges::count(pieces, type, &MissionPiece::type));
 }
 
 bool is_at(const std::vector<MissionPiece>& pieces, std::size_t index, PieceType type) {

@@ -12,6 +12,7 @@
 #include "content/readers/assets.h"
 #include "content/builders/city_map.h"
 #include "content/readers/json_reader.h"
+#include "engine/core/compat.h"
 
 namespace content {
 namespace {
@@ -178,7 +179,7 @@ class ScreensReader {
     for (const Field& e : *entries) {
       std::optional<Style> s = read_style(e);
       if (!s) return false;
-      if (std::ranges::find(styles_, s->name, &Style::name) != styles_.end()) {
+      if (compat::ranges::find(styles_, s->name, &Style::name) != styles_.end()) {
         e["name"].fail("used by an earlier style");
         return false;
       }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "content/screens/screens.h"
+#include "engine/core/compat.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -32,7 +33,7 @@ struct Revealed {
 
 bool is_touch_control(const Element& e) {
   if (e.field != nullptr && e.field->name == kJoystickField) return true;
-  return e.action != nullptr && std::ranges::find(kHoldActions, e.action->name) != kHoldActions.end();
+  return e.action != nullptr && compat::ranges::find(kHoldActions, e.action->name) != kHoldActions.end();
 }
 
 // A highlight on an unseen control would point at nothing, so the highlights go with the controls.
@@ -95,7 +96,7 @@ bool TouchControls::on_a_control(const engine::Vec2& screen_position) const {
   const GameObject* hit = world().ui().raycast(screen_position);
   for (const engine::Transform* t = hit != nullptr ? &hit->transform() : nullptr; t != nullptr; t = t->parent()) {
     const GameObject* o = &t->game_object();
-    if (std::ranges::any_of(controls, [o](const engine::Ref<GameObject>& c) { return c.get() == o; })) return true;
+    if (compat::ranges::any_of(controls, [o](const engine::Ref<GameObject>& c) { return c.get() == o; })) return true;
   }
   return false;
 }

@@ -5,15 +5,17 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/backend/gl_platform.h"
 #include "engine/core/log.h"
 
 namespace engine::backend {
 namespace {
 
+// The platform's prelude takes the place of the source's #version line.
 std::string with_defines(std::string_view source, std::string_view defines) {
   const std::size_t line_end = source.find('\n');
   if (line_end == std::string_view::npos) return std::string(source);
-  std::string out(source.substr(0, line_end + 1));
+  std::string out(glsl_prelude());
   out += defines;
   out += '\n';
   out += source.substr(line_end + 1);

@@ -11,6 +11,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include "engine/backend/gl_platform.h"
 #include "engine/backend/sdl_window.h"
 #include "engine/input/input.h"
 #include "engine/core/log.h"
@@ -18,6 +19,8 @@
 
 namespace engine::backend {
 namespace {
+
+constexpr float kShortestStep = 1.0F / 1000.0F;
 
 // Where distributions put DejaVu Sans.
 constexpr std::array kDejaVuPaths{
@@ -63,7 +66,7 @@ std::unique_ptr<ImGuiLayer> ImGuiLayer::create(const SdlWindow& window, const In
     ImGui::DestroyContext(context);
     return nullptr;
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplOpenGL3_Init(glsl_version_line())) {
     log.error("UI: ImGui's OpenGL 3 backend did not start");
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(context);
@@ -123,6 +126,9 @@ void ImGuiLayer::begin() {
   pixel_scale_ = window_.pixel_scale();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // Two frames on one clock reading (a browser's virtual time does it) would be a zero step.
+  ImGuiIO& io = ImGui::GetIO();
+  io.DeltaTime = std::max(io.DeltaTime, kShortestStep);
   feed_pointer();
   ImGui::NewFrame();
   in_frame_ = true;

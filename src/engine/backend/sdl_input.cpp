@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 
 namespace engine::backend {
@@ -66,7 +67,7 @@ constexpr std::array kPadButtons{
 };
 
 std::optional<GamepadButton> pad_button(Uint8 sdl) {
-  const auto it = std::ranges::find(kPadButtons, static_cast<SDL_GameControllerButton>(sdl), &PadButton::sdl);
+  const auto it = compat::ranges::find(kPadButtons, static_cast<SDL_GameControllerButton>(sdl), &PadButton::sdl);
   if (it == kPadButtons.end()) return std::nullopt;
   return it->button;
 }
@@ -220,7 +221,7 @@ void SdlInput::handle_device(const SDL_ControllerDeviceEvent& e) {
       return;
     }
     // Opening a pad twice hands out the same one; it is listed once.
-    if (std::ranges::find(pads_, pad) != pads_.end()) {
+    if (compat::ranges::find(pads_, pad) != pads_.end()) {
       SDL_GameControllerClose(pad);
       return;
     }
@@ -229,7 +230,7 @@ void SdlInput::handle_device(const SDL_ControllerDeviceEvent& e) {
     return;
   }
   // On removal `which` is the instance id, not the device index.
-  auto it = std::ranges::find_if(pads_, [&](SDL_GameController* pad) { return instance_id(pad) == e.which; });
+  auto it = compat::ranges::find_if(pads_, [&](SDL_GameController* pad) { return instance_id(pad) == e.which; });
   if (it == pads_.end()) return;
   if (log_ != nullptr) log_->info("Input: gamepad " + pad_name(*it) + " disconnected");
   SDL_GameControllerClose(*it);

@@ -4,9 +4,12 @@
 #include <string>
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#endif
 #include <epoxy/gl.h>
 
+#include "engine/backend/gl_platform.h"
 #include "engine/backend/window_fit.h"
 #include "engine/core/log.h"
 
@@ -27,10 +30,8 @@ Uint32 window_flags(const WindowSettings& s) {
   return flags;
 }
 
-void request_core_context() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+void request_context() {
+  request_gl_context();
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -40,13 +41,17 @@ void request_core_context() {
 
 // The window's size as the X server has it; nullopt elsewhere (Wayland, other platforms), where
 // SDL hears of every change.
-std::optional<PixelSize> x11_window_size(SDL_Window* window) {
+std::optional<PixelSize> x11_window_size([[maybe_unused]] SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return std::nullopt;
   return PixelSize{attributes.width, attributes.height};
+#else
+  return std::nullopt;
+#endif
 }
 
 bool fits(const WindowSettings& s) { return s.fit_to_display && !s.fullscreen && !s.hidden; }
@@ -86,7 +91,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSettings& settings, Log& 
     log_sdl_error(log, "SDL video could not start");
     return nullptr;
   }
-  request_core_context();
+  request_context();
   const std::optional<ScreenBox> box = fits(settings) ? fitted_box(0, {}, settings) : std::nullopt;
   SDL_Window* window =
       box ? SDL_CreateWindow(settings.title.c_str(), box->x, box->y, box->width, box->height, window_flags(settings))
@@ -98,8 +103,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSettings& settings, Log& 
     return nullptr;
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (context == nullptr || epoxy_gl_version() < 33) {
-    log_sdl_error(log, "No OpenGL 3.3 core context");
+  if (context == nullptr || !gl_context_usable()) {
+    log_sdl_error(log, "No " + std::string(gl_context_name()));
     if (context != nullptr) SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(kSubsystems);

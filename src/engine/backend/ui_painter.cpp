@@ -12,6 +12,7 @@
 
 #include "engine/backend/gl_renderer.h"
 #include "engine/backend/imgui_layer.h"
+#include "engine/core/compat.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_widgets.h"
 
@@ -183,7 +184,7 @@ void UiPainter::draw(const std::vector<UiElement>& elements, float screen_height
   layer_.begin();
   screen_height_ = screen_height;
   for (const UiElement& e : elements) draw_element(e);
-  const auto focused = std::ranges::find_if(elements, [](const UiElement& e) {
+  const auto focused = compat::ranges::find_if(elements, [](const UiElement& e) {
     const Selectable* s = e.object->get_component<Selectable>();
     return s != nullptr && s->is_focused();
   });

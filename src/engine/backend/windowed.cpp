@@ -23,9 +23,6 @@
 namespace engine::backend {
 namespace {
 
-// A frame longer than this (a breakpoint, a dragged window) counts as this long.
-constexpr double kLongestFrame = 0.25;
-
 bool is_fullscreen_key(const SDL_KeyboardEvent& key) {
   if (key.repeat != 0) return false;
   const SDL_Scancode code = key.keysym.scancode;
@@ -125,25 +122,7 @@ void WindowedRuntime::frame(float dt) {
   p.window->swap();
 }
 
-int WindowedRuntime::run() {
-  Parts& p = *parts_;
-  const Application& app = p.world.app();
-  const auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  while (!app.quit_requested()) {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt = std::min(static_cast<double>(now - last) / frequency, kLongestFrame);
-    last = now;
-    frame(static_cast<float>(dt));
-    const int fps = app.target_frame_rate();
-    if (fps <= 0) continue;
-    // A target rate paces the loop itself; vsync may slow it further but never speeds it up.
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-    const double wait = 1.0 / fps - spent;
-    if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-  }
-  return 0;
-}
+World& WindowedRuntime::world() const { return parts_->world; }
 
 Pixels WindowedRuntime::read_screen() const { return parts_->renderer->read_screen(); }
 RenderStats WindowedRuntime::last_frame_stats() const { return parts_->last; }

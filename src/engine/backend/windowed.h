@@ -1,6 +1,6 @@
 #pragma once
 // The windowed runtime: a real window, pixels, sound and input devices for a World. Opening it
-// installs the SDL2 input, the OpenGL 3.3 renderer, the OpenAL audio and the Dear ImGui GUI as
+// installs the SDL2 input, the OpenGL 3.3 (WebGL 2 on the web) renderer, the OpenAL audio and the Dear ImGui GUI as
 // the world's backends; closing it puts the null backends back. The frame loop is the headless
 // one (World::step_frame) driven by real time, followed by the UI drawing and the swap.
 //
@@ -23,6 +23,10 @@ class World;
 
 namespace engine::backend {
 
+/// A frame longer than this (a breakpoint, a dragged window, a tab in the background) counts as
+/// this long.
+inline constexpr double kLongestFrame = 0.25;
+
 /// How the window opens: size in screen points, fullscreen, vsync, hidden (frames still draw).
 using WindowedOptions = WindowSettings;
 
@@ -37,7 +41,8 @@ class WindowedRuntime {
 
   /// One frame of `dt` real seconds: the world's frame, the UI, the swap.
   void frame(float dt);
-  /// Frames on real time until the game quits or the window is closed. Returns 0.
+  /// Frames on real time until the game quits or the window is closed. Returns 0. On the web the
+  /// frames are the browser's (windowed_loop_web.cpp): run() hands the loop over and never returns.
   int run();
 
   /// The last frame as shown (3D and UI), rows top-down.
@@ -55,6 +60,7 @@ class WindowedRuntime {
  private:
   struct Parts;
   explicit WindowedRuntime(std::unique_ptr<Parts> parts);
+  [[nodiscard]] World& world() const;
   std::unique_ptr<Parts> parts_;
 };
 

@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-void default_handler(const char* expr, const std::source_location& where) {
+void default_handler(const char* expr, const compat::source_location& where) {
   std::fprintf(stderr, "assertion failed: %s at %s:%u\n", expr, where.file_name(),
                static_cast<unsigned>(where.line()));
 }
@@ -18,7 +18,7 @@ AssertHandler g_handler = default_handler;
 
 void set_assert_handler(AssertHandler handler) { g_handler = handler ? handler : default_handler; }
 
-void assert_failed(const char* expr, const std::source_location& where) {
+void assert_failed(const char* expr, const compat::source_location& where) {
   g_handler(expr, where);
   std::abort();
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/compat.h"
 #include "engine/core/handle.h"
 
 namespace engine {
@@ -38,7 +39,7 @@ class Multicast {
   }
   /// Number of callbacks that would be called now.
   [[nodiscard]] std::size_t size() const {
-    return static_cast<std::size_t>(std::ranges::count_if(slots_, &Slot::live));
+    return static_cast<std::size_t>(compat::ranges::count_if(slots_, &Slot::live));
   }
 
   void invoke(Args... args) {

@@ -8,6 +8,8 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include "engine/core/compat.h"
+
 namespace engine {
 
 class CaptureSink final : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
@@ -71,11 +73,11 @@ void Log::error(std::string_view line) { logger_->error("{}", line); }
 const std::vector<std::string>& Log::lines() const { return capture_->lines; }
 
 bool Log::contains(std::string_view line) const {
-  return std::ranges::find(capture_->lines, line) != capture_->lines.end();
+  return compat::ranges::find(capture_->lines, line) != capture_->lines.end();
 }
 
 bool Log::contains_part(std::string_view part) const {
-  return std::ranges::any_of(capture_->lines,
+  return compat::ranges::any_of(capture_->lines,
                              [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 

@@ -10,11 +10,12 @@
 //   }
 //   component.start_routine(fade(panel));
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
+
+#include "engine/core/compat.h"
 
 namespace engine {
 
@@ -32,13 +33,13 @@ class Routine {
   struct promise_type {
     Scheduler* scheduler = nullptr;
     RoutineHandle self;
-    Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine{compat::coroutine_handle<promise_type>::from_promise(*this)}; }
+    compat::suspend_always initial_suspend() noexcept { return {}; }
+    compat::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = compat::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

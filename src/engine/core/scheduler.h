@@ -4,7 +4,6 @@
 // Pending work sits in heaps keyed by due time, so a frame costs nothing for timers and
 // routines that are not yet due.
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/compat.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 

@@ -307,7 +307,9 @@ void World::end_frame() {
   scenes_->apply_pending();
   compact();
   // Last, so that whatever the frame wrote, destruction and scene loads included, lands together.
+  const bool was_persistent = store_->is_persistent();
   store_->commit();
+  if (was_persistent && !store_->is_persistent()) ui_->show_notice(kUnsavedNotice);
 }
 
 // ---- Destruction ----

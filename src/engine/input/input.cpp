@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/core/assert.h"
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 #include "engine/input/input_history.h"
 #include "engine/input/input_recorder.h"
@@ -81,7 +82,7 @@ constexpr std::array<std::string_view, kGamepadButtonCount> kGamepadButtonNames{
 };
 
 bool equal_ignore_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
+  return compat::ranges::equal(a, b, [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
   });
 }
@@ -89,14 +90,14 @@ bool equal_ignore_case(std::string_view a, std::string_view b) {
 const AxisBinding& binding(Axis axis) { return kAxisBindings[static_cast<std::size_t>(axis)]; }
 
 const RawTouch* find_touch(const std::vector<RawTouch>& touches, int finger_id) {
-  const auto it = std::ranges::find(touches, finger_id, &RawTouch::finger_id);
+  const auto it = compat::ranges::find(touches, finger_id, &RawTouch::finger_id);
   return it == touches.end() ? nullptr : &*it;
 }
 
 }  // namespace
 
 std::string_view key_name(Key key) {
-  const auto it = std::ranges::find(kKeyNames, key, &KeyName::key);
+  const auto it = compat::ranges::find(kKeyNames, key, &KeyName::key);
   return it == kKeyNames.end() ? std::string_view{"?"} : it->name;
 }
 
@@ -106,13 +107,13 @@ std::string_view gamepad_button_name(GamepadButton button) {
 }
 
 std::optional<GamepadButton> gamepad_button_from_name(std::string_view name) {
-  const auto it = std::ranges::find_if(kGamepadButtonNames, [&](std::string_view n) { return equal_ignore_case(n, name); });
+  const auto it = compat::ranges::find_if(kGamepadButtonNames, [&](std::string_view n) { return equal_ignore_case(n, name); });
   if (it == kGamepadButtonNames.end()) return std::nullopt;
   return static_cast<GamepadButton>(std::distance(kGamepadButtonNames.begin(), it));
 }
 
 std::optional<Key> key_from_name(std::string_view name) {
-  const auto it = std::ranges::find_if(kKeyNames, [&](const KeyName& k) { return equal_ignore_case(k.name, name); });
+  const auto it = compat::ranges::find_if(kKeyNames, [&](const KeyName& k) { return equal_ignore_case(k.name, name); });
   if (it == kKeyNames.end()) return std::nullopt;
   return it->key;
 }
@@ -168,7 +169,7 @@ void Input::update_touches() {
   }
   // A cancelled finger is gone: if the backend still lists it next frame it begins anew.
   previous_touches_.clear();
-  std::ranges::copy_if(frame_.touches, std::back_inserter(previous_touches_),
+  compat::ranges::copy_if(frame_.touches, std::back_inserter(previous_touches_),
                        [](const RawTouch& t) { return !t.cancelled; });
 }
 

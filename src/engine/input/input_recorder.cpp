@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -51,7 +52,7 @@ const char* pointer_command(PointerAction action) {
 std::string position(const Vec2& at) { return exact(at.x) + " " + exact(at.y); }
 
 const RawTouch* find_finger(const std::vector<RawTouch>& touches, int finger_id) {
-  const auto it = std::ranges::find_if(touches, [finger_id](const RawTouch& t) { return t.finger_id == finger_id; });
+  const auto it = compat::ranges::find_if(touches, [finger_id](const RawTouch& t) { return t.finger_id == finger_id; });
   return it == touches.end() ? nullptr : &*it;
 }
 
@@ -103,7 +104,7 @@ void InputRecorder::record_touches(const std::vector<RawTouch>& touches) {
     if (t.cancelled) line(last_, "touch_cancel " + id);
   }
   touches_.clear();
-  std::ranges::copy_if(touches, std::back_inserter(touches_), [](const RawTouch& t) { return !t.cancelled; });
+  compat::ranges::copy_if(touches, std::back_inserter(touches_), [](const RawTouch& t) { return !t.cancelled; });
 }
 
 void InputRecorder::record_screen(const std::optional<Vec2>& size) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -39,7 +40,7 @@ std::vector<std::string_view> split(std::string_view s) {
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  std::ranges::transform(out, out.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  compat::ranges::transform(out, out.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
   return out;
 }
 
@@ -68,7 +69,7 @@ float axis_limit(Axis axis) {
 
 std::optional<double> parse_number(std::string_view token) {
   double value = 0.0;
-  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  const auto [end, ec] = compat::from_chars(token.data(), token.data() + token.size(), value);
   if (ec != std::errc{} || end != token.data() + token.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
@@ -77,7 +78,7 @@ std::string format_limit(float limit) { return std::to_string(static_cast<int>(l
 
 std::optional<int> parse_id(std::string_view token) {
   int value = 0;
-  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  const auto [end, ec] = compat::from_chars(token.data(), token.data() + token.size(), value);
   if (ec != std::errc{} || end != token.data() + token.size() || value < 0 || value > kMaxPointerId) return std::nullopt;
   return value;
 }
@@ -101,7 +102,7 @@ class Parser {
   }
 
   ScriptParseResult finish() {
-    std::ranges::stable_sort(events_, {}, &ScriptEvent::time);
+    compat::ranges::stable_sort(events_, {}, &ScriptEvent::time);
     const double length = std::max(time_, events_.empty() ? 0.0 : events_.back().time);
     if (more_errors_ > 0) errors_.push_back({0, "and " + std::to_string(more_errors_) + " more errors"});
     return {InputScript{std::move(events_), length}, std::move(errors_)};
@@ -536,7 +537,7 @@ void ScriptInputBackend::apply_pad(const ScriptEvent& e) {
 
 void ScriptInputBackend::touch(const ScriptEvent& e) {
   // A finger lifted in this very frame and touched again simply stays down.
-  const auto it = std::ranges::find_if(fingers_, [&e](const Finger& f) {
+  const auto it = compat::ranges::find_if(fingers_, [&e](const Finger& f) {
     return f.touch.finger_id == e.pointer_id && !f.touch.cancelled;
   });
   if (it != fingers_.end()) {

@@ -1,6 +1,7 @@
 #pragma once
-// Downloads over HTTP and HTTPS on libcurl's multi interface. Nothing blocks: the world polls the
-// transfers once per frame on the main thread, and a routine waits for one with
+// Downloads over HTTP and HTTPS: libcurl's multi interface on the desktop (downloads_desktop.cpp),
+// the browser's fetch on the web (downloads_web.cpp), with the same limits. Nothing blocks: the
+// world polls the transfers once per frame on the main thread, and a routine waits for one with
 //
 //   engine::DownloadRef feed = world().downloads().get(url);
 //   co_await engine::Operation{feed};
@@ -93,14 +94,15 @@ class Downloads {
   void poll();
   /// On: poll waits until every transfer under way has finished or failed (each has its time-outs),
   /// so in a fixed-step replay a download completes in the same frame however fast the machine
-  /// runs. For headless runs; a window never waits.
+  /// runs. For headless runs; a window never waits, nor does the web (its headless host, node,
+  /// fetches nothing).
   void set_wait_for_transfers(bool on) { wait_for_transfers_ = on; }
   /// Transfers under way.
   [[nodiscard]] std::size_t active() const { return transfers_.size(); }
   /// Requests started since the service was made (refused addresses not counted).
   [[nodiscard]] std::size_t started() const { return started_; }
 
- /// libcurl's state of one request (defined with the service).
+ /// The transport's state of one request (defined with the service).
   struct Transfer;
 
  private:

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/io/internal/data_sync.h"
 #include "engine/io/data_dir.h"
 #include "engine/core/log.h"
 
@@ -578,6 +579,10 @@ void Store::commit() {
                           describe(file_), changes));
   }
   commit_failing_ = false;
+  if (const auto lost = sync_data_folder(); lost && durable_) {
+    durable_ = false;
+    log_unwritable(file_, *lost, log_);
+  }
 }
 
 std::size_t Store::pending_writes() const {

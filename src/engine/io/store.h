@@ -61,12 +61,15 @@ class Store {
   /// when the file is locked the changes stay pending (the last value of each key, in effect the
   /// same as every write in order) and the next commit tries again. The world calls it at the end
   /// of every frame. A failure other than a lock is logged once until a commit succeeds again.
+  /// After each commit the platform makes it durable (the web copies the data folder to the
+  /// browser's storage); when that fails the store is logged as one it cannot write.
   void commit();
   /// Keys changed since the last successful commit (0 for a store in memory).
   [[nodiscard]] std::size_t pending_writes() const;
 
-  /// False when the store fell back to memory and nothing written survives the run.
-  [[nodiscard]] bool is_persistent() const { return !file_.empty(); }
+  /// False when the store fell back to memory and nothing written survives the run, or when the
+  /// platform could not keep what was committed (the web's copy to the browser's storage).
+  [[nodiscard]] bool is_persistent() const { return !file_.empty() && durable_; }
   /// The file behind the store; empty for a store in memory.
   [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
@@ -90,6 +93,8 @@ class Store {
   bool pending_clear_ = false;
   // A failed commit is logged once, and its end once more when the changes are saved after all.
   bool commit_failing_ = false;
+  // Cleared (logged once) when the platform fails to keep a commit.
+  bool durable_ = true;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/compat.h"
 #include "engine/physics/collider.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/internal/physics_internal.h"
@@ -162,7 +163,7 @@ bool box_meets_any(const btVector3& from, const btVector3& to, const std::vector
   high.setMax(to);
   low -= slack;
   high += slack;
-  return std::ranges::any_of(objects, [&](const btCollisionObject* o) {
+  return compat::ranges::any_of(objects, [&](const btCollisionObject* o) {
     const btBroadphaseProxy& p = *o->getBroadphaseHandle();
     return TestAabbAgainstAabb2(low, high, p.m_aabbMin, p.m_aabbMax);
   });

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "engine/core/compat.h"
 #include "engine/physics/collider.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics.h"
@@ -166,7 +167,7 @@ void ParticleSystem::keep_sinks(const std::vector<Hit>& hits) {
   const double now = world().time().time();
   std::erase_if(sinks_, [now](const Sink& sink) { return sink.until <= now; });
   for (const Hit& hit : hits) {
-    const auto same = std::ranges::find(sinks_, hit.collider, &Sink::collider);
+    const auto same = compat::ranges::find(sinks_, hit.collider, &Sink::collider);
     Sink& sink = same != sinks_.end() ? *same : sinks_.emplace_back(Sink{hit.collider, Vec3{0.0F}, Vec3{0.0F}, 0.0});
     sink.until = now + settings_.start_lifetime;
     if (!world().physics().bounds(*hit.collider, sink.low, sink.high)) sink.low = sink.high = hit.point;
@@ -174,7 +175,7 @@ void ParticleSystem::keep_sinks(const std::vector<Hit>& hits) {
 }
 
 bool ParticleSystem::in_sink(const Vec3& at) const {
-  return std::ranges::any_of(sinks_, [&at](const Sink& sink) {
+  return compat::ranges::any_of(sinks_, [&at](const Sink& sink) {
     return glm::all(glm::greaterThanEqual(at, sink.low)) && glm::all(glm::lessThanEqual(at, sink.high));
   });
 }

@@ -1,4 +1,5 @@
 #include "engine/ui/ui.h"
+#include "engine/core/compat.h"
 #include "engine/ui/internal/ui_hit.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ bool on_enabled_canvas(const GameObject& object) {
 
 bool hit(const UiElement& e, const Vec2& p) {
   if (!e.rect.contains(p)) return false;
-  return std::ranges::any_of(e.object->get_components<Graphic>(),
+  return compat::ranges::any_of(e.object->get_components<Graphic>(),
                              [](const Graphic* g) { return g->enabled() && g->raycast_target; });
 }
 
@@ -106,7 +107,7 @@ std::vector<UiElement> UiSystem::layout() const {
   for (Canvas* c : canvases_) {
     if (!under_canvas(c->game_object())) roots.push_back(c);
   }
-  std::ranges::sort(roots, [](const Canvas* a, const Canvas* b) {
+  compat::ranges::sort(roots, [](const Canvas* a, const Canvas* b) {
     return a->sort_order != b->sort_order ? a->sort_order < b->sort_order : a->order_ < b->order_;
   });
   std::vector<UiElement> out;
@@ -130,7 +131,7 @@ std::optional<UiElement> UiSystem::element_of(const GameObject& object) const {
     root = c;
     top = chain.size() - 1;
   }
-  if (root == nullptr || std::ranges::find(canvases_, root) == canvases_.end()) return std::nullopt;
+  if (root == nullptr || compat::ranges::find(canvases_, root) == canvases_.end()) return std::nullopt;
   const float scale = root->scale_factor(screen_size_);
   UiRect rect{Vec2{0.0F}, screen_size_};
   for (std::size_t i = top; i-- > 0;) {
@@ -203,14 +204,14 @@ void UiSystem::press_named(const PointerEvent& e) {
 }
 
 void UiSystem::release_named(const PointerEvent& e) {
-  const auto it = std::ranges::find(presses_, e.target, &Press::name);
+  const auto it = compat::ranges::find(presses_, e.target, &Press::name);
   if (it == presses_.end()) return ignore("pointer_up", e.target, "it is not pressed");
   Selectable* target = take_press(it);
   if (target != nullptr) target->release(target->is_active_and_enabled() && target->interactable);
 }
 
 std::vector<UiSystem::Press>::iterator UiSystem::positional_press(int pointer_id) {
-  return std::ranges::find_if(presses_, [&](const Press& p) { return p.name.empty() && p.pointer_id == pointer_id; });
+  return compat::ranges::find_if(presses_, [&](const Press& p) { return p.name.empty() && p.pointer_id == pointer_id; });
 }
 
 Selectable* UiSystem::take_press(std::vector<Press>::iterator it) {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/core/compat.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -91,7 +92,7 @@ Selectable* own_selectable(const GameObject& object) {
 
 /// One of its graphics is drawn and can be seen: a hidden control or an empty slot has no outline.
 bool shows(const GameObject& object) {
-  return std::ranges::any_of(object.get_components<Graphic>(), [](const Graphic* g) {
+  return compat::ranges::any_of(object.get_components<Graphic>(), [](const Graphic* g) {
     if (!g->enabled() || !g->drawn || g->color.w <= 0.0F) return false;
     const auto* text = dynamic_cast<const Text*>(g);
     return text == nullptr || !text->text.empty();
@@ -121,11 +122,11 @@ const GameObject* screen_of(const UiElement& e) {
 }  // namespace
 
 bool UiSystem::NavigationView::reaches(const Selectable* selectable) const {
-  return selectable != nullptr && std::ranges::find(reachable, selectable, &Reachable::selectable) != reachable.end();
+  return selectable != nullptr && compat::ranges::find(reachable, selectable, &Reachable::selectable) != reachable.end();
 }
 
 bool UiSystem::NavigationView::laid_out(const Selectable& selectable) const {
-  return std::ranges::find(elements, &selectable.game_object(), &UiElement::object) != elements.end();
+  return compat::ranges::find(elements, &selectable.game_object(), &UiElement::object) != elements.end();
 }
 
 bool UiSystem::focus_shown() const { return flagged_.get() != nullptr; }
@@ -216,7 +217,7 @@ void UiSystem::settle_focus(const NavigationView& view) {
   std::erase_if(covered_, [](const Ref<Selectable>& r) { return !r; });
   Selectable* focused = focus_.get();
   if (focused != nullptr) {
-    const auto it = std::ranges::find(view.reachable, focused, &Reachable::selectable);
+    const auto it = compat::ranges::find(view.reachable, focused, &Reachable::selectable);
     if (it != view.reachable.end() && !opened) {
       focus_centre_ = it->centre;
       return;
@@ -237,7 +238,7 @@ void UiSystem::settle_focus(const NavigationView& view) {
 
 bool UiSystem::top_screen_opened(const NavigationView& view) {
   const auto known = [this](const GameObject* screen) {
-    return std::ranges::find(focus_screens_, screen, &Ref<const GameObject>::get) != focus_screens_.end();
+    return compat::ranges::find(focus_screens_, screen, &Ref<const GameObject>::get) != focus_screens_.end();
   };
   const bool opened = view.top != nullptr && !known(view.top);
   focus_screens_.clear();
@@ -299,7 +300,7 @@ void UiSystem::release_confirm(bool clicked) {
 
 void UiSystem::set_focus(Selectable* selectable, const NavigationView& view) {
   focus_.reset(selectable);
-  const auto it = std::ranges::find(view.reachable, selectable, &Reachable::selectable);
+  const auto it = compat::ranges::find(view.reachable, selectable, &Reachable::selectable);
   if (it != view.reachable.end()) focus_centre_ = it->centre;
 }
 
