@@ -8,7 +8,7 @@
 
 # The engine's public topic folders. backend/ (SDL, OpenGL, OpenAL) is seen only by the
 # runtime's own targets: the app, its tests and the benchmarks.
-set(ROTORCITY_ENGINE_TOPICS core physics render ui input audio io)
+set(ROTORCITY_ENGINE_TOPICS core physics render ui input audio io runtime)
 
 set(ROTORCITY_LAYER_engine   engine)
 set(ROTORCITY_LAYER_backend  engine backend)

@@ -1,4 +1,4 @@
-#include "engine/core/state_dump.h"
+#include "engine/runtime/state_dump.h"
 
 #include <algorithm>
 #include <filesystem>
