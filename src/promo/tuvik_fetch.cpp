@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/store.h"
+#include "engine/render/image_decoder.h"
 #include "promo/tuvik_cache.h"
 #include "promo/tuvik_feed_store.h"
 #include "promo/tuvik_manager.h"
@@ -261,14 +262,16 @@ engine::Routine Tuvik_Manager::image_step(std::string address, ImageSet set,
     const engine::DownloadRef request = NeedToRewrite ? world().downloads().get(address, ImageLimits)
                                                       : engine::Downloads::read_file(LocalName, ImageLimits.max_bytes);
     co_await engine::Operation{request};
-    texture = request->texture(ImageSize);
+    const engine::Result<engine::TextureRef> image = request->ok()
+                                                         ? engine::decode_image(request->bytes(), ImageSize, request->url())
+                                                         : engine::Failure{request->error()};
+    if (image) texture = image.value();
     if (!NeedToRewrite && !texture) {
       std::filesystem::remove(LocalName, ec);
       continue;
     }
     if (!texture) {
-      const std::string& why = request->ok() ? request->texture_error() : request->error();
-      log.warn(fmt::format("Tuvik image request failed: {}: {}", engine::quoted_for_log(address), why));
+      log.warn(fmt::format("Tuvik image request failed: {}: {}", engine::quoted_for_log(address), image.error()));
       break;
     }
     keep_file(*request, LocalName, NeedToRewrite);

@@ -25,16 +25,6 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix) {
 
 // ---- Download ----
 
-TextureRef Download::texture(const ImageLimits& limits) {
-  if (!decoded_ && ok()) {
-    decoded_ = true;
-    Result<TextureRef> image = decode_image(body_, limits, url_);
-    if (image) texture_ = std::move(image.value());
-    texture_error_ = image.error();
-  }
-  return texture_;
-}
-
 void Download::finish(std::vector<std::uint8_t> body, long status) {
   body_ = std::move(body);
   status_ = status;
