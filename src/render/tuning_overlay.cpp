@@ -61,12 +61,12 @@ void FrameCount::update() {
 
 float FrameCount::scroll(float value, float thumb, float max) {
   const float shown = std::clamp(value, 0.0F, max - thumb);
-  const float moved = world().render().gui().horizontal_scrollbar(value, thumb, 0.0F, max, kScrollbarWidth);
+  const float moved = world().gui().horizontal_scrollbar(value, thumb, 0.0F, max, kScrollbarWidth);
   return moved == shown ? value : moved;
 }
 
 void FrameCount::light_rows() {
-  engine::Gui& gui = world().render().gui();
+  engine::Gui& gui = world().gui();
   gui.label("light red");
   lightColor.x = scroll(lightColor.x, 0.1F, 1.0F);
   gui.label("light green");
@@ -76,7 +76,7 @@ void FrameCount::light_rows() {
 }
 
 void FrameCount::mirror_rows() {
-  engine::Gui& gui = world().render().gui();
+  engine::Gui& gui = world().gui();
   MirrorReflection& mirror = *mirrorReflection;
   gui.label("alpha:");
   alpha = scroll(alpha, 0.1F, 1.0F);
@@ -89,7 +89,7 @@ void FrameCount::mirror_rows() {
 }
 
 void FrameCount::on_gui() {
-  engine::Gui& gui = world().render().gui();
+  engine::Gui& gui = world().gui();
   gui.label("frame:" + general(frameCount), style);
   gui.label("press w,s,a,d to move.");
   gui.label("press UpArrow,LeftArrow,RightArrow,DownArrow to rotate.");

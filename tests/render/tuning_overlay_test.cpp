@@ -87,7 +87,7 @@ class TuningOverlayTest : public testing::Test {
     overlay->set_enabled(shown);
     return *overlay;
   }
-  [[nodiscard]] const std::vector<GuiCall>& calls() const { return t.world.render().gui().calls(); }
+  [[nodiscard]] const std::vector<GuiCall>& calls() const { return t.world.gui().calls(); }
 
   support::TestWorld t;
   engine::Light* light = nullptr;
@@ -188,7 +188,7 @@ TEST_F(TuningOverlayTest, ShowingTheOverlayChangesNothingUntilAControlMoves) {
 
   // Scroll bars in order: red, green, blue, shore line, alpha, reflection intensity.
   PlayerGui player;
-  t.world.render().gui().set_backend(&player);
+  t.world.gui().set_backend(&player);
   player.scroll_moves = {{0, 0.5F}, {3, 2.0F}, {4, 0.4F}, {5, 0.8F}};
   t.frames(2);
   EXPECT_EQ(light->color(), (Vec4{0.5F, 0.96F, 0.9F, 1.0F}));
@@ -204,7 +204,7 @@ TEST_F(TuningOverlayTest, ShowingTheOverlayChangesNothingUntilAControlMoves) {
   EXPECT_EQ(calls().back().kind, GuiKind::toggle);
   t.frame();
   EXPECT_EQ(material->shader().maximum_lod(), 150);
-  t.world.render().gui().set_backend(nullptr);
+  t.world.gui().set_backend(nullptr);
 }
 
 TEST_F(TuningOverlayTest, RowsForMissingObjectsAreLeftOut) {

@@ -16,6 +16,7 @@
 #include "engine/io/store.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -43,6 +44,7 @@ World::World(WorldConfig config)
   input_ = std::make_unique<Input>(log_.get());
   physics_ = std::make_unique<PhysicsWorld>(*this);
   render_ = std::make_unique<RenderSystem>(*this);
+  gui_ = std::make_unique<Gui>(*log_);
   audio_ = std::make_unique<AudioSystem>();
   ui_ = std::make_unique<UiSystem>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
@@ -66,6 +68,14 @@ World::~World() {
 
 // ---- Frame loop ----
 
+// The GUI phase: on_gui on every component that has it, with the GUI open over the screen.
+void World::gui_frame() {
+  const ScreenSize screen = render_->screen_size();
+  gui_->begin_frame(GuiRect{0.0F, 0.0F, static_cast<float>(screen.width), static_cast<float>(screen.height)});
+  for_each_hooked(Hook::gui, [](Component& c) { c.on_gui(); });
+  gui_->end_frame();
+}
+
 void World::step_frame(float dt) {
   const float unscaled = std::max(0.0F, dt);
   ++time_.frame_count_;
@@ -84,7 +94,7 @@ void World::step_frame(float dt) {
   run_hook(Hook::late_update, &Component::late_update);
   ui_->end_frame();
   render_->render_frame();
-  render_->gui_frame();
+  gui_frame();
   scheduler_.run_end_of_frame();
   end_frame();
 }

@@ -135,7 +135,7 @@ TEST_F(MirrorRenderTest, TheOverlayRowsAreDrawnInTheCorner) {
     return bright;
   };
   const engine::backend::Pixels shown = frames();
-  const auto& calls = world_->render().gui().calls();
+  const auto& calls = world_->gui().calls();
   ASSERT_GE(calls.size(), 14U);
   EXPECT_EQ(calls[0].label.rfind("frame:", 0), 0U);
   const engine::GuiRect first_row = calls[0].rect;
