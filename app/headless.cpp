@@ -15,7 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/core/scenes.h"
-#include "engine/core/state_dump.h"
+#include "engine/runtime/state_dump.h"
 #include "engine/core/world.h"
 #include "engine/io/downloads.h"
 #include "flight/helicopter_controller.h"

@@ -1,18 +1,12 @@
 #include "scenes.h"
 
 #include <filesystem>
-#include <string>
 
-#include "content/ads_content.h"
-#include "content/assets.h"
-#include "content/city_scene.h"
-#include "content/menu_scene.h"
-#include "content/mirror_test_scene.h"
-#include "content/rig_scene.h"
-#include "engine/backend/render_test_scene.h"
-#include "engine/core/scenes.h"
+#include "content/readers/assets.h"
+#include "content/scenes/city_scene.h"
+#include "content/scenes/menu_scene.h"
 #include "engine/core/world.h"
-#include "test_scene.h"
+#include "testbed/testbed.h"
 
 namespace app {
 
@@ -26,14 +20,8 @@ engine::Result<engine::Done> register_scenes(engine::World& world) {
   if (!menu) return engine::Failure{menu.error()};
   const content::Loaded<int> city = content::register_city_scene(world.scenes(), assets.value());
   if (!city) return engine::Failure{city.error()};
-  const content::Loaded<int> ad_test = content::register_ad_test_scene(world.scenes(), assets.value());
-  if (!ad_test) return engine::Failure{ad_test.error()};
-  world.scenes().add("Test", build_test_scene);
-  world.scenes().add(std::string(engine::backend::render_test::kSceneName), engine::backend::render_test::build_scene);
-  world.scenes().add(std::string(content::mirror_test::kSceneName), content::mirror_test::build_scene);
-  const content::Loaded<int> rig = content::register_rig_scene(world.scenes(), assets.value());
-  if (!rig) return engine::Failure{rig.error()};
-  return engine::Done{};
+  // Then the dev and test scenes, "AdTest" first (index 2).
+  return testbed::register_testbed_scenes(world.scenes(), assets.value());
 }
 
 }  // namespace app

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "content/city_scene.h"
+#include "content/scenes/city_scene.h"
 #include "engine/physics/collider.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "content/city_scene.h"
+#include "content/scenes/city_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scenes.h"

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "content/city_scene.h"
-#include "engine/backend/render_test_scene.h"
+#include "content/scenes/city_scene.h"
+#include "testbed/render_test_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
@@ -81,7 +81,7 @@ BENCHMARK(BM_WindowEmptyFrame)->Unit(benchmark::kMillisecond);
 
 void BM_WindowRenderTestScene(benchmark::State& state) {
   World world;
-  world.scenes().add(std::string(backend::render_test::kSceneName), backend::render_test::build_scene);
+  world.scenes().add(std::string(testbed::render_test::kSceneName), testbed::render_test::build_scene);
   world.scenes().load_now(0);
   run_frames(state, world);
 }
@@ -89,8 +89,8 @@ BENCHMARK(BM_WindowRenderTestScene)->Unit(benchmark::kMillisecond);
 
 void BM_WindowRenderTestSceneWithCityBlock(benchmark::State& state) {
   World world;
-  world.scenes().add(std::string(backend::render_test::kSceneName), [](World& w) {
-    backend::render_test::build_scene(w);
+  world.scenes().add(std::string(testbed::render_test::kSceneName), [](World& w) {
+    testbed::render_test::build_scene(w);
     add_city_block(w);
   });
   world.scenes().load_now(0);

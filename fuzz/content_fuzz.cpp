@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "content/ads_content.h"
-#include "content/city_data.h"
-#include "content/helicopter_data.h"
-#include "content/json_reader.h"
-#include "content/menu_scene.h"
-#include "content/mission_data.h"
-#include "content/screens.h"
+#include "content/readers/ads_content.h"
+#include "content/readers/city_data.h"
+#include "content/readers/helicopter_data.h"
+#include "content/readers/json_reader.h"
+#include "content/scenes/menu_scene.h"
+#include "content/readers/mission_data.h"
+#include "content/screens/screens.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "engine/core/log.h"
-#include "engine/core/state_dump.h"
+#include "engine/runtime/state_dump.h"
 #include "engine/core/world.h"
 #include "engine/io/store.h"
 

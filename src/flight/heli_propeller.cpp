@@ -10,7 +10,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particles.h"
-#include "flight/heli_controller.h"
+#include "flight/blade_rig_controller.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "flight/heli_controller.h"
+#include "flight/blade_rig_controller.h"
 
 void HeliSounds::awake() {
   engine::Transform* parent = transform().parent();

@@ -21,6 +21,7 @@
 //   canvas_handler_respawn.cpp  the water fade and the respawns at the nearest start marker
 //   canvas_handler_controls.cpp the bound FIRE, WATER, DROP and PAUSE keys and pad buttons
 //   canvas_handler_navigation.cpp which screens the keys and the pad navigate
+//   canvas_handler_recorder.cpp the pause screen's SAVE FLIGHT: the run's input saved as a script
 
 #include <array>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "gameplay/canvas_handler.h"
 #include "gameplay/scene_objects.h"
 #include "gameplay/store_keys.h"
-#include "gameplay/wings_rotator.h"
+#include "gameplay/garage_display.h"
 #include "platform/text_animation.h"
 #include "promo/tuvik_manager.h"
 

@@ -1,8 +1,10 @@
-// The desktop advertising SDK. In this file:
-//   the ad objects     banner, interstitial and reward video with their load state
+// The desktop advertising SDK. In this file, in order:
+//   UI helpers         the button and the house-ad art the views are made of
 //   State              loads in flight, the event queue, the worker thread's hand-over
-//   views              the house-ad banner, the interstitial card, the reward-video countdown
-//   DesktopAdSdk       the SDK's calls, the per-frame update and the script commands
+//   The ad objects     banner, interstitial and reward video with their load state; the words of
+//                      the script's "ad ..." commands
+//   DesktopAdSdk       the views (interstitial card, reward-video countdown) built at awake, the
+//                      SDK's calls, the per-frame update and the script commands
 
 #include "platform/desktop_ad_sdk.h"
 
@@ -21,6 +23,7 @@
 #include "engine/core/platform.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_widgets.h"
 
 namespace platform {
@@ -48,41 +51,20 @@ const Reward kVideoReward{"coins", 1.0};
 
 // ---- UI helpers ----
 
-GameObject& ui(engine::World& world, GameObject& parent, std::string name, Vec2 anchor_min, Vec2 anchor_max,
-               Vec2 offset_min = Vec2{0.0F}, Vec2 offset_max = Vec2{0.0F}) {
-  GameObject& o = world.create_object(std::move(name), &parent.transform());
-  o.add_component<engine::RectTransform>(anchor_min, anchor_max, offset_min, offset_max);
-  return o;
-}
+using engine::add_image;
+using engine::ui_box;
+using engine::ui_child;
 
-GameObject& box(engine::World& world, GameObject& parent, std::string name, Vec2 anchor, Vec2 size,
-                Vec2 position = Vec2{0.0F}, Vec2 pivot = Vec2{0.5F}) {
-  GameObject& o = world.create_object(std::move(name), &parent.transform());
-  o.add_component<engine::RectTransform>().place(anchor, size, position, pivot);
-  return o;
-}
-
-engine::Image& paint(GameObject& o, const Vec4& color, bool blocks_presses) {
-  auto& image = o.add_component<engine::Image>();
-  image.color = color;
-  image.raycast_target = blocks_presses;
-  return image;
-}
-
+/// A label whose font follows the view's size, never below 6 pixels.
 engine::Text& write(GameObject& o, std::string text, float size, const Vec4& color,
                     engine::TextAlignment align = engine::TextAlignment::middle_center) {
-  auto& t = o.add_component<engine::Text>(std::move(text));
-  t.font_size = std::max(6, static_cast<int>(std::lround(size)));
-  t.color = color;
-  t.alignment = align;
-  t.raycast_target = false;
-  return t;
+  return engine::add_label(o, std::move(text), std::max(6, static_cast<int>(std::lround(size))), color, align);
 }
 
 engine::Button& button(engine::World& world, GameObject& parent, std::string name, std::string text, Vec2 anchor,
                        Vec2 size, Vec2 position, const Vec4& color) {
-  GameObject& o = box(world, parent, std::move(name), anchor, size, position);
-  paint(o, color, true);
+  GameObject& o = ui_box(world, parent, std::move(name), anchor, size, position);
+  add_image(o, color, true);
   write(o, std::move(text), size.y * 0.42F, kWhite);
   return o.add_component<engine::Button>();
 }
@@ -103,18 +85,18 @@ Vec2 anchor_of(AdPosition position) {
 
 /// The house ad: the sibling game's icon, name and line, with the "Ad" badge.
 void fill_house_ad(engine::World& world, GameObject& banner, float height) {
-  paint(banner, kBannerColor, true);
+  add_image(banner, kBannerColor, true);
   const float icon = std::min(height * 0.76F, 120.0F);
-  paint(box(world, banner, "AdBannerIcon", {0.0F, 0.5F}, Vec2{icon}, {height * 0.12F, 0.0F}, {0.0F, 0.5F}), kGold,
+  add_image(ui_box(world, banner, "AdBannerIcon", {0.0F, 0.5F}, Vec2{icon}, {height * 0.12F, 0.0F}, {0.0F, 0.5F}), kGold,
         false);
-  GameObject& name = ui(world, banner, "AdBannerTitle", {0.0F, 0.5F}, {1.0F, 1.0F}, {icon + height * 0.3F, 0.0F},
+  GameObject& name = ui_child(world, banner, "AdBannerTitle", {0.0F, 0.5F}, {1.0F, 1.0F}, {icon + height * 0.3F, 0.0F},
                         {-4.0F, 0.0F});
   write(name, "MARROWDALE", std::min(height * 0.34F, 40.0F), kWhite, engine::TextAlignment::lower_left);
-  GameObject& line = ui(world, banner, "AdBannerLine", {0.0F, 0.0F}, {1.0F, 0.5F}, {icon + height * 0.3F, 0.0F},
+  GameObject& line = ui_child(world, banner, "AdBannerLine", {0.0F, 0.0F}, {1.0F, 0.5F}, {icon + height * 0.3F, 0.0F},
                         {-4.0F, 0.0F});
   write(line, "Free on Google Play", std::min(height * 0.22F, 26.0F), kPale, engine::TextAlignment::upper_left);
-  GameObject& badge = box(world, banner, "AdBannerBadge", {1.0F, 1.0F}, {22.0F, 14.0F}, Vec2{0.0F}, {1.0F, 1.0F});
-  paint(badge, kGold, false);
+  GameObject& badge = ui_box(world, banner, "AdBannerBadge", {1.0F, 1.0F}, {22.0F, 14.0F}, Vec2{0.0F}, {1.0F, 1.0F});
+  add_image(badge, kGold, false);
   write(badge, "Ad", 10.0F, kBlack);
 }
 
@@ -574,17 +556,17 @@ void DesktopAdSdk::awake() {
   engine::World& w = world();
   auto& canvas = game_object().add_component<engine::Canvas>();
   canvas.sort_order = kSortOrder;
-  state_->banners = ui(w, game_object(), "AdBanners", Vec2{0.0F}, Vec2{1.0F});
+  state_->banners = ui_child(w, game_object(), "AdBanners", Vec2{0.0F}, Vec2{1.0F});
 
-  GameObject& card = ui(w, game_object(), "AdInterstitial", Vec2{0.0F}, Vec2{1.0F});
-  paint(card, kShade, true);
-  GameObject& body = box(w, card, "AdInterstitialCard", Vec2{0.5F}, {760.0F, 440.0F});
-  paint(body, kCard, true);
-  paint(box(w, body, "AdInterstitialArt", {0.5F, 1.0F}, {760.0F, 180.0F}, Vec2{0.0F}, {0.5F, 1.0F}), kBannerColor,
+  GameObject& card = ui_child(w, game_object(), "AdInterstitial", Vec2{0.0F}, Vec2{1.0F});
+  add_image(card, kShade, true);
+  GameObject& body = ui_box(w, card, "AdInterstitialCard", Vec2{0.5F}, {760.0F, 440.0F});
+  add_image(body, kCard, true);
+  add_image(ui_box(w, body, "AdInterstitialArt", {0.5F, 1.0F}, {760.0F, 180.0F}, Vec2{0.0F}, {0.5F, 1.0F}), kBannerColor,
         false);
-  write(box(w, body, "AdInterstitialTitle", {0.5F, 1.0F}, {700.0F, 90.0F}, {0.0F, -45.0F}, {0.5F, 1.0F}),
+  write(ui_box(w, body, "AdInterstitialTitle", {0.5F, 1.0F}, {700.0F, 90.0F}, {0.0F, -45.0F}, {0.5F, 1.0F}),
         "MARROWDALE", 64.0F, kGold);
-  write(box(w, body, "AdInterstitialLine", {0.5F, 0.5F}, {700.0F, 60.0F}, {0.0F, -10.0F}),
+  write(ui_box(w, body, "AdInterstitialLine", {0.5F, 0.5F}, {700.0F, 60.0F}, {0.0F, -10.0F}),
         "The new adventure from Pallomar. Free on Google Play.", 24.0F, kWhite);
   button(w, body, "AdInterstitialInstall", "INSTALL", {0.5F, 0.0F}, {300.0F, 80.0F}, {0.0F, 70.0F}, kButton)
       .on_click.add(*this, [this] {
@@ -595,18 +577,18 @@ void DesktopAdSdk::awake() {
   card.set_active(false);
   state_->card = card;
 
-  GameObject& video = ui(w, game_object(), "AdRewardVideo", Vec2{0.0F}, Vec2{1.0F});
-  paint(video, kBlack, true);
-  write(box(w, video, "AdRewardVideoTitle", {0.5F, 0.5F}, {900.0F, 100.0F}, {0.0F, 90.0F}), "MARROWDALE", 72.0F,
+  GameObject& video = ui_child(w, game_object(), "AdRewardVideo", Vec2{0.0F}, Vec2{1.0F});
+  add_image(video, kBlack, true);
+  write(ui_box(w, video, "AdRewardVideoTitle", {0.5F, 0.5F}, {900.0F, 100.0F}, {0.0F, 90.0F}), "MARROWDALE", 72.0F,
         kGold);
-  write(box(w, video, "AdRewardVideoLine", {0.5F, 0.5F}, {900.0F, 50.0F}, {0.0F, 20.0F}),
+  write(ui_box(w, video, "AdRewardVideoLine", {0.5F, 0.5F}, {900.0F, 50.0F}, {0.0F, 20.0F}),
         "Watch to the end to earn your reward", 26.0F, kPale);
   state_->countdown =
-      &write(box(w, video, "AdRewardVideoCountdown", {1.0F, 1.0F}, {300.0F, 50.0F}, {-30.0F, -30.0F}, {1.0F, 1.0F}),
+      &write(ui_box(w, video, "AdRewardVideoCountdown", {1.0F, 1.0F}, {300.0F, 50.0F}, {-30.0F, -30.0F}, {1.0F, 1.0F}),
              "", 26.0F, kWhite, engine::TextAlignment::middle_right);
-  GameObject& track = ui(w, video, "AdRewardVideoTrack", {0.0F, 0.0F}, {1.0F, 0.0F}, {0.0F, 0.0F}, {0.0F, 10.0F});
-  paint(track, kQuiet, false);
-  engine::Image& bar = paint(ui(w, track, "AdRewardVideoProgress", Vec2{0.0F}, Vec2{1.0F}), kGold, false);
+  GameObject& track = ui_child(w, video, "AdRewardVideoTrack", {0.0F, 0.0F}, {1.0F, 0.0F}, {0.0F, 0.0F}, {0.0F, 10.0F});
+  add_image(track, kQuiet, false);
+  engine::Image& bar = add_image(ui_child(w, track, "AdRewardVideoProgress", Vec2{0.0F}, Vec2{1.0F}), kGold, false);
   bar.fill_method = engine::FillMethod::horizontal;
   state_->progress = &bar;
   engine::Button& close = button(w, video, "AdRewardVideoClose", "SKIP", {0.0F, 1.0F}, {140.0F, 56.0F},
@@ -652,10 +634,10 @@ std::shared_ptr<BannerView> DesktopAdSdk::create_banner(std::string ad_unit_id, 
   if (size.smart) {
     const float top = anchor.y >= 1.0F ? 1.0F : (anchor.y <= 0.0F ? 0.0F : 0.5F);
     const float low = -kSmartBannerHeight * top;
-    view = &ui(w, *state_->banners, "AdBanner", {0.0F, top}, {1.0F, top}, {0.0F, low}, {0.0F, low + kSmartBannerHeight});
+    view = &ui_child(w, *state_->banners, "AdBanner", {0.0F, top}, {1.0F, top}, {0.0F, low}, {0.0F, low + kSmartBannerHeight});
   } else {
     const Vec2 extent{static_cast<float>(size.width), static_cast<float>(size.height)};
-    view = &box(w, *state_->banners, "AdBanner", anchor, extent, Vec2{0.0F}, anchor);
+    view = &ui_box(w, *state_->banners, "AdBanner", anchor, extent, Vec2{0.0F}, anchor);
   }
   const float height = size.smart ? kSmartBannerHeight : static_cast<float>(size.height);
   fill_house_ad(w, *view, height);
@@ -671,7 +653,7 @@ std::shared_ptr<BannerView> DesktopAdSdk::create_banner(std::string ad_unit_id, 
   banner_unit_ = std::move(ad_unit_id);
   engine::World& w = world();
   const Vec2 extent{static_cast<float>(size.width), static_cast<float>(size.height)};
-  GameObject& view = box(w, *state_->banners, "AdBanner", {0.0F, 1.0F}, extent,
+  GameObject& view = ui_box(w, *state_->banners, "AdBanner", {0.0F, 1.0F}, extent,
                          {static_cast<float>(x), -static_cast<float>(y)}, {0.0F, 1.0F});
   fill_house_ad(w, view, extent.y);
   // An advert, as above.

@@ -24,7 +24,7 @@ bool is_control(char c) {
   return b < 0x20 || b == 0x7F;
 }
 
-Tuvik_CacheName refuse(std::string why) { return {std::nullopt, std::move(why)}; }
+engine::Failure refuse(std::string why) { return {std::move(why)}; }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ Tuvik_ImageAddress split_image_address(std::string_view address) {
   return out;
 }
 
-Tuvik_CacheName cache_file_name(std::string_view base, int time_stamp) {
+engine::Result<std::string> cache_file_name(std::string_view base, int time_stamp) {
   const std::string_view segment = base.substr(base.rfind('/') == std::string_view::npos ? 0 : base.rfind('/') + 1);
   if (segment.empty() || segment == "." || segment == "..") return refuse("no file name");
   if (segment.find('\\') != std::string_view::npos) return refuse("file name with a separator");
@@ -52,7 +52,7 @@ Tuvik_CacheName cache_file_name(std::string_view base, int time_stamp) {
   }
   std::string name = std::string(segment.substr(0, dot)) + "_" + std::to_string(time_stamp) + std::string(segment.substr(dot));
   if (name.size() > kMaxCacheNameLength) return refuse("file name too long");
-  return {std::move(name), {}};
+  return name;
 }
 
 bool is_cache_file_name(std::string_view file_name) {

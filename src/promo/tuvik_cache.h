@@ -5,9 +5,10 @@
 // outside input: only the last path segment is used, and a name that could reach outside the
 // folder or is not a PNG or JPEG is refused.
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/result.h"
 
 /// The cache's own folder inside the data folder; nothing else lives there.
 inline constexpr std::string_view kTuvikCacheFolder = "banner_cache";
@@ -23,16 +24,10 @@ struct Tuvik_ImageAddress {
 
 [[nodiscard]] Tuvik_ImageAddress split_image_address(std::string_view address);
 
-/// A cache file name, or why there is none.
-struct Tuvik_CacheName {
-  std::optional<std::string> name;
-  std::string error;
-};
-
 /// "<name without extension>_<time stamp><extension>" from the last path segment of `base`.
 /// Refuses an empty name, "." and "..", backslashes, control characters, names over
 /// kMaxCacheNameLength and extensions other than .png, .jpg and .jpeg.
-[[nodiscard]] Tuvik_CacheName cache_file_name(std::string_view base, int time_stamp);
+[[nodiscard]] engine::Result<std::string> cache_file_name(std::string_view base, int time_stamp);
 
 /// Whether `file_name` has the form cache_file_name gives (what the clean-up may delete).
 [[nodiscard]] bool is_cache_file_name(std::string_view file_name);

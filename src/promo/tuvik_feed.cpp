@@ -7,7 +7,7 @@ namespace {
 
 using nlohmann::json;
 
-Tuvik_FeedRead refuse(std::string why) { return {std::nullopt, std::move(why)}; }
+engine::Failure refuse(std::string why) { return {std::move(why)}; }
 
 std::string where(std::size_t index, std::string_view field) {
   return "slots[" + std::to_string(index) + "]." + std::string(field);
@@ -35,7 +35,7 @@ std::optional<std::string> read_entry(const json& item, std::size_t index, Tuvik
 
 }  // namespace
 
-Tuvik_FeedRead read_feed(std::string_view text) {
+engine::Result<Tuvik_Feed> read_feed(std::string_view text) {
   if (text.size() > kMaxFeedBytes) return refuse("feed larger than " + std::to_string(kMaxFeedBytes) + " bytes");
   const json document = json::parse(text.begin(), text.end(), nullptr, false);
   if (document.is_discarded()) return refuse("not JSON");
@@ -50,10 +50,10 @@ Tuvik_FeedRead read_feed(std::string_view text) {
     if (std::optional<std::string> error = read_entry((*slots)[i], i, entry)) return refuse(std::move(*error));
     feed.slots.push_back(std::move(entry));
   }
-  return {std::move(feed), {}};
+  return feed;
 }
 
-Tuvik_FeedRead main_order(const Tuvik_Feed& feed) {
+engine::Result<Tuvik_Feed> main_order(const Tuvik_Feed& feed) {
   Tuvik_Feed reversed{{feed.slots.rbegin(), feed.slots.rend()}};
   int screen = 0;
   for (std::size_t i = 0; i < reversed.slots.size(); ++i) {
@@ -66,7 +66,7 @@ Tuvik_FeedRead main_order(const Tuvik_Feed& feed) {
     }
     screen = s;
   }
-  return {std::move(reversed), {}};
+  return reversed;
 }
 
 std::string_view promoted_app(std::string_view adurl) {

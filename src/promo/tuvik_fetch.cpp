@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/store.h"
+#include "engine/render/image_decoder.h"
 #include "promo/tuvik_cache.h"
 #include "promo/tuvik_feed_store.h"
 #include "promo/tuvik_manager.h"
@@ -35,13 +36,13 @@ std::optional<Tuvik_Feed> Tuvik_Manager::take_feed(const engine::Download& reque
     log.warn(fmt::format("Tuvik {} feed request failed: {}", set_name, engine::quoted_for_log(request.error())));
     return std::nullopt;
   }
-  Tuvik_FeedRead read = read_feed(request.text());
-  if (read.feed && main) read = main_order(*read.feed);
-  if (!read.feed) {
-    log.warn(fmt::format("Tuvik {} feed rejected: {}", set_name, read.error));
+  engine::Result<Tuvik_Feed> read = read_feed(request.text());
+  if (read && main) read = main_order(read.value());
+  if (!read) {
+    log.warn(fmt::format("Tuvik {} feed rejected: {}", set_name, read.error()));
     return std::nullopt;
   }
-  return std::move(read.feed);
+  return std::move(read.value());
 }
 
 // ---- Main set ----
@@ -247,28 +248,30 @@ engine::Routine Tuvik_Manager::image_step(std::string address, ImageSet set,
       texture = CachedTextures[parts.base];
       break;
     }
-    const Tuvik_CacheName name = cache_file_name(parts.base, parts.time_stamp);
-    if (!name.name) {
-      log.warn(fmt::format("Tuvik image refused: {}: {}", engine::quoted_for_log(address), name.error));
+    const engine::Result<std::string> name = cache_file_name(parts.base, parts.time_stamp);
+    if (!name) {
+      log.warn(fmt::format("Tuvik image refused: {}: {}", engine::quoted_for_log(address), name.error()));
       break;
     }
     const std::filesystem::path folder = CacheFolder();
-    const std::filesystem::path LocalName = folder.empty() ? std::filesystem::path() : folder / *name.name;
+    const std::filesystem::path LocalName = folder.empty() ? std::filesystem::path() : folder / name.value();
     std::error_code ec;
     const bool FileExists = !LocalName.empty() && std::filesystem::is_regular_file(LocalName, ec);
-    if (set == ImageSet::backscreen) log_cache_file(*name.name, LocalName);
+    if (set == ImageSet::backscreen) log_cache_file(name.value(), LocalName);
     const bool NeedToRewrite = !(FileExists && UseCaching);
     const engine::DownloadRef request = NeedToRewrite ? world().downloads().get(address, ImageLimits)
                                                       : engine::Downloads::read_file(LocalName, ImageLimits.max_bytes);
     co_await engine::Operation{request};
-    texture = request->texture(ImageSize);
+    const engine::Result<engine::TextureRef> image = request->ok()
+                                                         ? engine::decode_image(request->bytes(), ImageSize, request->url())
+                                                         : engine::Failure{request->error()};
+    if (image) texture = image.value();
     if (!NeedToRewrite && !texture) {
       std::filesystem::remove(LocalName, ec);
       continue;
     }
     if (!texture) {
-      const std::string& why = request->ok() ? request->texture_error() : request->error();
-      log.warn(fmt::format("Tuvik image request failed: {}: {}", engine::quoted_for_log(address), why));
+      log.warn(fmt::format("Tuvik image request failed: {}: {}", engine::quoted_for_log(address), image.error()));
       break;
     }
     keep_file(*request, LocalName, NeedToRewrite);

@@ -29,6 +29,7 @@
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/io/downloads.h"
+#include "engine/render/image_decoder.h"
 #include "engine/io/files.h"
 #include "engine/render/texture.h"
 #include "promo/tuvik_feed.h"

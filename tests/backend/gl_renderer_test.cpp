@@ -12,7 +12,7 @@
 #include <string>
 
 #include "support/test_display.h"
-#include "engine/backend/render_test_scene.h"
+#include "testbed/render_test_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/core/application.h"
 #include "engine/render/camera.h"
@@ -31,7 +31,7 @@
 namespace engine::backend {
 namespace {
 
-namespace scene = render_test;
+namespace scene = testbed::render_test;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
@@ -398,7 +398,7 @@ class TuningOverlay final : public Component {
   bool toggled = false;
 
   void on_gui() override {
-    Gui& gui = world().render().gui();
+    Gui& gui = world().gui();
     gui.label("frame: 30", GuiStyle{25, Vec4{1.0F}});
     value = gui.horizontal_scrollbar(value, 0.1F, 0.0F, 1.0F, 200.0F);
     toggled = gui.toggle(toggled, "Mirror reflection");
@@ -408,7 +408,7 @@ class TuningOverlay final : public Component {
 TEST_F(GlRendererTest, ImmediateGuiDrawsAndTakesThePointer) {
   auto& overlay = world_->create_object("Overlay").add_component<TuningOverlay>();
   const Pixels pixels = frames(2);
-  const std::vector<GuiCall> calls = world_->render().gui().calls();
+  const std::vector<GuiCall> calls = world_->gui().calls();
   ASSERT_EQ(calls.size(), 3U);
   // Laid out from the top-left corner down; the label's white text shows over the sky.
   EXPECT_EQ(calls[0].rect.y, 0.0F);

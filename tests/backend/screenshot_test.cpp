@@ -8,7 +8,7 @@
 
 #include "support/test_display.h"
 #include "engine/backend/png_io.h"
-#include "engine/backend/render_test_scene.h"
+#include "testbed/render_test_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/core/log.h"
 #include "engine/core/scenes.h"
@@ -23,7 +23,7 @@ class ScreenshotTest : public testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_TEST_DISPLAY();
-    world_.scenes().add(std::string(render_test::kSceneName), render_test::build_scene);
+    world_.scenes().add(std::string(testbed::render_test::kSceneName), testbed::render_test::build_scene);
     world_.scenes().load_now(0);
   }
 

@@ -1,7 +1,7 @@
 // Faulty city data: every fault gives one message naming the file and the field, and nothing is
 // built. Each case spoils one thing in a small valid city.
 
-#include "content/city_data.h"
+#include "content/readers/city_data.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <ostream>
 #include <string>
 
-#include "content/assets.h"
-#include "content/city_builder.h"
+#include "content/readers/assets.h"
+#include "content/builders/city_builder.h"
 #include "engine/core/world.h"
 #include "support/temp_dir.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "content/screens_minimap.h"
+#include "content/screens/screens_minimap.h"
 #include "engine/core/application.h"
-#include "engine/core/state_dump.h"
+#include "engine/runtime/state_dump.h"
 #include "engine/physics/rigid_body.h"
 #include "flight/helicopter_controller.h"
 

@@ -1,14 +1,14 @@
 // The minimap's picture of the city: drawn from the city data, and shown turned so that what lies
 // ahead of the helicopter is up on the map.
 
-#include "content/city_map.h"
+#include "content/builders/city_map.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "content/screens_minimap.h"
+#include "content/screens/screens_minimap.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_widgets.h"
 #include "platform/minimap.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "content/screens_minimap.h"
+#include "content/screens/screens_minimap.h"
 #include "engine/core/world.h"
 #include "engine/io/store.h"
 #include "engine/ui/ui_widgets.h"

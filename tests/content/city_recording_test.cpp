@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/state_dump.h"
+#include "engine/runtime/state_dump.h"
 #include "engine/input/input_recorder.h"
 #include "engine/ui/ui.h"
 #include "flight/helicopter_controller.h"

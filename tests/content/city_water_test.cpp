@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "content/layers.h"
+#include "content/builders/layers.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
-#include "render/frame_count.h"
+#include "render/tuning_overlay.h"
 #include "render/limit_render_distance.h"
 #include "render/mirror_reflection.h"
 #include "render/moving_water_singleton.h"
@@ -66,7 +66,7 @@ TEST(CityWater, TheOverlayIsHiddenUntilF3AndShowingItChangesNothing) {
   ASSERT_NE(overlay, nullptr);
   city.frame();
   EXPECT_FALSE(overlay->enabled());
-  EXPECT_TRUE(city.world.render().gui().calls().empty());
+  EXPECT_TRUE(city.world.gui().calls().empty());
   const engine::Vec4 sun = city.named("Sun").get_component<engine::Light>()->color();
   const auto& material = city.named("Water Surface").get_component<engine::MeshRenderer>()->shared_material();
   const float intensity = material->get_float("_ReflectionIntensity");
@@ -77,7 +77,7 @@ TEST(CityWater, TheOverlayIsHiddenUntilF3AndShowingItChangesNothing) {
   city.key(engine::Key::f3, false);
   city.seconds(0.5F);
   EXPECT_TRUE(overlay->enabled());
-  EXPECT_FALSE(city.world.render().gui().calls().empty());
+  EXPECT_FALSE(city.world.gui().calls().empty());
   EXPECT_EQ(city.named("Sun").get_component<engine::Light>()->color(), sun);
   EXPECT_FLOAT_EQ(material->get_float("_ReflectionIntensity"), intensity);
   EXPECT_FLOAT_EQ(material->get_float("_ShoreLineIntensity"), shore);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "content/city_builder.h"
-#include "content/city_data.h"
+#include "content/builders/city_builder.h"
+#include "content/readers/city_data.h"
 #include "engine/render/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/render/light.h"

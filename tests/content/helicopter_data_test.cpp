@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "content/helicopter_data.h"
-#include "content/json_reader.h"
+#include "content/readers/helicopter_data.h"
+#include "content/readers/json_reader.h"
 #include "support/paths.h"
 
 namespace {

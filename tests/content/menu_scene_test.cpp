@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "content/menu_scene.h"
+#include "content/scenes/menu_scene.h"
 #include "engine/core/application.h"
 #include "engine/core/scenes.h"
 #include "engine/render/render_system.h"

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "content/city_scene.h"
-#include "content/mission_builder.h"
-#include "content/mission_data.h"
+#include "content/scenes/city_scene.h"
+#include "content/builders/mission_builder.h"
+#include "content/readers/mission_data.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particles.h"

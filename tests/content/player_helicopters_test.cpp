@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "content/city_data.h"
-#include "content/city_scene.h"
-#include "content/helicopter_builder.h"
+#include "content/readers/city_data.h"
+#include "content/scenes/city_scene.h"
+#include "content/builders/helicopter_builder.h"
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/settings_screen.h"
+#include "content/screens/settings_screen.h"
 #include "engine/core/application.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"

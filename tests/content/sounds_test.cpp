@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/sounds.h"
+#include "content/builders/sounds.h"
 #include "engine/audio/synthesis.h"
 
 namespace {

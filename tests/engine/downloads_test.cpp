@@ -1,4 +1,5 @@
 #include "engine/io/downloads.h"
+#include "engine/render/image_decoder.h"
 
 #include <chrono>
 #include <string>
@@ -44,8 +45,9 @@ TEST_F(DownloadsTest, TextBytesAndTextureFromTheServer) {
   ASSERT_TRUE(text->ok()) << text->error();
   EXPECT_EQ(text->text(), R"({"slots": []})");
   EXPECT_EQ(text->status(), 200);
-  const TextureRef texture = image->texture();
-  ASSERT_TRUE(texture) << image->texture_error();
+  const Result<TextureRef> decoded = decode_image(image->bytes());
+  ASSERT_TRUE(decoded) << decoded.error();
+  const TextureRef& texture = decoded.value();
   EXPECT_EQ(texture->width(), 3);
   EXPECT_EQ(texture->pixels()[0], 255);
   EXPECT_EQ(texture->pixels()[1], 0);
@@ -139,7 +141,7 @@ TEST_F(DownloadsTest, FilesAreReadByPathWithACap) {
   std::fclose(f);
   const DownloadRef read = Downloads::read_file(file, 1U << 20U);
   ASSERT_TRUE(read->ok());
-  EXPECT_TRUE(read->texture());
+  EXPECT_TRUE(decode_image(read->bytes()));
   EXPECT_FALSE(Downloads::read_file(file, png.size() - 1)->ok());
   EXPECT_FALSE(Downloads::read_file(t.data / "missing.png", 1U << 20U)->ok());
 }

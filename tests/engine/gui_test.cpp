@@ -15,7 +15,7 @@ namespace {
 class Overlay : public Component {
  public:
   explicit Overlay(std::function<void(Gui&)> draw) : draw_(std::move(draw)) {}
-  void on_gui() override { draw_(world().render().gui()); }
+  void on_gui() override { draw_(world().gui()); }
 
  private:
   std::function<void(Gui&)> draw_;
@@ -53,7 +53,7 @@ TEST(Gui, RecordsCallsInAVerticalLayoutFromTheTopLeft) {
   w.create_object("Overlay").add_component<Overlay>([&](Gui& gui) { draw_tuning(gui, t); });
   w.step_frame(0.02F);
 
-  const auto& calls = w.render().gui().calls();
+  const auto& calls = w.gui().calls();
   ASSERT_EQ(calls.size(), 5U);
   EXPECT_EQ(calls[0].kind, GuiKind::label);
   EXPECT_EQ(calls[0].label, "frame:30");
@@ -82,22 +82,22 @@ TEST(Gui, RecordsCallsInAVerticalLayoutFromTheTopLeft) {
 
   // The next frame starts afresh at the top.
   w.step_frame(0.02F);
-  EXPECT_EQ(w.render().gui().calls().size(), 5U);
-  EXPECT_FLOAT_EQ(w.render().gui().calls()[0].rect.y, 0.0F);
+  EXPECT_EQ(w.gui().calls().size(), 5U);
+  EXPECT_FLOAT_EQ(w.gui().calls()[0].rect.y, 0.0F);
 }
 
 TEST(Gui, BackendAnswersReachTheCallerAndScrollBarsStopAtMaxMinusThumb) {
   World w;
   EagerUser user;
-  w.render().gui().set_backend(&user);
+  w.gui().set_backend(&user);
   Tuning t;
   w.create_object("Overlay").add_component<Overlay>([&](Gui& gui) { draw_tuning(gui, t); });
   w.step_frame(0.02F);
   EXPECT_FLOAT_EQ(t.alpha, 0.9F);
   EXPECT_FALSE(t.mirror);
   EXPECT_TRUE(t.pressed);
-  EXPECT_FLOAT_EQ(w.render().gui().calls()[2].result, 0.9F);
-  w.render().gui().set_backend(nullptr);
+  EXPECT_FLOAT_EQ(w.gui().calls()[2].result, 0.9F);
+  w.gui().set_backend(nullptr);
 
   // A value out of range is shown, and handed back, within it.
   t.alpha = 1.3F;
@@ -115,7 +115,7 @@ TEST(Gui, AreasOffsetTheLayoutAndCallsOutsideOnGuiAreRefused) {
     gui.label("outside");
   });
   w.step_frame(0.02F);
-  const auto& calls = w.render().gui().calls();
+  const auto& calls = w.gui().calls();
   ASSERT_EQ(calls.size(), 3U);
   EXPECT_FLOAT_EQ(calls[0].rect.x, 100.0F);
   EXPECT_FLOAT_EQ(calls[0].rect.y, 50.0F);
@@ -124,8 +124,8 @@ TEST(Gui, AreasOffsetTheLayoutAndCallsOutsideOnGuiAreRefused) {
   EXPECT_FLOAT_EQ(calls[2].rect.x, 0.0F);
   EXPECT_FLOAT_EQ(calls[2].rect.y, 0.0F);
 
-  EXPECT_TRUE(w.render().gui().toggle(true, "late"));
-  EXPECT_EQ(w.render().gui().calls().size(), 3U);
+  EXPECT_TRUE(w.gui().toggle(true, "late"));
+  EXPECT_EQ(w.gui().calls().size(), 3U);
   EXPECT_TRUE(w.log().contains("GUI: call outside on_gui ignored"));
 }
 

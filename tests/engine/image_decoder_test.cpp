@@ -33,9 +33,9 @@ Bytes jpeg(int width, int height) {
 TEST(ImageDecoderTest, PngPixelsKeepTheirColoursBottomRowFirst) {
   const support::Rgba top{255, 0, 0, 255};
   const support::Rgba bottom{0, 0, 255, 128};
-  const DecodedImage image = decode_image(support::png_of(1, 2, {top, bottom}));
-  ASSERT_TRUE(image.texture) << image.error;
-  const auto px = image.texture->pixels();
+  const Result<TextureRef> image = decode_image(support::png_of(1, 2, {top, bottom}));
+  ASSERT_TRUE(image) << image.error();
+  const auto px = image.value()->pixels();
   EXPECT_EQ((std::vector<int>{px[0], px[1], px[2], px[3]}), (std::vector<int>{0, 0, 255, 128}));
   EXPECT_EQ((std::vector<int>{px[4], px[5], px[6], px[7]}), (std::vector<int>{255, 0, 0, 255}));
 }
@@ -43,15 +43,15 @@ TEST(ImageDecoderTest, PngPixelsKeepTheirColoursBottomRowFirst) {
 TEST(ImageDecoderTest, JpegIsToldByItsMagicAndSizedFromItsFrameHeader) {
   const Bytes file = jpeg(40, 24);
   ASSERT_FALSE(file.empty());
-  const ImageHeaderCheck header = check_image_header(file);
-  ASSERT_TRUE(header.header) << header.error;
-  EXPECT_EQ(header.header->format, ImageFormat::jpeg);
-  EXPECT_EQ(header.header->width, 40);
-  EXPECT_EQ(header.header->height, 24);
-  const DecodedImage image = decode_image(file);
-  ASSERT_TRUE(image.texture) << image.error;
-  EXPECT_NEAR(image.texture->pixels()[1], 200, 8);
-  EXPECT_FALSE(check_image_header(file, {.max_width = 39, .max_height = 100}).header);
+  const Result<ImageHeader> header = check_image_header(file);
+  ASSERT_TRUE(header) << header.error();
+  EXPECT_EQ(header.value().format, ImageFormat::jpeg);
+  EXPECT_EQ(header.value().width, 40);
+  EXPECT_EQ(header.value().height, 24);
+  const Result<TextureRef> image = decode_image(file);
+  ASSERT_TRUE(image) << image.error();
+  EXPECT_NEAR(image.value()->pixels()[1], 200, 8);
+  EXPECT_FALSE(check_image_header(file, {.max_width = 39, .max_height = 100}));
 }
 
 // Only PNG and JPEG within the size cap get as far as the decoder.
@@ -78,9 +78,9 @@ TEST(ImageDecoderTest, RefusesWhatIsNotASmallPngOrJpeg) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodedImage image = decode_image(c.bytes);
-    EXPECT_FALSE(image.texture);
-    EXPECT_NE(image.error.find(c.error_part), std::string::npos) << image.error;
+    const Result<TextureRef> image = decode_image(c.bytes);
+    EXPECT_FALSE(image);
+    EXPECT_NE(image.error().find(c.error_part), std::string::npos) << image.error();
   }
 }
 

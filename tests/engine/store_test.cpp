@@ -26,7 +26,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
-#include "engine/core/state_dump.h"
+#include "engine/runtime/state_dump.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "support/temp_dir.h"

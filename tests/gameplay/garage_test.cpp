@@ -5,7 +5,7 @@
 
 #include "engine/core/world.h"
 #include "support/city.h"
-#include "gameplay/wings_rotator.h"
+#include "gameplay/garage_display.h"
 #include "platform/text_animation.h"
 
 namespace {

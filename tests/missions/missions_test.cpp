@@ -25,7 +25,7 @@
 #include "gameplay/canvas_handler.h"
 #include "gameplay/unfreeze_manager.h"
 #include "gameplay/unfreeze_on_collision.h"
-#include "gameplay/wings_rotator.h"
+#include "gameplay/garage_display.h"
 #include "render/graphics_quality.h"
 #include "render/mirror_reflection.h"
 #include "support/compare.h"

@@ -16,17 +16,17 @@ std::string labels(const Tuvik_Feed& feed) {
 }
 
 TEST(TuvikFeedTest, MainOrderReversesTheFeedIntoScreenBlocks) {
-  const Tuvik_FeedRead read = read_feed(R"({"slots": [
+  const engine::Result<Tuvik_Feed> read = read_feed(R"({"slots": [
     {"slotid": "2a", "adurl": "x?id=com.a", "imgurl": "http://h/a.png", "extra": 1},
     {"slotid": "2b", "adurl": "x?id=com.b", "imgurl": "http://h/b.png"},
     {"slotid": "1c", "adurl": "x?id=com.c", "imgurl": "http://h/c.png"},
     {"slotid": "1d", "adurl": "x?id=com.d", "imgurl": "http://h/d.png"}]})");
-  ASSERT_TRUE(read.feed) << read.error;
-  EXPECT_EQ(labels(*read.feed), "2a 2b 1c 1d ");
-  const Tuvik_FeedRead main = main_order(*read.feed);
-  ASSERT_TRUE(main.feed) << main.error;
-  EXPECT_EQ(labels(*main.feed), "1d 1c 2b 2a ");
-  EXPECT_TRUE(read_feed(R"({"slots": []})").feed);
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(labels(read.value()), "2a 2b 1c 1d ");
+  const engine::Result<Tuvik_Feed> main = main_order(read.value());
+  ASSERT_TRUE(main) << main.error();
+  EXPECT_EQ(labels(main.value()), "1d 1c 2b 2a ");
+  EXPECT_TRUE(read_feed(R"({"slots": []})"));
 }
 
 TEST(TuvikFeedTest, RefusesFeedsTheRoutinesCannotUse) {
@@ -47,9 +47,9 @@ TEST(TuvikFeedTest, RefusesFeedsTheRoutinesCannotUse) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const Tuvik_FeedRead read = read_feed(c.text);
-    EXPECT_FALSE(read.feed);
-    EXPECT_EQ(read.error.rfind(c.error, 0), 0U) << read.error;
+    const engine::Result<Tuvik_Feed> read = read_feed(c.text);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.error().rfind(c.error, 0), 0U) << read.error();
   }
   // Screens must run down to 1 without gaps (in feed order: highest first).
   for (const char* slots : {R"([{"slotid": "21", "adurl": "a=b", "imgurl": "i"}])",
@@ -57,9 +57,9 @@ TEST(TuvikFeedTest, RefusesFeedsTheRoutinesCannotUse) {
                             R"([{"slotid": "11", "adurl": "a=b", "imgurl": "i"}, {"slotid": "21", "adurl": "a=b", "imgurl": "i"},
                                 {"slotid": "12", "adurl": "a=b", "imgurl": "i"}])"}) {
     SCOPED_TRACE(slots);
-    const Tuvik_FeedRead read = read_feed(std::string(R"({"slots": )") + slots + "}");
-    ASSERT_TRUE(read.feed);
-    EXPECT_FALSE(main_order(*read.feed).feed);
+    const engine::Result<Tuvik_Feed> read = read_feed(std::string(R"({"slots": )") + slots + "}");
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(main_order(read.value()));
   }
 }
 
@@ -96,16 +96,16 @@ TEST(TuvikFeedCacheNames, ImageAddressesAndTheirCacheNames) {
     const Tuvik_ImageAddress parts = split_image_address(c.address);
     EXPECT_EQ(parts.base, c.base);
     EXPECT_EQ(parts.time_stamp, c.stamp);
-    const Tuvik_CacheName name = cache_file_name(parts.base, parts.time_stamp);
+    const engine::Result<std::string> name = cache_file_name(parts.base, parts.time_stamp);
     if (c.name == nullptr) {
-      EXPECT_FALSE(name.name);
+      EXPECT_FALSE(name);
     } else {
-      ASSERT_TRUE(name.name) << name.error;
-      EXPECT_EQ(*name.name, c.name);
-      EXPECT_TRUE(is_cache_file_name(*name.name));
+      ASSERT_TRUE(name) << name.error();
+      EXPECT_EQ(name.value(), c.name);
+      EXPECT_TRUE(is_cache_file_name(name.value()));
     }
   }
-  EXPECT_FALSE(cache_file_name("http://h/" + std::string(130, 'n') + ".png", 1).name);
+  EXPECT_FALSE(cache_file_name("http://h/" + std::string(130, 'n') + ".png", 1));
 }
 
 TEST(TuvikFeedCacheNames, OnlyCacheNamesMayBeCleanedUp) {

@@ -28,7 +28,7 @@
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
 #include "gameplay/mission_mover.h"
-#include "gameplay/wings_rotator.h"
+#include "gameplay/garage_display.h"
 #include "platform/minimap.h"
 #include "platform/path_follower.h"
 #include "platform/text_animation.h"

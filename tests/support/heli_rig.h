@@ -14,7 +14,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particles.h"
-#include "flight/heli_controller.h"
+#include "flight/blade_rig_controller.h"
 #include "flight/heli_propeller.h"
 #include "flight/heli_sounds.h"
 #include "support/test_world.h"

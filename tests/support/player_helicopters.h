@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "content/city_scene.h"
-#include "content/helicopter_builder.h"
+#include "content/scenes/city_scene.h"
+#include "content/builders/helicopter_builder.h"
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "flight/helicopter_controller.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "content/city_scene.h"
-#include "content/menu_scene.h"
+#include "content/scenes/city_scene.h"
+#include "content/scenes/menu_scene.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"

@@ -49,7 +49,7 @@ struct WindowedRuntime::Parts {
   ~Parts() {
     if (!installed) return;
     world.render().set_backend(nullptr);
-    world.render().gui().set_backend(nullptr);
+    world.gui().set_backend(nullptr);
     world.input().set_backend(nullptr);
     world.audio().set_backend(nullptr);
   }
@@ -87,7 +87,7 @@ std::unique_ptr<WindowedRuntime> WindowedRuntime::open(World& world, const Windo
   world.app().set_opened_fullscreen(parts->window->fullscreen());
   parts->fullscreen_requests = world.app().fullscreen_requests();
   world.render().set_backend(parts->renderer.get());
-  world.render().gui().set_backend(parts->imgui.get());
+  world.gui().set_backend(parts->imgui.get());
   // Before the first poll, so pads plugged in at start open with these mappings.
   if (const auto& data = world.app().data_path(); !data.empty()) load_controller_mappings(data / "gamecontrollerdb.txt", log);
   world.input().set_backend(std::make_unique<SdlInput>([p] { return p->window->screen_mapping(); },

@@ -9,7 +9,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
-#include "engine/core/state_dump.h"
+#include "engine/runtime/state_dump.h"
 #include "engine/core/world.h"
 
 // The browser owns the frame loop: run() hands it one frame at a time through

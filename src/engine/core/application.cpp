@@ -13,7 +13,6 @@
 
 #include "engine/core/internal/system_opener.h"
 #include "engine/core/log.h"
-#include "engine/io/data_dir.h"
 
 namespace engine {
 

@@ -4,25 +4,13 @@
 #include <cmath>
 
 #include "engine/core/application.h"
-#include "engine/audio/audio.h"
-#include "engine/io/data_dir.h"
-#include "engine/io/downloads.h"
-#include "engine/input/input.h"
 #include "engine/core/log.h"
-#include "engine/physics/physics.h"
-#include "engine/render/render_system.h"
 #include "engine/core/scenes.h"
-#include "engine/io/store.h"
-#include "engine/ui/ui.h"
 
 namespace engine {
 namespace {
 
 constexpr HookMask bit(std::size_t i) { return HookMask{1} << i; }
-// What the player is told when progress has no file to go to (the log says why).
-constexpr const char* kUnsavedNotice = "Progress cannot be saved this time.";
-// Physics steps one frame may take before the simulation falls behind real time.
-constexpr double kMaxFrameSeconds = 1.0 / 3.0;
 
 // Destruction was asked for this object or one above it (it happens at the end of the frame).
 bool doomed(const GameObject& object) {
@@ -32,43 +20,7 @@ bool doomed(const GameObject& object) {
   return false;
 }
 
-std::unique_ptr<Store> open_store(const WorldConfig& config, Log& log) {
-  if (!config.data_dir) return Store::open_in_memory(log);
-  if (!ensure_dir(*config.data_dir, log)) return Store::open_in_memory(log);
-  return Store::open(*config.data_dir / "progress.sqlite", log);
-}
-
 }  // namespace
-
-World::World(WorldConfig config)
-    : config_(std::move(config)), log_(std::make_unique<Log>(config_.log_to_stdout)), scheduler_(time_) {
-  time_.set_fixed_delta_time(config_.fixed_delta_time);
-  downloads_ = std::make_unique<Downloads>(*log_);
-  store_ = open_store(config_, *log_);
-  app_ = std::make_unique<Application>(config_.data_dir.value_or(std::filesystem::path{}), *log_);
-  input_ = std::make_unique<Input>(log_.get());
-  physics_ = std::make_unique<PhysicsWorld>(*this);
-  render_ = std::make_unique<RenderSystem>(*this);
-  audio_ = std::make_unique<AudioSystem>();
-  ui_ = std::make_unique<UiSystem>(*this);
-  scenes_ = std::make_unique<SceneManager>(*this);
-  if (config_.data_dir && !store_->is_persistent()) ui_->show_notice(kUnsavedNotice);
-}
-
-World::~World() {
-  // Objects go first: their components still talk to physics, audio and the scheduler.
-  // Handlers may create objects meanwhile, so walk by index.
-  auto each_root = [this](void (World::*fn)(GameObject&)) {
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-      GameObject* o = objects_[i].get();
-      if (o != nullptr && o->transform().parent() == nullptr) (this->*fn)(*o);
-    }
-  };
-  each_root(&World::mark_dying);
-  each_root(&World::disable_subtree);
-  each_root(&World::destroy_subtree_hooks);
-  objects_.clear();
-}
 
 // ---- Objects ----
 
@@ -245,45 +197,6 @@ void World::run_hook(Hook hook, void (Component::*fn)()) {
 
 // ---- Frame loop ----
 
-void World::step_frame(float dt) {
-  const float unscaled = std::max(0.0F, dt);
-  ++time_.frame_count_;
-  time_.unscaled_delta_time_ = unscaled;
-  time_.unscaled_time_ += unscaled;
-  time_.delta_time_ = unscaled * time_.time_scale_;
-  time_.time_ += time_.delta_time_;
-
-  input_->begin_frame(time_.unscaled_time_);
-  ui_->begin_frame();
-  run_fixed_steps();
-  run_starts();
-  run_hook(Hook::update, &Component::update);
-  downloads_->poll();
-  scheduler_.run_phase();
-  run_hook(Hook::late_update, &Component::late_update);
-  ui_->end_frame();
-  render_->render_frame();
-  render_->gui_frame();
-  scheduler_.run_end_of_frame();
-  end_frame();
-}
-
-void World::run_fixed_steps() {
-  const double step = time_.fixed_delta_time_;
-  time_.fixed_accumulator_ += std::min(static_cast<double>(time_.delta_time_), kMaxFrameSeconds);
-  // A frame of exactly one step length must give exactly one step despite rounding.
-  while (time_.fixed_accumulator_ + step * 1e-6 >= step) {
-    time_.fixed_accumulator_ -= step;
-    run_starts();
-    time_.in_fixed_step_ = true;
-    run_hook(Hook::fixed_update, &Component::fixed_update);
-    physics_->step(time_.fixed_delta_time_);
-    time_.fixed_time_ += step;
-    time_.in_fixed_step_ = false;
-  }
-  time_.fixed_accumulator_ = std::max(0.0, time_.fixed_accumulator_);
-}
-
 void World::run_physics_steps(int n) {
   for (int i = 0; i < n; ++i) step_frame(time_.fixed_delta_time_);
 }
@@ -291,25 +204,6 @@ void World::run_physics_steps(int n) {
 void World::run_seconds(float seconds) {
   const int frames = static_cast<int>(std::lround(seconds / time_.fixed_delta_time_));
   run_physics_steps(frames);
-}
-
-void World::end_frame() {
-  const double now = time_.time();
-  for (std::size_t i = 0; i < delayed_destroy_.size();) {
-    if (delayed_destroy_[i].due > now) {
-      ++i;
-      continue;
-    }
-    if (GameObject* o = delayed_destroy_[i].object.get()) destroy(*o);
-    delayed_destroy_.erase(delayed_destroy_.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-  flush_destruction();
-  scenes_->apply_pending();
-  compact();
-  // Last, so that whatever the frame wrote, destruction and scene loads included, lands together.
-  const bool was_persistent = store_->is_persistent();
-  store_->commit();
-  if (was_persistent && !store_->is_persistent()) ui_->show_notice(kUnsavedNotice);
 }
 
 // ---- Destruction ----

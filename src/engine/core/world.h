@@ -39,6 +39,7 @@ class Input;
 class Log;
 class PhysicsWorld;
 class RenderSystem;
+class Gui;
 class SceneManager;
 class Store;
 class UiSystem;
@@ -166,6 +167,8 @@ class World {
   [[nodiscard]] Input& input() const { return *input_; }
   [[nodiscard]] PhysicsWorld& physics() const { return *physics_; }
   [[nodiscard]] RenderSystem& render() const { return *render_; }
+  /// The immediate-mode GUI, open only inside on_gui (the frame's GUI phase, after drawing).
+  [[nodiscard]] Gui& gui() const { return *gui_; }
   [[nodiscard]] AudioSystem& audio() const { return *audio_; }
   [[nodiscard]] UiSystem& ui() const { return *ui_; }
   [[nodiscard]] SceneManager& scenes() const { return *scenes_; }
@@ -212,6 +215,7 @@ class World {
   void unregister_hooks(Component& c);
   void run_starts();
   void run_fixed_steps();
+  void gui_frame();
   void run_hook(Hook hook, void (Component::*fn)());
   /// Puts a hook's list back in execution order when a registration broke it.
   void sort_hook(std::size_t h);
@@ -239,6 +243,7 @@ class World {
   std::unique_ptr<Input> input_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<RenderSystem> render_;
+  std::unique_ptr<Gui> gui_;
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<SceneManager> scenes_;

@@ -25,16 +25,6 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix) {
 
 // ---- Download ----
 
-TextureRef Download::texture(const ImageLimits& limits) {
-  if (!decoded_ && ok()) {
-    decoded_ = true;
-    DecodedImage image = decode_image(body_, limits, url_);
-    texture_ = std::move(image.texture);
-    texture_error_ = std::move(image.error);
-  }
-  return texture_;
-}
-
 void Download::finish(std::vector<std::uint8_t> body, long status) {
   body_ = std::move(body);
   status_ = status;

@@ -25,8 +25,6 @@
 #include <vector>
 
 #include "engine/core/routine.h"
-#include "engine/render/image_decoder.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -55,10 +53,6 @@ class Download final : public OperationState {
   [[nodiscard]] long status() const { return status_; }
   [[nodiscard]] std::span<const std::uint8_t> bytes() const { return body_; }
   [[nodiscard]] std::string text() const { return {body_.begin(), body_.end()}; }
-  /// The body decoded as a PNG or JPEG image (decoded on first call and kept); null when it is
-  /// none, with the reason in `texture_error()`.
-  [[nodiscard]] TextureRef texture(const ImageLimits& limits = {});
-  [[nodiscard]] const std::string& texture_error() const { return texture_error_; }
 
   /// Completes with a body (the downloads service and file reads).
   void finish(std::vector<std::uint8_t> body, long status);
@@ -70,9 +64,6 @@ class Download final : public OperationState {
   std::string error_;
   std::vector<std::uint8_t> body_;
   long status_ = 0;
-  TextureRef texture_;
-  std::string texture_error_;
-  bool decoded_ = false;
 };
 using DownloadRef = std::shared_ptr<Download>;
 

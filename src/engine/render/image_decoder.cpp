@@ -24,23 +24,23 @@ std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
 }
 int be16(std::span<const std::uint8_t> b, std::size_t at) { return (b[at] << 8) | b[at + 1]; }
 
-ImageHeaderCheck refuse(std::string why) { return {std::nullopt, std::move(why)}; }
+Failure refuse(std::string why) { return {std::move(why)}; }
 
-ImageHeaderCheck png_header(std::span<const std::uint8_t> b) {
+Result<ImageHeader> png_header(std::span<const std::uint8_t> b) {
   if (b.size() < kPngHeaderBytes) return refuse("PNG header cut short");
   if (std::memcmp(b.data() + 12, "IHDR", 4) != 0) return refuse("PNG without IHDR first");
   const std::uint32_t w = be32(b, 16);
   const std::uint32_t h = be32(b, 20);
   // PNG sizes are at most 2^31 - 1; anything larger is not a PNG.
   if (w > 0x7FFFFFFFU || h > 0x7FFFFFFFU) return refuse("PNG size out of range");
-  return {ImageHeader{ImageFormat::png, static_cast<int>(w), static_cast<int>(h)}, {}};
+  return ImageHeader{ImageFormat::png, static_cast<int>(w), static_cast<int>(h)};
 }
 
 bool is_frame_marker(std::uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 bool is_standalone_marker(std::uint8_t m) { return m == 0x01 || (m >= 0xD0 && m <= 0xD8); }
 
 // Walks the segments up to the first frame header, which holds the size.
-ImageHeaderCheck jpeg_header(std::span<const std::uint8_t> b) {
+Result<ImageHeader> jpeg_header(std::span<const std::uint8_t> b) {
   std::size_t at = 2;
   while (at < b.size()) {
     if (b[at] != 0xFF) return refuse("JPEG segment without marker");
@@ -54,7 +54,7 @@ ImageHeaderCheck jpeg_header(std::span<const std::uint8_t> b) {
     if (length < 2) return refuse("JPEG segment length out of range");
     if (is_frame_marker(marker)) {
       if (length < 7 || at + 7 > b.size()) break;
-      return {ImageHeader{ImageFormat::jpeg, be16(b, at + 5), be16(b, at + 3)}, {}};
+      return ImageHeader{ImageFormat::jpeg, be16(b, at + 5), be16(b, at + 3)};
     }
     at += static_cast<std::size_t>(length);
   }
@@ -87,19 +87,20 @@ std::vector<std::uint8_t> bottom_up_rgba(const SDL_Surface& s) {
   return rgba;
 }
 
+Result<ImageHeader> read_header(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() >= kPngSignature.size() && std::memcmp(bytes.data(), kPngSignature.data(), kPngSignature.size()) == 0) {
+    return png_header(bytes);
+  }
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return jpeg_header(bytes);
+  return refuse("not a PNG or JPEG image");
+}
+
 }  // namespace
 
-ImageHeaderCheck check_image_header(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
-  ImageHeaderCheck check;
-  if (bytes.size() >= kPngSignature.size() && std::memcmp(bytes.data(), kPngSignature.data(), kPngSignature.size()) == 0) {
-    check = png_header(bytes);
-  } else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-    check = jpeg_header(bytes);
-  } else {
-    return refuse("not a PNG or JPEG image");
-  }
-  if (!check.header) return check;
-  const ImageHeader& h = *check.header;
+Result<ImageHeader> check_image_header(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+  Result<ImageHeader> check = read_header(bytes);
+  if (!check) return check;
+  const ImageHeader& h = check.value();
   if (h.width <= 0 || h.height <= 0) return refuse("image of zero size");
   if (h.width > limits.max_width || h.height > limits.max_height) {
     return refuse(fmt::format("image of {} x {} is larger than {} x {}", h.width, h.height, limits.max_width,
@@ -108,16 +109,16 @@ ImageHeaderCheck check_image_header(std::span<const std::uint8_t> bytes, const I
   return check;
 }
 
-DecodedImage decode_image(std::span<const std::uint8_t> bytes, const ImageLimits& limits, std::string name) {
-  const ImageHeaderCheck check = check_image_header(bytes, limits);
-  if (!check.header) return {nullptr, check.error};
-  const ImageHeader& header = *check.header;
+Result<TextureRef> decode_image(std::span<const std::uint8_t> bytes, const ImageLimits& limits, std::string name) {
+  const Result<ImageHeader> check = check_image_header(bytes, limits);
+  if (!check) return Failure{check.error()};
+  const ImageHeader& header = check.value();
   const Surface surface = load(bytes, header.format);
-  if (!surface) return {nullptr, fmt::format("cannot decode image: {}", IMG_GetError())};
-  if (surface->w != header.width || surface->h != header.height) return {nullptr, "image size differs from its header"};
+  if (!surface) return refuse(fmt::format("cannot decode image: {}", IMG_GetError()));
+  if (surface->w != header.width || surface->h != header.height) return refuse("image size differs from its header");
   TextureRef texture = Texture::create(surface->w, surface->h, bottom_up_rgba(*surface), std::move(name));
-  if (!texture) return {nullptr, "cannot decode image"};
-  return {std::move(texture), {}};
+  if (!texture) return refuse("cannot decode image");
+  return texture;
 }
 
 }  // namespace engine

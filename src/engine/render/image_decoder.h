@@ -8,10 +8,10 @@
 // window, video or SDL_Init, so headless runs and tests decode exactly what the game decodes.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
+#include "engine/core/result.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -30,26 +30,14 @@ struct ImageHeader {
   int height = 0;
 };
 
-/// A header, or the reason the bytes are refused.
-struct ImageHeaderCheck {
-  std::optional<ImageHeader> header;
-  std::string error;
-};
-
 /// Reads the format and dimensions from the first bytes: the PNG signature and its IHDR chunk,
 /// or the JPEG start marker and its first frame header. Refuses anything else, a header cut
 /// short, zero sizes and sizes beyond `limits`.
-[[nodiscard]] ImageHeaderCheck check_image_header(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
-
-/// A texture, or the reason there is none.
-struct DecodedImage {
-  TextureRef texture;
-  std::string error;
-};
+[[nodiscard]] Result<ImageHeader> check_image_header(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
 
 /// Checks the header, then decodes with the loader of that format only. The texture's size is
 /// the header's; a decoder that disagrees with the header is a failure.
-[[nodiscard]] DecodedImage decode_image(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {},
-                                        std::string name = {});
+[[nodiscard]] Result<TextureRef> decode_image(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {},
+                                              std::string name = {});
 
 }  // namespace engine

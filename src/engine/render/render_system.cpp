@@ -25,7 +25,7 @@ void remove_from(std::vector<T*>& list, T& item) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(World& world) : world_(world), gui_(world.log()) {}
+RenderSystem::RenderSystem(World& world) : world_(world) {}
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::set_backend(RenderBackend* backend) { backend_ = backend != nullptr ? backend : &null_backend_; }
@@ -162,13 +162,6 @@ void RenderSystem::build_view(const Camera& camera, const CullingTest& culling) 
     if (p->is_alive() && culling.includes(p->game_object().layer())) view_.particles.push_back(p);
   }
   view_.lights.assign(lights_.begin(), lights_.end());
-}
-
-void RenderSystem::gui_frame() {
-  const ScreenSize screen = screen_size();
-  gui_.begin_frame(GuiRect{0.0F, 0.0F, static_cast<float>(screen.width), static_cast<float>(screen.height)});
-  world_.for_each_hooked(Hook::gui, [](Component& c) { c.on_gui(); });
-  gui_.end_frame();
 }
 
 }  // namespace engine

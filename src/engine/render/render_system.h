@@ -10,8 +10,6 @@
 // skipped, and an object's on_will_render_object is not re-entered while it runs. Hooks may create
 // objects; destruction waits for the end of the frame as always.
 //
-// Then the GUI phase runs on_gui on every component that has it, with the GUI facade open.
-//
 // The backend (the OpenGL renderer in the windowed runtime) reads what it draws from RenderView
 // and the components themselves; invert_culling() tells it to flip back-face culling for the
 // camera being drawn. A backend that draws nothing (the null one of headless runs) gets no view:
@@ -26,7 +24,6 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/camera.h"
-#include "engine/ui/gui.h"
 
 namespace engine {
 
@@ -116,8 +113,6 @@ class RenderSystem {
 
   /// Draws every enabled camera in depth order with its hooks.
   void render_frame();
-  /// Runs the on_gui hooks with the GUI open.
-  void gui_frame();
   /// Draws one camera now, with its hooks; skipped while that camera is already drawing.
   void render_camera(Camera& camera);
 
@@ -147,7 +142,6 @@ class RenderSystem {
   [[nodiscard]] const RenderQuality& quality() const { return quality_; }
   void set_quality(const RenderQuality& quality) { quality_ = quality; }
 
-  [[nodiscard]] Gui& gui() { return gui_; }
   /// Frames fully rendered so far.
   [[nodiscard]] std::uint64_t frames_rendered() const { return frames_rendered_; }
 
@@ -176,7 +170,6 @@ class RenderSystem {
   World& world_;
   NullRenderBackend null_backend_;
   RenderBackend* backend_ = &null_backend_;
-  Gui gui_;
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> renderers_;
   std::vector<Light*> lights_;

@@ -5,7 +5,7 @@
 // tests and hands the control, with its laid-out rectangle, to a `GuiBackend`: Dear ImGui in the
 // windowed runtime; headless, a null backend that returns every value unchanged.
 //
-// Reach it as world().render().gui(); calls are only valid inside on_gui.
+// Reach it as world().gui(); calls are only valid inside on_gui.
 
 #include <cstdint>
 #include <string>

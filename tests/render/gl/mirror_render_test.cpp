@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "content/mirror_test_scene.h"
+#include "testbed/mirror_test_scene.h"
 #include "engine/backend/windowed.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scenes.h"
@@ -15,7 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/gui.h"
-#include "render/frame_count.h"
+#include "render/tuning_overlay.h"
 #include "render/mirror_reflection.h"
 #include "support/test_display.h"
 
@@ -135,7 +135,7 @@ TEST_F(MirrorRenderTest, TheOverlayRowsAreDrawnInTheCorner) {
     return bright;
   };
   const engine::backend::Pixels shown = frames();
-  const auto& calls = world_->render().gui().calls();
+  const auto& calls = world_->gui().calls();
   ASSERT_GE(calls.size(), 14U);
   EXPECT_EQ(calls[0].label.rfind("frame:", 0), 0U);
   const engine::GuiRect first_row = calls[0].rect;
