@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -54,10 +55,21 @@ class GameObject final : public Object {
     return ref;
   }
 
+  /// `c` as a T, or null. A final type is told by its exact type, which costs far less than a
+  /// cast through the hierarchy (most of all on the web build, where lookups run every frame).
+  template <class T>
+  [[nodiscard]] static T* component_as(Component* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
+
   template <class T>
   [[nodiscard]] T* get_component() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroy_queued_) return t;
+      if (auto* t = component_as<T>(c.get()); t != nullptr && !c->destroy_queued_) return t;
     }
     return nullptr;
   }
@@ -65,7 +77,7 @@ class GameObject final : public Object {
   [[nodiscard]] std::vector<T*> get_components() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroy_queued_) out.push_back(t);
+      if (auto* t = component_as<T>(c.get()); t != nullptr && !c->destroy_queued_) out.push_back(t);
     }
     return out;
   }
