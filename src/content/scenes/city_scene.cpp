@@ -17,7 +17,6 @@
 #include "content/screens/settings_screen.h"
 #include "content/scenes/fire_view.h"
 #include "content/builders/mission_builder.h"
-#include "content/screens/objective_pointer.h"
 #include "content/builders/sounds.h"
 #include "content/screens/touch_controls.h"
 #include "engine/audio/audio.h"
@@ -278,7 +277,6 @@ void build_city_scene(World& world, const CityContent& content) {
   controller.position_to_creat = spawn;
   add_ad_controller(world, content.ads);
   add_touch_controls(world, build_screens(world, content.screens, controller), content.screens);
-  add_objective_pointer(world);
   if (MinimapDrawing* drawing = controller.MiniMap ? minimap_drawing(*controller.MiniMap) : nullptr) {
     drawing->city = content.map;
     drawing->objective = [&world]() -> std::optional<engine::Vec3> {

@@ -151,16 +151,4 @@ void ObjectivePointer::put(GameObject* object, const Vec2& screen_point, const e
   rect->place(Vec2{0.0F}, size, at, pivot);
 }
 
-void add_objective_pointer(engine::World& world) {
-  GameObject* panel = nullptr;
-  for (const auto& o : world.objects()) {
-    if (o && o->name() == "ObjectivePointer") panel = o.get();
-  }
-  if (panel == nullptr) {
-    world.log().warn("Objective pointer: the screens have no \"ObjectivePointer\" panel");
-    return;
-  }
-  panel->add_component<ObjectivePointer>();
-}
-
 }  // namespace content

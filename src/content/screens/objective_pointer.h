@@ -54,7 +54,4 @@ class ObjectivePointer final : public engine::Component {
   engine::Ref<engine::Text> height_;
 };
 
-/// Puts the pointer on the screens' "ObjectivePointer" panel; logs and does nothing without one.
-void add_objective_pointer(engine::World& world);
-
 }  // namespace content

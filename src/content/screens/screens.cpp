@@ -115,6 +115,7 @@ std::optional<ElementRect> read_rect(const Field& f) {
 bool check_keys(const Field& f, ElementKind kind) {
   switch (kind) {
     case ElementKind::panel:
+    case ElementKind::pointer:
       return f.object({"name", "kind", "field", "start", "rect", "style", "children", "color", "alpha", "text",
                        "text_color", "font_size", "align"});
     case ElementKind::text:
@@ -136,7 +137,8 @@ bool check_keys(const Field& f, ElementKind kind) {
 }
 
 bool needs_color(ElementKind kind) {
-  return kind != ElementKind::panel && kind != ElementKind::text && kind != ElementKind::banner;
+  return kind != ElementKind::panel && kind != ElementKind::text && kind != ElementKind::banner &&
+         kind != ElementKind::pointer;
 }
 
 /// Which element kinds a field takes.
@@ -300,6 +302,7 @@ class ScreensReader {
       case ElementKind::minimap: return read_map(f, e);
       case ElementKind::banner: return read_banner(f["banner"], e);
       case ElementKind::panel:
+      case ElementKind::pointer:
       case ElementKind::button:
       case ElementKind::hold_button: return true;
     }

@@ -22,6 +22,9 @@
 //   banner       a promotion slot: a picture of one banner of the promotion manager's main or
 //                backscreen set ("banner": set and 1-based id), transparent until the set is ready;
 //                pressing it opens the banner's store page
+//   pointer      the objective pointer: a panel framing where it may stand, with its children
+//                "PointerArrow" (text), "PointerInfo" (panel) holding "PointerDistance" and
+//                "PointerHeight" (texts)
 
 #include <array>
 #include <cstdint>
@@ -43,9 +46,9 @@ class World;
 
 namespace content {
 
-enum class ElementKind : std::uint8_t { panel, text, image, button, hold_button, joystick, minimap, banner };
-inline constexpr std::array<std::string_view, 8> kElementKinds{"panel",    "text",    "image",  "button", "hold_button",
-                                                               "joystick", "minimap", "banner"};
+enum class ElementKind : std::uint8_t { panel, text, image, button, hold_button, joystick, minimap, banner, pointer };
+inline constexpr std::array<std::string_view, 9> kElementKinds{"panel",    "text",    "image",  "button", "hold_button",
+                                                               "joystick", "minimap", "banner", "pointer"};
 /// The sets a banner slot may show.
 inline constexpr std::array<std::string_view, 2> kBannerSets{"main", "backscreen"};
 /// The canvas's scale modes, as engine::CanvasScale orders them.

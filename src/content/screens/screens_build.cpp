@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/screens/screens.h"
+#include "content/screens/objective_pointer.h"
 #include "content/screens/screens_minimap.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_builder.h"
@@ -84,6 +85,7 @@ void add_components(World& world, GameObject& o, const Element& e) {
     case ElementKind::joystick: add_joystick(world, o, e); break;
     case ElementKind::minimap: add_minimap(world, o, e); break;
     case ElementKind::banner: add_banner(o, e); break;
+    case ElementKind::pointer: o.add_component<ObjectivePointer>(); break;
   }
 }
 
