@@ -1,10 +1,17 @@
 # Fails when a test suite is not named after its file (the file's name in CamelCase, without
 # "_test", starts every suite name in it) or when one suite name is used in two test executables
-# (one executable per folder under tests/).
+# (one executable per folder under tests/; the subfolders of a folder in NESTED_FOLDERS belong to
+# that folder's executable).
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/tests ${SOURCE_DIR}/tests/*_test.cpp)
 set(problems)
 foreach(file IN LISTS files)
   get_filename_component(folder ${file} DIRECTORY)
+  foreach(nested IN LISTS NESTED_FOLDERS)
+    string(FIND "${folder}/" "${nested}/" at)
+    if(at EQUAL 0)
+      set(folder ${nested})
+    endif()
+  endforeach()
   get_filename_component(stem ${file} NAME_WE)
   string(REGEX REPLACE "_test$" "" stem ${stem})
   # snake_case to CamelCase
