@@ -29,6 +29,16 @@
 //   ad worker on|off         answers come from the worker thread, or from the main thread
 //   ad watch                 the video on screen plays to its end and closes
 //   ad close                 the full-screen ad on screen closes now
+//
+// The SDK is split by topic over several files, in this order:
+//   desktop_ad_sdk.cpp       life cycle, the AdSdk calls, the per-frame update, what tests set and ask
+//   desktop_ad_state.h       (inside) the state the ad objects share: loads in flight, the event
+//                            queue, the views, the worker thread's hand-over
+//   desktop_ad_objects.h     (inside) banner, interstitial and reward video with their load state
+//   desktop_ad_views.cpp     the house-ad art, the banners' views, the interstitial card and the
+//                            reward video's countdown, built at awake
+//   desktop_ad_worker.cpp    answers that are due, the worker thread's hand-over, the dispatch
+//   desktop_ad_commands.cpp  the script's "ad ..." commands
 
 #include <array>
 #include <cstdint>
