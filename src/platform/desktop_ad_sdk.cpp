@@ -546,7 +546,10 @@ DesktopAdSdk& DesktopAdSdk::install(engine::World& world) {
 }
 
 engine::ScriptCommand DesktopAdSdk::script_command() {
-  return {"ad", [](std::string_view arguments) { return ad_command(arguments, nullptr); }};
+  return {"ad", [](std::string_view arguments) -> std::optional<std::string> {
+            if (auto problem = ad_command(arguments, nullptr)) return "\"ad\": " + *problem;
+            return std::nullopt;
+          }};
 }
 
 void DesktopAdSdk::awake() {
