@@ -419,14 +419,9 @@ void ScriptInputBackend::write_pad(InputFrame& frame) const {
   frame.pad_connected = pad_connected_ || in_use;
 }
 
-void ScriptInputBackend::set_runner(std::string name, ScriptRunner* runner) {
-  std::erase_if(runners_, [&name](const auto& r) { return r.first == name; });
-  runners_.emplace_back(std::move(name), runner);
-}
-
 void ScriptInputBackend::begin_timed(const ScriptEvent& e) {
   const std::string_view name = std::string_view(e.target).substr(0, e.target.find(' '));
-  const auto it = compat::ranges::find_if(runners_, [name](const auto& r) { return r.first == name; });
+  const auto it = runners_.find(name);
   runner_ = it != runners_.end() ? it->second : nullptr;
   running_ = true;
   began_ = elapsed_;

@@ -44,7 +44,7 @@
 // extra command's name with a check of its arguments (`ScriptCommand`). One that is over in its
 // frame (the desktop ad SDK's "ad ...") reaches Input::commands() when due, as its line: the
 // command in lower case, then the arguments as written. One that takes time is run frame by
-// frame by the `ScriptRunner` the replay has for its name, which may hold keys: the
+// frame, holding keys as it likes, by the `ScriptRunner` the replay has for its name: the
 // script's time stands still while it runs, and the commands after it follow from the moment it
 // is done. Without a runner it ends at once.
 //
@@ -64,10 +64,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/input/input.h"
@@ -188,13 +188,13 @@ class ScriptInputBackend final : public InputBackend {
 
   /// Who runs the timed command `name` (in lower case); must outlive the replay. A timed
   /// command without a runner ends at once.
-  void set_runner(std::string name, ScriptRunner* runner);
+  void set_runner(const std::string& name, ScriptRunner* runner) { runners_[name] = runner; }
 
   void poll(InputFrame& frame, double unscaled_time) override;
 
   /// Every command has run, the last wait included, and no press is still down.
   [[nodiscard]] bool finished() const {
-    return next_ == script_.events.size() && pressed_.none() && pad_pressed_.none() && !running_ &&
+    return next_ == script_.events.size() && pressed_.none() && pad_pressed_.none() &&
            elapsed_ - stood_still_ + kFinishTolerance >= script_.length;
   }
   /// Seconds of script time played so far (0 before the first poll).
@@ -220,7 +220,7 @@ class ScriptInputBackend final : public InputBackend {
   bool run_timed(std::bitset<kKeyCount>& keys);
 
   InputScript script_;
-  std::vector<std::pair<std::string, ScriptRunner*>> runners_;
+  std::map<std::string, ScriptRunner*, std::less<>> runners_;
   std::size_t next_ = 0;
   std::optional<double> start_;
   double elapsed_ = 0.0;
