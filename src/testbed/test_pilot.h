@@ -7,10 +7,9 @@
 // itself.
 //
 // It logs one line per command as it ends: "Pilot: fly_to M1-End: arrived after 14.2 s",
-// "... timed out after 120.0 s", "... no object named M1-Ed".
+// "... timed out after 120.0 s", "Pilot: fly_to M1-Ed: no object by that name after 0.0 s".
 
 #include <bitset>
-
 #include <string>
 #include <string_view>
 
