@@ -20,8 +20,9 @@
 #include "engine/io/downloads.h"
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
-#include "test_pilot.h"
 #include "platform/desktop_ad_sdk.h"
+#include "testbed/pilot_commands.h"
+#include "testbed/test_pilot.h"
 
 namespace app {
 namespace {
@@ -59,9 +60,9 @@ nlohmann::json game_state(const engine::World& world) {
 std::unique_ptr<engine::ScriptInputBackend> load_script(const Options& options, bool& ok) {
   ok = true;
   if (!options.script) return nullptr;
-  // Scripts may also drive the desktop ad SDK ("ad fill banner", "ad watch", ...).
-  engine::ScriptParseResult parsed =
-      engine::load_input_script(*options.script, {platform::DesktopAdSdk::script_command()});
+  // Scripts may also drive the desktop ad SDK ("ad fill banner", "ad watch", ...) and fly by the
+  // test pilot ("fly_to M1-End", ...).
+  engine::ScriptParseResult parsed = engine::load_input_script(*options.script, testbed::script_commands());
   if (!parsed.ok()) {
     const std::string file = engine::quoted_for_log(options.script->native());
     for (const auto& e : parsed.errors) std::cerr << file << ": " << e.to_string() << "\n";
@@ -75,9 +76,9 @@ int run_headless(engine::World& world, int scene, const Options& options, std::s
   bool ok = true;
   std::unique_ptr<engine::ScriptInputBackend> script = load_script(options, ok);
   if (!ok) return 2;
-  TestPilot pilot(world);
+  testbed::TestPilot pilot(world);
   if (script) {
-    script->set_pilot(&pilot);
+    pilot.fly_commands_of(*script);
     world.input().set_backend(std::move(script));
   }
   // Headless runs open nothing on the desktop; the address is only logged.

@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "flight/player_settings.h"
 #include "headless.h"
-#include "test_pilot.h"
+#include "testbed/test_pilot.h"
 
 namespace app {
 
@@ -17,8 +17,8 @@ int run_windowed(engine::World& world, int scene, const Options& options) {
   std::unique_ptr<engine::ScriptInputBackend> script = load_script(options, ok);
   if (!ok) return 2;
   // A screenshot's script may fly by the test pilot, as a headless run's does.
-  TestPilot pilot(world);
-  if (script) script->set_pilot(&pilot);
+  testbed::TestPilot pilot(world);
+  if (script) pilot.fly_commands_of(*script);
   world.scenes().load_now(scene);
   engine::backend::WindowedOptions window;
   window.title = "Rotor City";

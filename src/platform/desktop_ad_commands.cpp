@@ -91,7 +91,10 @@ std::optional<std::string> ad_command(std::string_view arguments, DesktopAdSdk* 
 }  // namespace
 
 engine::ScriptCommand DesktopAdSdk::script_command() {
-  return {"ad", [](std::string_view arguments) { return ad_command(arguments, nullptr); }};
+  return {"ad", [](std::string_view arguments) -> std::optional<std::string> {
+            if (auto problem = ad_command(arguments, nullptr)) return "\"ad\": " + *problem;
+            return std::nullopt;
+          }};
 }
 
 std::optional<std::string> DesktopAdSdk::run_command(std::string_view line) {

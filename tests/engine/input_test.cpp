@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/input/input.h"
@@ -361,7 +365,7 @@ namespace {
 TEST(InputScript, ExtraCommandsAreCheckedAndArriveInTheirFrame) {
   const std::vector<engine::ScriptCommand> extra{
       {"ad", [](std::string_view args) -> std::optional<std::string> {
-         if (args.empty()) return "needs what to do";
+         if (args.empty()) return "\"ad\": needs what to do";
          return std::nullopt;
        }}};
   const auto refused = engine::parse_input_script("ad\nboom now\n", extra);
@@ -381,6 +385,77 @@ TEST(InputScript, ExtraCommandsAreCheckedAndArriveInTheirFrame) {
   }
   const std::vector<std::pair<int, std::string>> expected{{5, "ad fail banner No fill"}, {5, "ad watch"}};
   EXPECT_EQ(seen, expected);
+}
+
+// A command that takes time: "walk S" holds W for S seconds, and notes every frame it is given.
+class Walker final : public engine::ScriptRunner {
+ public:
+  bool run(std::string_view line, double seconds, std::bitset<engine::kKeyCount>& keys) override {
+    calls.emplace_back(line, seconds);
+    if (seconds + 1e-9 >= *engine::script_number(engine::script_words(line).back())) return true;
+    keys.set(static_cast<std::size_t>(Key::w));
+    return false;
+  }
+  std::vector<std::pair<std::string, double>> calls;
+};
+
+const std::vector<engine::ScriptCommand> kWalk{{"walk",
+                                                [](std::string_view args) -> std::optional<std::string> {
+                                                  const auto words = engine::script_words(args);
+                                                  if (words.size() == 1 && engine::script_number(words[0])) return std::nullopt;
+                                                  return "\"walk\" needs a time";
+                                                },
+                                                true}};
+
+// The script's time stands still while a timed command runs: what follows it comes from the
+// moment it is done, and its keys are held only until then. Without a runner for its name it
+// ends at once. Either way it never reaches Input::commands().
+TEST(InputScript, ATimedCommandHoldsTheScriptsTimeUntilItsRunnerIsDone) {
+  const auto parsed = engine::parse_input_script(
+      "wait 0.04\nWalk 0.1\npress Space\nwait 0.08\npress Space\nwait 0.04\n", kWalk);
+  ASSERT_TRUE(parsed.ok()) << parsed.errors.front().to_string();
+  EXPECT_DOUBLE_EQ(parsed.script.length, 0.16) << "a timed command counts as no time";
+  struct Case {
+    const char* runner_for;
+    std::string walking;
+    std::string space;
+    std::string finished;
+  };
+  const std::vector<Case> cases = {
+      {"walk", "..#####.........", ".......P...P....", ".............fff"},
+      {"run", "................", "..P...P.........", "........ffffffff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.runner_for);
+    Walker walker;
+    engine::ScriptInputBackend replay(parsed.script);
+    replay.set_runner(c.runner_for, &walker);
+    std::string walking;
+    std::string space;
+    std::string finished;
+    for (int i = 0; i < 16; ++i) {
+      engine::InputFrame frame;
+      replay.poll(frame, 0.02 * i);
+      walking += frame.keys.test(static_cast<std::size_t>(Key::w)) ? '#' : '.';
+      space += frame.keys.test(static_cast<std::size_t>(Key::space)) ? 'P' : '.';
+      finished += replay.finished() ? 'f' : '.';
+      EXPECT_TRUE(frame.commands.empty()) << "frame " << i;
+    }
+    EXPECT_EQ(walking, c.walking);
+    EXPECT_EQ(space, c.space);
+    EXPECT_EQ(finished, c.finished);
+    // From its first frame to the one it is done in; none without its runner.
+    ASSERT_EQ(walker.calls.size(), c.walking.find('#') == std::string::npos ? 0U : 6U);
+    for (std::size_t i = 0; i < walker.calls.size(); ++i) {
+      EXPECT_EQ(walker.calls[i].first, "walk 0.1");
+      EXPECT_NEAR(walker.calls[i].second, 0.02 * static_cast<double>(i), 1e-9);
+    }
+  }
+
+  const auto refused = engine::parse_input_script("walk\nwalk 1\nwalk soon\n", kWalk);
+  ASSERT_EQ(refused.errors.size(), 2U);
+  EXPECT_EQ(refused.errors[0].to_string(), "line 1: \"walk\" needs a time");
+  EXPECT_EQ(refused.errors[1].to_string(), "line 3: \"walk\" needs a time");
 }
 
 TEST(InputScript, PadCommandsAreCheckedWithTheirLines) {

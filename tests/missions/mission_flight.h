@@ -12,7 +12,8 @@
 #include "flight/helicopter_controller.h"
 #include "gameplay/canvas_handler.h"
 #include "support/real_city.h"
-#include "test_pilot.h"
+#include "testbed/pilot_commands.h"
+#include "testbed/test_pilot.h"
 
 namespace support {
 
@@ -35,8 +36,8 @@ class MissionFlight : public ::testing::Test {
   /// Plays `script` with the test pilot until every command has run, calling `each_frame` after
   /// every frame; fails when it runs longer than `limit` seconds.
   void play(std::string_view script, const std::function<void()>& each_frame = {}, float limit = 400.0F) {
-    engine::ScriptInputBackend& backend = city.test.script(script);
-    backend.set_pilot(&pilot);
+    engine::ScriptInputBackend& backend = city.test.script(script, testbed::script_commands());
+    pilot.fly_commands_of(backend);
     const auto frames = static_cast<int>(limit / city.test.step());
     for (int i = 0; i < frames && !backend.finished(); ++i) {
       city.frame();
@@ -57,7 +58,7 @@ class MissionFlight : public ::testing::Test {
   [[nodiscard]] HelicopterController& heli() const { return *ui().helicopterController; }
 
   support::RealCity city;
-  app::TestPilot pilot{city.world};
+  testbed::TestPilot pilot{city.world};
 };
 
 }  // namespace support

@@ -31,12 +31,13 @@ engine::ManualInputBackend& TestWorld::input() const {
   return *manual_;
 }
 
-engine::ScriptInputBackend& TestWorld::script(std::string_view text) {
-  return use(engine::parse_input_script(text), "script");
+engine::ScriptInputBackend& TestWorld::script(std::string_view text, const std::vector<engine::ScriptCommand>& extra) {
+  return use(engine::parse_input_script(text, extra), "script");
 }
 
-engine::ScriptInputBackend& TestWorld::script_file(const std::filesystem::path& file) {
-  return use(engine::load_input_script(file), file.string());
+engine::ScriptInputBackend& TestWorld::script_file(const std::filesystem::path& file,
+                                                   const std::vector<engine::ScriptCommand>& extra) {
+  return use(engine::load_input_script(file, extra), file.string());
 }
 
 engine::ScriptInputBackend& TestWorld::use(engine::ScriptParseResult parsed, std::string_view what) {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -26,10 +27,12 @@ class TestWorld {
 
   /// The hand-driven input; asserts while a script drives instead.
   [[nodiscard]] engine::ManualInputBackend& input() const;
-  /// Replaces the input with the script `text`; an error in it fails the test.
-  engine::ScriptInputBackend& script(std::string_view text);
+  /// Replaces the input with the script `text`, which may use the `extra` commands of the layers
+  /// above the engine (a run's: `testbed::script_commands()`); an error in it fails the test.
+  engine::ScriptInputBackend& script(std::string_view text, const std::vector<engine::ScriptCommand>& extra = {});
   /// Replaces the input with the script file `file`; an error in it fails the test.
-  engine::ScriptInputBackend& script_file(const std::filesystem::path& file);
+  engine::ScriptInputBackend& script_file(const std::filesystem::path& file,
+                                          const std::vector<engine::ScriptCommand>& extra = {});
 
   [[nodiscard]] engine::Log& log() const { return world.log(); }
   [[nodiscard]] float step() const { return world.time().fixed_delta_time(); }

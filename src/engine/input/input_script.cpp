@@ -15,8 +15,6 @@ namespace {
 // Frame times add up float steps; a command due at 1.0 must still fire in the frame at
 // 0.99999998. A tenth of a millisecond is far below any frame length.
 constexpr double kTimeTolerance = 1e-4;
-// Height a fly_to climbs to when the script names none: above the city's rooftops.
-constexpr double kDefaultPilotAltitude = 75.0;
 // Far beyond any hand-written or recorded script; a bigger file is a wrong path.
 constexpr std::uintmax_t kMaxScriptBytes = 16U << 20U;
 
@@ -25,17 +23,6 @@ std::string_view trim(std::string_view s) {
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r");
   return s.substr(first, last - first + 1);
-}
-
-std::vector<std::string_view> split(std::string_view s) {
-  std::vector<std::string_view> out;
-  while (!(s = trim(s)).empty()) {
-    const auto end = s.find_first_of(" \t");
-    out.push_back(s.substr(0, end));
-    if (end == std::string_view::npos) break;
-    s.remove_prefix(end);
-  }
-  return out;
 }
 
 std::string lower(std::string_view s) {
@@ -65,13 +52,6 @@ constexpr int kMaxPointerId = 1000;
 
 float axis_limit(Axis axis) {
   return axis == Axis::horizontal || axis == Axis::vertical ? kMaxStick : kMaxPointerPixels;
-}
-
-std::optional<double> parse_number(std::string_view token) {
-  double value = 0.0;
-  const auto [end, ec] = compat::from_chars(token.data(), token.data() + token.size(), value);
-  if (ec != std::errc{} || end != token.data() + token.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
 }
 
 std::string format_limit(float limit) { return std::to_string(static_cast<int>(limit)); }
@@ -110,35 +90,28 @@ class Parser {
 
  private:
   void run(const std::string& command, std::string_view rest) {
-    if (command == "wait") return wait(split(rest));
-    if (command == "hold") return hold(split(rest));
-    if (command == "press") return key_command(ScriptAction::key_press, command, split(rest));
-    if (command == "down") return key_command(ScriptAction::key_down, command, split(rest));
-    if (command == "up") return key_command(ScriptAction::key_up, command, split(rest));
+    if (command == "wait") return wait(script_words(rest));
+    if (command == "hold") return hold(script_words(rest));
+    if (command == "press") return key_command(ScriptAction::key_press, command, script_words(rest));
+    if (command == "down") return key_command(ScriptAction::key_down, command, script_words(rest));
+    if (command == "up") return key_command(ScriptAction::key_up, command, script_words(rest));
     if (command == "click") return pointer(ScriptAction::click, command, rest);
     if (command == "pointer_down") return pointer(ScriptAction::pointer_down, command, rest);
     if (command == "pointer_up") return pointer(ScriptAction::pointer_up, command, rest);
-    if (command == "click_at") return pointer_at(ScriptAction::click, command, split(rest));
-    if (command == "pointer_down_at") return pointer_at(ScriptAction::pointer_down, command, split(rest));
-    if (command == "pointer_up_at") return pointer_at(ScriptAction::pointer_up, command, split(rest));
-    if (command == "touch") return touch(split(rest));
-    if (command == "touch_up") return finger(ScriptAction::touch_up, command, split(rest));
-    if (command == "touch_cancel") return finger(ScriptAction::touch_cancel, command, split(rest));
-    if (command == "screen") return screen(split(rest));
-    if (command == "axis") return axis(split(rest));
-    if (command == "fly_to") return fly_to(split(rest));
-    if (command == "follow") return timed_pilot(PilotCommand::follow, command, split(rest), true);
-    if (command == "hover") return timed_pilot(PilotCommand::hover, command, split(rest), false);
-    if (command == "hover_over") return timed_pilot(PilotCommand::hover_over, command, split(rest), true);
-    if (command == "face") return face(PilotCommand::face, command, split(rest));
-    if (command == "aim") return face(PilotCommand::aim, command, split(rest));
-    if (command == "wait_until") return wait_until(split(rest));
-    if (command == "pad_hold") return pad_hold(split(rest));
-    if (command == "pad_press") return pad_command(ScriptAction::pad_press, command, split(rest));
-    if (command == "pad_down") return pad_command(ScriptAction::pad_down, command, split(rest));
-    if (command == "pad_up") return pad_command(ScriptAction::pad_up, command, split(rest));
-    if (command == "right_stick") return right_stick(split(rest));
-    if (command == "pad_trigger") return pad_trigger(split(rest));
+    if (command == "click_at") return pointer_at(ScriptAction::click, command, script_words(rest));
+    if (command == "pointer_down_at") return pointer_at(ScriptAction::pointer_down, command, script_words(rest));
+    if (command == "pointer_up_at") return pointer_at(ScriptAction::pointer_up, command, script_words(rest));
+    if (command == "touch") return touch(script_words(rest));
+    if (command == "touch_up") return finger(ScriptAction::touch_up, command, script_words(rest));
+    if (command == "touch_cancel") return finger(ScriptAction::touch_cancel, command, script_words(rest));
+    if (command == "screen") return screen(script_words(rest));
+    if (command == "axis") return axis(script_words(rest));
+    if (command == "pad_hold") return pad_hold(script_words(rest));
+    if (command == "pad_press") return pad_command(ScriptAction::pad_press, command, script_words(rest));
+    if (command == "pad_down") return pad_command(ScriptAction::pad_down, command, script_words(rest));
+    if (command == "pad_up") return pad_command(ScriptAction::pad_up, command, script_words(rest));
+    if (command == "right_stick") return right_stick(script_words(rest));
+    if (command == "pad_trigger") return pad_trigger(script_words(rest));
     if (command == "pad_connect") return pad_plug(ScriptAction::pad_connect, command, rest);
     if (command == "pad_disconnect") return pad_plug(ScriptAction::pad_disconnect, command, rest);
     for (const ScriptCommand& c : extra_) {
@@ -198,8 +171,8 @@ class Parser {
 
   void screen(const std::vector<std::string_view>& args) {
     if (args.size() != 2) return error("\"screen\" needs a width and a height in pixels");
-    const auto w = parse_number(args[0]);
-    const auto h = parse_number(args[1]);
+    const auto w = script_number(args[0]);
+    const auto h = script_number(args[1]);
     const auto fits = [](const std::optional<double>& v) { return v && *v >= 1.0 && *v <= kMaxScreenSide; };
     if (!fits(w) || !fits(h)) {
       return error("\"screen\" needs a width and a height from 1 to " + std::to_string(static_cast<int>(kMaxScreenSide)) +
@@ -209,8 +182,8 @@ class Parser {
   }
 
   std::optional<Vec2> parse_position(std::string_view x, std::string_view y) {
-    const auto px = parse_number(x);
-    const auto py = parse_number(y);
+    const auto px = script_number(x);
+    const auto py = script_number(y);
     const auto fits = [](const std::optional<double>& v) { return v && std::abs(*v) <= kMaxScreenPixels; };
     if (fits(px) && fits(py)) return Vec2{static_cast<float>(*px), static_cast<float>(*py)};
     error("bad screen position " + in_quotes(x) + " " + in_quotes(y));
@@ -228,7 +201,7 @@ class Parser {
     std::string name(args.front());
     for (std::size_t i = 1; i + 1 < args.size(); ++i) name += " " + std::string(args[i]);
     const auto a = axis_from_name(name, true);
-    const auto v = parse_number(args.back());
+    const auto v = script_number(args.back());
     if (!a) error("unknown axis " + in_quotes(name));
     if (!v) error("bad number " + in_quotes(args.back()));
     if (!a || !v) return;
@@ -281,7 +254,7 @@ class Parser {
 
   // A number from `low` to 1.
   std::optional<float> parse_in(std::string_view command, std::string_view token, float low) {
-    const auto v = parse_number(token);
+    const auto v = script_number(token);
     if (v && *v >= low && *v <= kMaxStick) return static_cast<float>(*v);
     error(in_quotes(command) + " needs a value from " + format_limit(low) + " to 1, got " + in_quotes(token));
     return std::nullopt;
@@ -293,54 +266,13 @@ class Parser {
     return button;
   }
 
-  ScriptEvent& add_pilot(PilotCommand command, std::string target) {
-    ScriptEvent& e = add(ScriptAction::pilot, time_);
-    e.pilot = command;
-    e.target = std::move(target);
-    return e;
-  }
-
-  void fly_to(const std::vector<std::string_view>& args) {
-    if (args.empty() || args.size() > 2) return error("\"fly_to\" needs an object name and maybe an altitude");
-    std::optional<double> altitude = kDefaultPilotAltitude;
-    if (args.size() == 2 && !(altitude = parse_number(args[1]))) return error("bad altitude " + in_quotes(args[1]));
-    add_pilot(PilotCommand::fly_to, std::string(args[0])).value = static_cast<float>(*altitude);
-  }
-
-  void timed_pilot(PilotCommand command, const std::string& name, const std::vector<std::string_view>& args,
-                   bool with_target) {
-    const std::size_t wanted = with_target ? 2 : 1;
-    if (args.size() != wanted) {
-      return error(in_quotes(name) + (with_target ? " needs an object name and a time in seconds" : " needs a time in seconds"));
-    }
-    const auto s = parse_seconds(name, args.back(), false);
-    if (!s) return;
-    add_pilot(command, with_target ? std::string(args[0]) : std::string()).value = static_cast<float>(*s);
-  }
-
-  void face(PilotCommand pilot, const std::string& command, const std::vector<std::string_view>& args) {
-    if (args.size() != 1) return error(in_quotes(command) + " needs an object name");
-    add_pilot(pilot, std::string(args[0]));
-  }
-
-  void wait_until(const std::vector<std::string_view>& args) {
-    if (args.size() != 3 || (args[1] != "active" && args[1] != "inactive")) {
-      return error("\"wait_until\" needs an object name, active or inactive, and a time in seconds");
-    }
-    const auto s = parse_seconds("wait_until", args[2], false);
-    if (!s) return;
-    ScriptEvent& e = add_pilot(PilotCommand::wait_until, std::string(args[0]));
-    e.shown = args[1] == "active";
-    e.value = static_cast<float>(*s);
-  }
-
   void extra(const ScriptCommand& c, std::string_view rest) {
-    if (const auto problem = c.check(rest)) return error(in_quotes(c.name) + ": " + *problem);
-    add(ScriptAction::command, time_).target = c.name + (rest.empty() ? "" : " " + std::string(rest));
+    if (const auto problem = c.check(rest)) return error(*problem);
+    add(c.timed ? ScriptAction::timed_command : ScriptAction::command, time_).target = c.name + (rest.empty() ? "" : " " + std::string(rest));
   }
 
   std::optional<double> parse_seconds(std::string_view command, std::string_view token, bool zero_allowed) {
-    const auto s = parse_number(token);
+    const auto s = script_number(token);
     if (s && (*s > 0.0 || (zero_allowed && *s == 0.0))) return s;
     error(in_quotes(command) + (zero_allowed ? " needs a time of 0 or more" : " needs a time above 0") + ", got " +
           in_quotes(token));
@@ -378,6 +310,24 @@ class Parser {
 };
 
 }  // namespace
+
+std::vector<std::string_view> script_words(std::string_view arguments) {
+  std::vector<std::string_view> out;
+  while (!(arguments = trim(arguments)).empty()) {
+    const auto end = arguments.find_first_of(" \t");
+    out.push_back(arguments.substr(0, end));
+    if (end == std::string_view::npos) break;
+    arguments.remove_prefix(end);
+  }
+  return out;
+}
+
+std::optional<double> script_number(std::string_view word) {
+  double value = 0.0;
+  const auto [end, ec] = compat::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc{} || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
 
 std::string ScriptError::to_string() const {
   if (line == 0) return message;
@@ -430,28 +380,27 @@ void ScriptInputBackend::poll(InputFrame& frame, double unscaled_time) {
   pressed_.reset();
   const std::bitset<kGamepadButtonCount> pad_just_released = pad_pressed_;
   pad_pressed_.reset();
-  std::bitset<kKeyCount> pilot_keys;
+  std::bitset<kKeyCount> runner_keys;
   const auto& events = script_.events;
   while (next_ < events.size()) {
-    if (flying_) {
-      if (!fly(pilot_keys)) break;
+    if (running_) {
+      if (!run_timed(runner_keys)) break;
       continue;
     }
     const ScriptEvent& e = events[next_];
-    if (e.time > elapsed_ - piloted_ + kTimeTolerance) break;
+    if (e.time > elapsed_ - stood_still_ + kTimeTolerance) break;
     const auto key = static_cast<std::size_t>(e.key);
     if (e.action == ScriptAction::key_press && (just_released.test(key) || pressed_.test(key))) break;
     const auto button = static_cast<std::size_t>(e.button);
     if (e.action == ScriptAction::pad_press && (pad_just_released.test(button) || pad_pressed_.test(button))) break;
-    if (e.action == ScriptAction::pilot) {
-      flying_ = true;
-      pilot_began_ = elapsed_;
+    if (e.action == ScriptAction::timed_command) {
+      begin_timed(e);
       continue;
     }
     apply(e, frame);
     ++next_;
   }
-  frame.keys = held_ | pressed_ | pilot_keys;
+  frame.keys = held_ | pressed_ | runner_keys;
   frame.axes = axes_;
   frame.screen_size = screen_;
   write_touches(frame);
@@ -470,16 +419,25 @@ void ScriptInputBackend::write_pad(InputFrame& frame) const {
   frame.pad_connected = pad_connected_ || in_use;
 }
 
-bool ScriptInputBackend::fly(std::bitset<kKeyCount>& keys) {
-  const double seconds = elapsed_ - pilot_began_;
+void ScriptInputBackend::begin_timed(const ScriptEvent& e) {
+  const std::string_view name = std::string_view(e.target).substr(0, e.target.find(' '));
+  const auto it = runners_.find(name);
+  runner_ = it != runners_.end() ? it->second : nullptr;
+  running_ = true;
+  began_ = elapsed_;
+}
+
+bool ScriptInputBackend::run_timed(std::bitset<kKeyCount>& keys) {
+  const double seconds = elapsed_ - began_;
   std::bitset<kKeyCount> wanted;
-  if (pilot_ != nullptr && !pilot_->fly(script_.events[next_], seconds, wanted)) {
+  if (runner_ != nullptr && !runner_->run(script_.events[next_].target, seconds, wanted)) {
     keys |= wanted;
     return false;
   }
   // The script's time goes on from where the command began.
-  piloted_ += seconds;
-  flying_ = false;
+  stood_still_ += seconds;
+  running_ = false;
+  runner_ = nullptr;
   ++next_;
   return true;
 }
@@ -494,7 +452,7 @@ void ScriptInputBackend::apply(const ScriptEvent& e, InputFrame& frame) {
     case ScriptAction::pointer_down: return frame.pointer_events.push_back(pointer_event(PointerAction::down, e));
     case ScriptAction::pointer_up: return frame.pointer_events.push_back(pointer_event(PointerAction::up, e));
     case ScriptAction::click: return frame.pointer_events.push_back(pointer_event(PointerAction::click, e));
-    case ScriptAction::pilot: return;
+    case ScriptAction::timed_command: return;
     case ScriptAction::command: return frame.commands.push_back(e.target);
     case ScriptAction::touch: return touch(e);
     case ScriptAction::touch_up: return lift(e.pointer_id);

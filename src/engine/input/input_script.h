@@ -40,28 +40,13 @@
 //                        buttons, right stick and triggers); while a pad command holds a button,
 //                        the right stick or a trigger, a pad counts as plugged in anyway
 //
-// Test-pilot commands fly the player's helicopter by holding player keys, and take as long as
-// the flight does: the script's time stands still while one flies, and the commands after it
-// follow from the moment it is done. The game supplies the pilot (`ScriptPilot`); without one they
-// end at once. NAME is one word here, the name of a scene object:
-//
-//   fly_to NAME [ALTITUDE]        climb to ALTITUDE (default 75), turn and fly to NAME until
-//                                 inside its volume, until it is switched off, until the
-//                                 helicopter's controls go off (water, a crash, a start or end
-//                                 point), or 120 s
-//   follow NAME S                 keep close behind NAME for S seconds
-//   hover S                       hold the height for S seconds
-//   hover_over NAME S             hold still a little above NAME for S seconds, or until it is
-//                                 switched off or gone
-//   face NAME                     turn on the spot towards NAME (at most 20 s)
-//   aim NAME                      turn towards NAME and bring the missile spot level with its
-//                                 middle (at most 20 s)
-//   wait_until NAME active|inactive S   wait until NAME is shown (hidden), at most S seconds
-//
-// Layers above the engine may add commands of their own (the desktop ad SDK adds "ad ..."): the
-// caller of the parser passes each extra command's name with a check of its arguments, and when
-// such a command is due its line (command in lower case, then the arguments as written) reaches
-// Input::commands() in that frame.
+// Layers above the engine may add commands of their own: the caller of the parser passes each
+// extra command's name with a check of its arguments (`ScriptCommand`). One that is over in its
+// frame (the desktop ad SDK's "ad ...") reaches Input::commands() when due, as its line: the
+// command in lower case, then the arguments as written. One that takes time is run frame by
+// frame, holding keys as it likes, by the `ScriptRunner` the replay has for its name: the
+// script's time stands still while it runs, and the commands after it follow from the moment it
+// is done. Without a runner it ends at once.
 //
 // NAME is the rest of the line and may hold spaces or a path "Panel/Button"; an axis NAME may
 // hold a space ("Mouse X"). A command is due in the first frame whose time has reached it. Two
@@ -79,6 +64,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,7 +83,7 @@ enum class ScriptAction : std::uint8_t {
   click,
   axis,
   command,
-  pilot,
+  timed_command,
   touch,
   touch_up,
   touch_cancel,
@@ -110,8 +96,6 @@ enum class ScriptAction : std::uint8_t {
   pad_connect,
   pad_disconnect
 };
-
-enum class PilotCommand : std::uint8_t { fly_to, follow, hover, hover_over, face, aim, wait_until };
 
 /// One command of a parsed script, at its time in seconds from the script's start.
 struct ScriptEvent {
@@ -127,13 +111,9 @@ struct ScriptEvent {
   GamepadButton button = GamepadButton::a;
   /// The right stick's deflection.
   Vec2 stick{0.0F};
-  /// The UI object's name for the named pointer commands (empty for those at a position), the
-  /// scene object's for the pilot's; the whole line for an extra command.
+  /// The UI object's name for the named pointer commands (empty for those at a position); the
+  /// whole line for an extra command.
   std::string target;
-  /// Pilot commands: which one, its seconds or altitude (`value`), and for wait_until whether
-  /// it waits for the object to be shown.
-  PilotCommand pilot = PilotCommand::hover;
-  bool shown = true;
   /// The source line, for messages.
   int line = 0;
 };
@@ -141,7 +121,7 @@ struct ScriptEvent {
 struct InputScript {
   /// Ordered by time; commands due at the same time keep the order of the text.
   std::vector<ScriptEvent> events;
-  /// The script's time at its end, trailing waits included; pilot commands count as no time.
+  /// The script's time at its end, trailing waits included; timed commands count as no time.
   double length = 0.0;
   /// Time of the last command (a hold counts until its release).
   [[nodiscard]] double duration() const { return events.empty() ? 0.0 : events.back().time; }
@@ -167,27 +147,35 @@ struct ScriptParseResult {
 struct ScriptCommand {
   /// The command's first word, in lower case ("ad").
   std::string name;
-  /// Checks the arguments (the rest of the line); returns what is wrong, or nothing.
+  /// Checks the arguments (the rest of the line); returns the script's error as it is to read,
+  /// the line number left out, or nothing.
   std::function<std::optional<std::string>(std::string_view arguments)> check;
+  /// It takes time, run by the replay's runner for `name`; otherwise it is over in its frame.
+  bool timed = false;
 };
+
+/// The words of a command's arguments, split at spaces and tabs.
+[[nodiscard]] std::vector<std::string_view> script_words(std::string_view arguments);
+/// A number as scripts write it: the whole word, finite.
+[[nodiscard]] std::optional<double> script_number(std::string_view word);
 
 [[nodiscard]] ScriptParseResult parse_input_script(std::string_view text, const std::vector<ScriptCommand>& extra = {});
 /// Reads and parses a script file; a file that cannot be read is an error at line 0.
 [[nodiscard]] ScriptParseResult load_input_script(const std::filesystem::path& file,
                                                   const std::vector<ScriptCommand>& extra = {});
 
-/// Flies a script's test-pilot commands; the game provides it, since only the game knows its
-/// helicopter.
-class ScriptPilot {
+/// Runs the timed commands of a script that a layer above the engine adds, frame by frame.
+class ScriptRunner {
  public:
-  ScriptPilot() = default;
-  virtual ~ScriptPilot() = default;
-  ScriptPilot(const ScriptPilot&) = delete;
-  ScriptPilot& operator=(const ScriptPilot&) = delete;
+  ScriptRunner() = default;
+  virtual ~ScriptRunner() = default;
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-  /// One frame of `command`, `seconds` after it began (0 on its first frame): sets in `keys` the
-  /// keys held in this frame. Returns true once the command is done; its keys then go up.
-  virtual bool fly(const ScriptEvent& command, double seconds, std::bitset<kKeyCount>& keys) = 0;
+  /// One frame of the command `line` (its name in lower case, then the arguments as written),
+  /// `seconds` after it began (0 on its first frame): sets in `keys` the keys held in this frame.
+  /// Returns true once the command is done; its keys then go up.
+  virtual bool run(std::string_view line, double seconds, std::bitset<kKeyCount>& keys) = 0;
 };
 
 /// Replays a parsed script by the unscaled clock.
@@ -198,15 +186,16 @@ class ScriptInputBackend final : public InputBackend {
 
   explicit ScriptInputBackend(InputScript script) : script_(std::move(script)) {}
 
-  /// Who flies the pilot commands; must outlive the replay. Without one they end at once.
-  void set_pilot(ScriptPilot* pilot) { pilot_ = pilot; }
+  /// Who runs the timed command `name` (in lower case); must outlive the replay. A timed
+  /// command without a runner ends at once.
+  void set_runner(const std::string& name, ScriptRunner* runner) { runners_[name] = runner; }
 
   void poll(InputFrame& frame, double unscaled_time) override;
 
   /// Every command has run, the last wait included, and no press is still down.
   [[nodiscard]] bool finished() const {
-    return next_ == script_.events.size() && pressed_.none() && pad_pressed_.none() && !flying_ &&
-           elapsed_ - piloted_ + kFinishTolerance >= script_.length;
+    return next_ == script_.events.size() && pressed_.none() && pad_pressed_.none() &&
+           elapsed_ - stood_still_ + kFinishTolerance >= script_.length;
   }
   /// Seconds of script time played so far (0 before the first poll).
   [[nodiscard]] double elapsed() const { return elapsed_; }
@@ -225,19 +214,22 @@ class ScriptInputBackend final : public InputBackend {
   void apply_pad(const ScriptEvent& e);
   void write_pad(InputFrame& frame) const;
 
-  /// Flies the due pilot command; true once it is done.
-  bool fly(std::bitset<kKeyCount>& keys);
+  /// Starts the due timed command with the runner for its name.
+  void begin_timed(const ScriptEvent& e);
+  /// Runs the due timed command for this frame; true once it is done.
+  bool run_timed(std::bitset<kKeyCount>& keys);
 
   InputScript script_;
-  ScriptPilot* pilot_ = nullptr;
+  std::map<std::string, ScriptRunner*, std::less<>> runners_;
   std::size_t next_ = 0;
   std::optional<double> start_;
   double elapsed_ = 0.0;
-  /// Seconds the pilot commands took, by which the script's time lags the clock.
-  double piloted_ = 0.0;
-  /// A pilot command (events[next_]) is flying, since `pilot_began_`.
-  bool flying_ = false;
-  double pilot_began_ = 0.0;
+  /// Seconds the timed commands took, by which the script's time lags the clock.
+  double stood_still_ = 0.0;
+  /// A timed command (events[next_]) runs, since `began_`, by `runner_` (none: it ends at once).
+  bool running_ = false;
+  ScriptRunner* runner_ = nullptr;
+  double began_ = 0.0;
   std::bitset<kKeyCount> held_;
   std::bitset<kKeyCount> pressed_;
   std::array<float, kAxisCount> axes_{};

@@ -1,4 +1,4 @@
-#include "test_pilot.h"
+#include "testbed/test_pilot.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "flight/player_settings.h"
 #include "gameplay/canvas_handler.h"
 
-namespace app {
+namespace testbed {
 namespace {
 
 using engine::Key;
@@ -58,19 +58,6 @@ constexpr float kAimedPitch = 0.012F;
 std::size_t bit(Key key) { return static_cast<std::size_t>(key); }
 void hold(std::bitset<engine::kKeyCount>& keys, Key key) { keys.set(bit(key)); }
 
-std::string_view name_of(engine::PilotCommand c) {
-  switch (c) {
-    case engine::PilotCommand::fly_to: return "fly_to";
-    case engine::PilotCommand::follow: return "follow";
-    case engine::PilotCommand::hover: return "hover";
-    case engine::PilotCommand::hover_over: return "hover_over";
-    case engine::PilotCommand::face: return "face";
-    case engine::PilotCommand::aim: return "aim";
-    case engine::PilotCommand::wait_until: return "wait_until";
-  }
-  return "pilot";
-}
-
 /// Whether `point` lies inside the object's box collider (or near it, without one).
 bool inside(const engine::GameObject& target, const Vec3& point) {
   const auto* box = target.get_component<engine::BoxCollider>();
@@ -96,22 +83,29 @@ std::bitset<engine::kKeyCount> as_bound(const std::bitset<engine::kKeyCount>& de
 
 }  // namespace
 
-bool TestPilot::fly(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+void TestPilot::fly_commands_of(engine::ScriptInputBackend& script) {
+  for (const engine::ScriptCommand& c : pilot_commands()) script.set_runner(c.name, this);
+}
+
+bool TestPilot::run(std::string_view line, double seconds, Keys& keys) {
+  // The parser has checked the line against the same rules.
+  const engine::Result<PilotOrder> command = read_pilot_order(line);
+  if (!command) return true;
   Keys wanted;
-  const bool finished = fly_command(command, seconds, wanted);
+  const bool finished = fly_command(command.value(), seconds, wanted);
   keys |= as_bound(wanted, PlayerSettings::of(world_));
   return finished;
 }
 
-bool TestPilot::fly_command(const engine::ScriptEvent& command, double seconds, Keys& keys) {
-  switch (command.pilot) {
-    case engine::PilotCommand::fly_to: return fly_to(command, seconds, keys);
-    case engine::PilotCommand::follow: return follow(command, seconds, keys);
-    case engine::PilotCommand::hover_over: return hover_over(command, seconds, keys);
-    case engine::PilotCommand::face: return face(command, seconds, keys);
-    case engine::PilotCommand::aim: return aim(command, seconds, keys);
-    case engine::PilotCommand::wait_until: return wait_until(command, seconds);
-    case engine::PilotCommand::hover: {
+bool TestPilot::fly_command(const PilotOrder& command, double seconds, Keys& keys) {
+  switch (command.command) {
+    case PilotCommand::fly_to: return fly_to(command, seconds, keys);
+    case PilotCommand::follow: return follow(command, seconds, keys);
+    case PilotCommand::hover_over: return hover_over(command, seconds, keys);
+    case PilotCommand::face: return face(command, seconds, keys);
+    case PilotCommand::aim: return aim(command, seconds, keys);
+    case PilotCommand::wait_until: return wait_until(command, seconds);
+    case PilotCommand::hover: {
       const engine::GameObject* heli = player();
       if (heli == nullptr) return done(command, "no helicopter to fly", seconds);
       if (seconds == 0.0) hover_height_ = heli->transform().position().y;
@@ -123,7 +117,7 @@ bool TestPilot::fly_command(const engine::ScriptEvent& command, double seconds, 
   return true;
 }
 
-bool TestPilot::fly_to(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+bool TestPilot::fly_to(const PilotOrder& command, double seconds, Keys& keys) {
   const engine::GameObject* heli = player();
   const engine::GameObject* target = object(command.target);
   if (heli == nullptr) return done(command, "no helicopter to fly", seconds);
@@ -143,7 +137,7 @@ bool TestPilot::fly_to(const engine::ScriptEvent& command, double seconds, Keys&
   return false;
 }
 
-bool TestPilot::follow(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+bool TestPilot::follow(const PilotOrder& command, double seconds, Keys& keys) {
   const engine::GameObject* heli = player();
   const engine::GameObject* target = object(command.target);
   if (heli == nullptr) return done(command, "no helicopter to fly", seconds);
@@ -158,7 +152,7 @@ bool TestPilot::follow(const engine::ScriptEvent& command, double seconds, Keys&
 }
 
 // Flies in slowly and brakes with S, so that what falls from the helicopter lands on the target.
-bool TestPilot::hover_over(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+bool TestPilot::hover_over(const PilotOrder& command, double seconds, Keys& keys) {
   const engine::GameObject* heli = player();
   const engine::GameObject* target = object(command.target);
   if (heli == nullptr) return done(command, "no helicopter to fly", seconds);
@@ -184,7 +178,7 @@ bool TestPilot::hover_over(const engine::ScriptEvent& command, double seconds, K
   return false;
 }
 
-bool TestPilot::face(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+bool TestPilot::face(const PilotOrder& command, double seconds, Keys& keys) {
   const engine::GameObject* heli = player();
   const engine::GameObject* target = object(command.target);
   if (heli == nullptr) return done(command, "no helicopter to fly", seconds);
@@ -198,7 +192,7 @@ bool TestPilot::face(const engine::ScriptEvent& command, double seconds, Keys& k
 
 // The missile leaves the missile spot along the helicopter's axis: level with the target's
 // middle and facing it, a missile flies into it.
-bool TestPilot::aim(const engine::ScriptEvent& command, double seconds, Keys& keys) {
+bool TestPilot::aim(const PilotOrder& command, double seconds, Keys& keys) {
   const engine::GameObject* heli = player();
   const engine::GameObject* target = object(command.target);
   const canvas_handler* game = canvas_handler::instance(world_);
@@ -234,7 +228,7 @@ bool TestPilot::aim(const engine::ScriptEvent& command, double seconds, Keys& ke
   return false;
 }
 
-bool TestPilot::wait_until(const engine::ScriptEvent& command, double seconds) const {
+bool TestPilot::wait_until(const PilotOrder& command, double seconds) const {
   const engine::GameObject* target = object(command.target);
   if (target == nullptr) return done(command, "no object by that name", seconds);
   if (target->active_in_hierarchy() == command.shown) return done(command, "saw it", seconds);
@@ -270,10 +264,10 @@ float TestPilot::steer(const engine::GameObject& heli, const Vec3& target, Keys&
   return error;
 }
 
-bool TestPilot::done(const engine::ScriptEvent& command, const char* how, double seconds) const {
+bool TestPilot::done(const PilotOrder& command, const char* how, double seconds) const {
   char took[32];
   std::snprintf(took, sizeof took, "%.1f", seconds);
-  std::string line = "Pilot: " + std::string(name_of(command.pilot));
+  std::string line = "Pilot: " + std::string(name_of(command.command));
   if (!command.target.empty()) line += " " + engine::escaped_for_log(command.target);
   world_.log().info(line + ": " + how + " after " + took + " s");
   return true;
@@ -297,4 +291,4 @@ engine::GameObject* TestPilot::object(const std::string& name) const {
   return nullptr;
 }
 
-}  // namespace app
+}  // namespace testbed
