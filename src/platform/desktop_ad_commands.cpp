@@ -11,6 +11,7 @@
 
 #include "engine/core/compat.h"
 #include "engine/core/log.h"
+#include "engine/input/input_script.h"
 #include "platform/desktop_ad_sdk.h"
 
 namespace platform {
@@ -25,20 +26,6 @@ std::optional<Kind> kind_named(std::string_view name) {
   return std::nullopt;
 }
 
-std::vector<std::string_view> words(std::string_view s) {
-  std::vector<std::string_view> out;
-  while (true) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return out;
-    s.remove_prefix(first);
-    const auto end = s.find_first_of(" \t");
-    out.push_back(s.substr(0, end));
-    if (end == std::string_view::npos) return out;
-    s.remove_prefix(end);
-  }
-}
-
-/// The text after the first `n` words.
 std::string_view after_words(std::string_view s, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     s.remove_prefix(std::min(s.find_first_not_of(" \t"), s.size()));
@@ -50,7 +37,7 @@ std::string_view after_words(std::string_view s, std::size_t n) {
 
 /// Checks an "ad" command's arguments; `apply` (when given) carries it out.
 std::optional<std::string> ad_command(std::string_view arguments, DesktopAdSdk* apply) {
-  const std::vector<std::string_view> w = words(arguments);
+  const std::vector<std::string_view> w = engine::script_words(arguments);
   if (w.empty()) return "needs fill, fail, silent, latency, worker, watch or close";
   const std::string_view verb = w[0];
   if (verb == "watch" || verb == "close") {
