@@ -116,12 +116,12 @@ TEST_F(TouchJoystickTest, OnlyAFingerGoingDownOnTheFreeAreaTakesTheStick) {
   finger(5, Vec2{250, 200});
   EXPECT_TRUE(support::near(frame(), Vec2{0.5F, 0.0F}, 1e-5F));
   const auto* knob_rect = knob_obj.get_component<engine::RectTransform>();
-  EXPECT_TRUE(support::near(knob_rect->offset_min, Vec2{30.0F, -20.0F}, 1e-5F));
+  EXPECT_TRUE(support::near(knob_rect->offset_min(), Vec2{30.0F, -20.0F}, 1e-5F));
 
   // Switching the canvas off lets go and recentres the knob.
   canvas.set_enabled(false);
   EXPECT_TRUE(support::near(frame(), Vec2{0.0F}, 1e-5F));
-  EXPECT_TRUE(support::near(knob_rect->offset_min, Vec2{-20.0F, -20.0F}, 1e-5F));
+  EXPECT_TRUE(support::near(knob_rect->offset_min(), Vec2{-20.0F, -20.0F}, 1e-5F));
 }
 
 TEST_F(TouchJoystickTest, RadiusIsInReferencePixels) {

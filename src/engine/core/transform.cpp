@@ -71,6 +71,7 @@ void Transform::set_parent(Transform* parent, bool world_position_stays) {
   detach_from_parent();
   parent_ = parent;
   if (parent_ != nullptr) parent_->children_.push_back(this);
+  owner_->world().note_hierarchy_change();
   if (world_position_stays) {
     set_position(wp);
     set_rotation(wr);
@@ -86,6 +87,7 @@ void Transform::detach_from_parent() {
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
+  owner_->world().note_hierarchy_change();
 }
 
 Transform& Transform::root() {
