@@ -472,4 +472,24 @@ TEST(UiNavigation, NeighboursOnATableOfLayouts) {
   }
 }
 
+// The arrows take a widget where it is now, moved or hidden since the last frame.
+TEST(UiNavigation, TheArrowsSeeAWidgetMovedOrHiddenInTheSameFrame) {
+  NavFixture f;
+  GameObject& s = f.screen("Row");
+  f.widget("A", s, {200, 360});
+  f.widget("B", s, {640, 360});
+  GameObject& c = f.widget("C", s, {1080, 360}).game_object();
+  f.frames();
+  const auto left_of_b = [&] {
+    f.ui.focus(*f.widgets.at("B"));
+    f.ui.move_focus(NavDirection::left);
+    return f.focused();
+  };
+  EXPECT_EQ(left_of_b(), "A");
+  c.get_component<engine::RectTransform>()->place(Vec2{0.0F}, {100, 60}, {420, 360});
+  EXPECT_EQ(left_of_b(), "C");
+  c.set_active(false);
+  EXPECT_EQ(left_of_b(), "A");
+}
+
 }  // namespace
