@@ -131,12 +131,12 @@ int nearest_marker(const canvas_handler& game, const Vec3& from, bool open_only)
   for (std::size_t i = 0; i < game.M_Assign_obj.size(); ++i) {
     const GameObject* marker = game.M_Assign_obj[i].get();
     const int index = static_cast<int>(i);
-    if (!on_show(marker) || (open_only && store.get_int(store_keys::mission_completed(index), 0) != 0)) continue;
+    if (!on_show(marker)) continue;
     const float d = glm::distance(from, marker->transform().position());
-    if (d < best_distance) {
-      best = index;
-      best_distance = d;
-    }
+    // The store is asked last, for a marker that would be the nearest yet.
+    if (d >= best_distance || (open_only && store.get_int(store_keys::mission_completed(index), 0) != 0)) continue;
+    best = index;
+    best_distance = d;
   }
   return best;
 }

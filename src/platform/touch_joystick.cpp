@@ -118,7 +118,7 @@ void TouchJoystick::deflect(const engine::UiElement& area, const engine::Vec2& s
 void TouchJoystick::set_vector(const engine::Vec2& v, float reach) {
   if (engine::GameObject* k = knob.get()) {
     if (auto* rect = k->get_component<engine::RectTransform>()) {
-      rect->place(engine::Vec2{0.5F}, rect->offset_max - rect->offset_min, v * reach);
+      rect->place(engine::Vec2{0.5F}, rect->box_size(), v * reach);
     }
   }
   if (v == vector_) return;

@@ -122,6 +122,44 @@ TEST(MathTransform, RotateAroundAndChangeStamps) {
   EXPECT_GT(child.change_stamp(), child_before);
 }
 
+// A grandchild's world pose, asked once (and kept), follows every change up its chain at once.
+TEST(MathTransform, AWorldPoseAskedBeforeAChangeUpTheChainFollowsIt) {
+  struct Chain {
+    engine::World w;
+    engine::Transform& root = w.create_object("root").transform();
+    engine::Transform& mid = w.create_object("mid", &root).transform();
+    engine::Transform& leaf = w.create_object("leaf", &mid).transform();
+    engine::Transform& other = w.create_object("other").transform();
+  };
+  struct Case {
+    const char* change;
+    void (*apply)(Chain&);
+    Vec3 position;
+    Vec3 forward;
+  };
+  const Case cases[] = {
+      {"nothing", [](Chain&) {}, {1, 0, 1}, {0, 0, 1}},
+      {"root moved", [](Chain& c) { c.root.set_position({0, 5, 0}); }, {0, 5, 1}, {0, 0, 1}},
+      {"root turned", [](Chain& c) { c.root.set_rotation(engine::euler(0, 90, 0)); }, {2, 0, 0}, {1, 0, 0}},
+      {"mid scaled", [](Chain& c) { c.mid.set_local_scale({2, 2, 2}); }, {1, 0, 2}, {0, 0, 1}},
+      {"mid re-parented", [](Chain& c) { c.mid.set_parent(&c.other, false); }, {0, 0, 11}, {0, 0, 1}},
+      {"mid let go", [](Chain& c) { c.mid.set_parent(nullptr, false); }, {0, 0, 1}, {0, 0, 1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    Chain c;
+    c.root.set_position({1, 0, 0});
+    c.leaf.set_local_position({0, 0, 1});
+    c.other.set_position({0, 0, 10});
+    EXPECT_TRUE(support::near(c.leaf.position(), {1, 0, 1}));
+    EXPECT_TRUE(support::near(c.leaf.forward(), {0, 0, 1}));
+    k.apply(c);
+    EXPECT_TRUE(support::near(c.leaf.position(), k.position));
+    EXPECT_TRUE(support::near(c.leaf.forward(), k.forward));
+    EXPECT_TRUE(support::near(engine::multiply_point3x4(c.leaf.local_to_world_matrix(), Vec3{0.0F}), k.position));
+  }
+}
+
 TEST(MathTransform, SetRotationUnderATurnedParentIsInWorldSpace) {
   engine::World w;
   auto& parent = w.create_object("p").transform();

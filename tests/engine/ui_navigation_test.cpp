@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -334,6 +335,161 @@ TEST(UiNavigation, ABoxOpenedAgainStartsOnItsFirstButtonOneThatStayedOpenKeepsTh
   f.ui.set_navigation(true);
   f.frames();
   EXPECT_EQ(f.focused(), "Resume");
+}
+
+// Where the arrows go from every widget of a few screens with covers, dialogs, hidden and
+// transparent widgets, a child face, a widget half off the screen and a small screen: each row
+// reads "from: up down left right" (a covered or unseen widget first passes the focus on).
+TEST(UiNavigation, NeighboursOnATableOfLayouts) {
+  using Build = std::function<void(NavFixture&)>;
+  struct Layout {
+    std::string name;
+    Build build;
+    std::vector<std::string> rows;
+  };
+  const auto row_of = [](NavFixture& f, const std::string& from) {
+    std::string out = from + ":";
+    for (const NavDirection d : {NavDirection::up, NavDirection::down, NavDirection::left, NavDirection::right}) {
+      f.ui.focus(*f.widgets.at(from));
+      f.ui.move_focus(d);
+      out += " " + f.focused();
+    }
+    return out;
+  };
+  const auto cover = [](NavFixture& f, GameObject& parent, const std::string& name, Vec2 centre, Vec2 size,
+                        bool blocks) {
+    GameObject& o = f.world.create_object(name, &parent.transform());
+    o.add_component<engine::RectTransform>().place(Vec2{0.0F}, size, centre);
+    o.add_component<engine::Image>().raycast_target = blocks;
+  };
+  const std::vector<Layout> layouts{
+      {"a row under a cover and a see-through veil",
+       [&](NavFixture& f) {
+         GameObject& s = f.screen("Row");
+         for (int i = 0; i < 5; ++i) f.widget(std::string(1, static_cast<char>('A' + i)), s, {150.0F + 240.0F * static_cast<float>(i), 500});
+         f.widget("F", s, {400, 200});
+         f.widget("G", s, {880, 200});
+         cover(f, s, "Cover", {630, 500}, {120, 120}, true);
+         cover(f, s, "Veil", {870, 500}, {300, 300}, false);
+       },
+       {"A: A F A B",
+        "B: B F A D",
+        "C: A F A B",
+        "D: D G B E",
+        "E: E G D E",
+        "F: B F A G",
+        "G: D G F E"}},
+      {"a dialog over a screen",
+       [&](NavFixture& f) {
+         GameObject& root = f.screen("Screens");
+         GameObject& menu = f.screen("Menu", &root);
+         f.widget("Play", menu, {640, 600});
+         f.widget("Garage", menu, {300, 360});
+         f.widget("Shop", menu, {640, 360});
+         f.widget("Quit", menu, {980, 360});
+         f.widget("Rate", menu, {640, 100});
+         GameObject& dialog = f.screen("Dialog", &root);
+         cover(f, dialog, "Box", {640, 330}, {500, 260}, true);
+         f.widget("Yes", dialog, {520, 300});
+         f.widget("No", dialog, {760, 300});
+       },
+       {"Garage: Play Rate Garage Yes",
+        "No: Play Rate Yes Quit",
+        "Play: Play Rate Garage Quit",
+        "Quit: Play Rate No Quit",
+        "Rate: Yes Rate Yes No",
+        "Shop: Play Rate Garage No",
+        "Yes: Play Rate Garage No"}},
+      {"canvases by sort order, unseen and disabled widgets",
+       [&](NavFixture& f) {
+         GameObject& low = f.screen("Low");
+         f.widget("L1", low, {200, 600});
+         f.widget("L2", low, {640, 600});
+         f.widget("L3", low, {1080, 600});
+         f.widget("Faded", low, {200, 300}).game_object().get_component<engine::Image>()->color.w = 0.0F;
+         f.widget("Hidden", low, {640, 300}).game_object().get_component<engine::Image>()->drawn = false;
+         f.widget("Off", low, {1080, 300}).interactable = false;
+         f.widget("L4", low, {640, 100});
+         GameObject& high = f.screen("High");
+         high.get_component<Canvas>()->sort_order = 5;
+         cover(f, high, "Banner", {640, 640}, {200, 200}, true);
+         f.widget("H1", high, {1080, 150}, {300, 200});
+         GameObject& under = f.screen("Under");
+         under.get_component<Canvas>()->sort_order = -5;
+         f.widget("U1", under, {1080, 150});
+       },
+       {"Faded: L3 H1 L4 H1",
+        "H1: L3 H1 L4 H1",
+        "Hidden: L3 H1 L4 H1",
+        "L1: L1 L4 L1 L3",
+        "L2: L3 H1 L4 H1",
+        "L3: L3 H1 L1 L3",
+        "L4: L1 L4 L1 H1",
+        "Off: L3 H1 L4 H1",
+        "U1: L3 H1 L4 H1"}},
+      {"a button with a face of its own, a half-hidden one and one off the screen",
+       [&](NavFixture& f) {
+         GameObject& s = f.screen("Screen");
+         Button& faced = f.widget("Faced", s, {300, 400});
+         cover(f, faced.game_object(), "Face", {50, 30}, {90, 50}, true);
+         f.widget("Edge", s, {1270, 400});
+         f.widget("Outside", s, {1400, 400});
+         f.widget("Low", s, {640, -20});
+         f.widget("Mid", s, {640, 400});
+         f.widget("Top", s, {640, 700});
+       },
+       {"Edge: Edge Low Mid Outside",
+        "Faced: Top Low Faced Mid",
+        "Low: Mid Low Faced Edge",
+        "Mid: Top Low Faced Edge",
+        "Outside: Outside Outside Edge Outside",
+        "Top: Top Mid Faced Edge"}},
+      {"a small screen",
+       [&](NavFixture& f) {
+         f.ui.set_screen_size({640, 360});
+         GameObject& s = f.screen("Small");
+         GameObject& wide = f.world.create_object("Wide", &s.transform());
+         wide.add_component<engine::RectTransform>(Vec2{0.0F}, Vec2{1.0F, 0.5F}, Vec2{0.0F}, Vec2{0.0F});
+         f.widget("W1", wide, {200, 100});
+         f.widget("W2", wide, {600, 150});
+         f.widget("W3", wide, {1000, 100});
+         f.widget("T1", s, {300, 600});
+         f.widget("T2", s, {900, 550});
+       },
+       {"T1: T1 W1 T1 T2",
+        "T2: T2 W3 T1 T2",
+        "W1: T1 W1 W1 W2",
+        "W2: T2 W2 W1 W3",
+        "W3: T2 W3 W2 W3"}},
+  };
+  for (const Layout& l : layouts) {
+    NavFixture f;
+    l.build(f);
+    f.frames();
+    std::vector<std::string> rows;
+    for (const auto& [name, w] : f.widgets) rows.push_back(row_of(f, name));
+    EXPECT_EQ(rows, l.rows) << l.name;
+  }
+}
+
+// The arrows take a widget where it is now, moved or hidden since the last frame.
+TEST(UiNavigation, TheArrowsSeeAWidgetMovedOrHiddenInTheSameFrame) {
+  NavFixture f;
+  GameObject& s = f.screen("Row");
+  f.widget("A", s, {200, 360});
+  f.widget("B", s, {640, 360});
+  GameObject& c = f.widget("C", s, {1080, 360}).game_object();
+  f.frames();
+  const auto left_of_b = [&] {
+    f.ui.focus(*f.widgets.at("B"));
+    f.ui.move_focus(NavDirection::left);
+    return f.focused();
+  };
+  EXPECT_EQ(left_of_b(), "A");
+  c.get_component<engine::RectTransform>()->place(Vec2{0.0F}, {100, 60}, {420, 360});
+  EXPECT_EQ(left_of_b(), "C");
+  c.set_active(false);
+  EXPECT_EQ(left_of_b(), "A");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <memory>
@@ -210,6 +211,68 @@ TEST(Ui, AnObjectsOwnElementIsItsPlaceInTheWholeLayout) {
     SCOPED_TRACE(o->name());
     EXPECT_EQ(std::ranges::find(all, o, &engine::UiElement::object), all.end());
     EXPECT_FALSE(f.world.ui().element_of(*o).has_value());
+  }
+}
+
+// The layout is kept between queries; whatever changes the screens shows in the very next hit
+// test and rectangle, with no frame between. Each case asks once before its change (the old
+// answer, and a warm layout), changes one thing, and asks again.
+TEST(Ui, TheKeptLayoutFollowsEveryChangeAtOnce) {
+  struct Scene {
+    UiFixture f;
+    Canvas& screen = f.canvas("Screen");
+    Image& panel = f.panel("Panel", screen, {400, 300}, {400, 300});
+    Button& button = f.button("Button", panel, {100, 100}, {100, 100});
+    Canvas& top = f.canvas("Top", 1);
+    Image& other = f.panel("Other", top, {450, 420}, {100, 60});
+  };
+  struct Case {
+    std::string change;
+    std::function<void(Scene&)> apply;
+    Vec2 probe;
+    std::string before, after;
+    bool moves = false;
+  };
+  // The panel covers (200 ... 600, 150 ... 450) of the screen, the button (250 ... 350, 200 ... 300)
+  // of it, the top canvas's box (400 ... 500, 390 ... 450); the probes are screen pixels.
+  const std::vector<Case> cases{
+      {"the button moved", [](Scene& s) { s.button.game_object().get_component<RectTransform>()->place(Vec2{0.0F}, {100, 100}, {300, 250}); },
+       {520, 420}, "Panel", "Button", true},
+      {"its panel moved", [](Scene& s) { s.panel.game_object().get_component<RectTransform>()->place(Vec2{0.0F}, {400, 300}, {700, 300}); },
+       {650, 300}, "none", "Button", true},
+      {"the button hidden", [](Scene& s) { s.button.game_object().set_active(false); }, {300, 250}, "Button", "Panel"},
+      {"the panel hidden", [](Scene& s) { s.panel.game_object().set_active(false); }, {300, 250}, "Button", "none"},
+      {"the screen halved", [](Scene& s) { s.f.world.ui().set_screen_size({640, 360}); }, {150, 125}, "none", "Button", true},
+      {"a cover added over it", [](Scene& s) { s.f.panel("Cover", s.screen, {300, 250}, {50, 50}); }, {300, 250}, "Button", "Cover"},
+      {"its face destroyed", [](Scene& s) { s.f.world.destroy(*s.button.game_object().get_component<Image>()); },
+       {300, 250}, "Button", "Panel"},
+      {"its face no longer a target", [](Scene& s) { s.button.game_object().get_component<Image>()->raycast_target = false; },
+       {300, 250}, "Button", "Panel"},
+      {"moved to the top canvas", [](Scene& s) { s.button.game_object().transform().set_parent(&s.top.transform(), false); },
+       {150, 150}, "none", "Button", true},
+      {"the top canvas sorted below", [](Scene& s) { s.top.sort_order = -1; }, {450, 420}, "Other", "Panel"},
+      {"the top canvas switched off", [](Scene& s) { s.top.set_enabled(false); }, {450, 420}, "Other", "Panel"},
+  };
+  const auto hit_name = [](Scene& s, Vec2 at) {
+    const GameObject* hit = s.f.world.ui().raycast(at);
+    return hit != nullptr ? hit->name() : std::string("none");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Scene s;
+    s.f.world.step_frame(0.02F);
+    const std::optional<engine::UiElement> was = s.f.world.ui().element_of(s.button.game_object());
+    EXPECT_EQ(hit_name(s, c.probe), c.before);
+    c.apply(s);
+    EXPECT_EQ(hit_name(s, c.probe), c.after);
+    // The button's own rectangle and the whole list agree with the hit test.
+    const std::optional<engine::UiElement> now = s.f.world.ui().element_of(s.button.game_object());
+    const auto& all = s.f.world.ui().layout();
+    const auto listed = std::ranges::find(all, &s.button.game_object(), &engine::UiElement::object);
+    ASSERT_EQ(now.has_value(), listed != all.end());
+    if (!now) continue;
+    EXPECT_EQ(now->rect.min, listed->rect.min);
+    EXPECT_EQ(now->rect.min != was->rect.min, c.moves);
   }
 }
 

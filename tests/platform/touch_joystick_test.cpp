@@ -116,12 +116,12 @@ TEST_F(TouchJoystickTest, OnlyAFingerGoingDownOnTheFreeAreaTakesTheStick) {
   finger(5, Vec2{250, 200});
   EXPECT_TRUE(support::near(frame(), Vec2{0.5F, 0.0F}, 1e-5F));
   const auto* knob_rect = knob_obj.get_component<engine::RectTransform>();
-  EXPECT_TRUE(support::near(knob_rect->offset_min, Vec2{30.0F, -20.0F}, 1e-5F));
+  EXPECT_TRUE(support::near(knob_rect->offset_min(), Vec2{30.0F, -20.0F}, 1e-5F));
 
   // Switching the canvas off lets go and recentres the knob.
   canvas.set_enabled(false);
   EXPECT_TRUE(support::near(frame(), Vec2{0.0F}, 1e-5F));
-  EXPECT_TRUE(support::near(knob_rect->offset_min, Vec2{-20.0F, -20.0F}, 1e-5F));
+  EXPECT_TRUE(support::near(knob_rect->offset_min(), Vec2{-20.0F, -20.0F}, 1e-5F));
 }
 
 TEST_F(TouchJoystickTest, RadiusIsInReferencePixels) {
@@ -179,6 +179,25 @@ TEST_F(TouchJoystickTest, AnUntouchedStickShowsTheGamepadAndAFingerWins) {
 TEST_F(TouchJoystickTest, AScriptedAxisMovesTheStick) {
   t.script("axis Horizontal 0.5\naxis Vertical -0.25\n");
   EXPECT_TRUE(support::near(frame(), Vec2{0.5F, -0.25F}, 1e-5F));
+}
+
+// The stick's area is the frame's one layout, and it follows a move of the base, a smaller screen
+// or the base hidden at once: a finger going down right after takes the stick where it is now.
+TEST_F(TouchJoystickTest, ItsAreaFollowsTheBaseAndTheScreenInTheSameFrame) {
+  frame();
+  ASSERT_TRUE(stick.layout().has_value());
+  EXPECT_EQ(stick.layout()->rect.min, Vec2{100.0F});
+  base.get_component<engine::RectTransform>()->place(Vec2{0.0F}, Vec2{200.0F}, Vec2{600.0F, 200.0F});
+  EXPECT_EQ(stick.layout()->rect.min, (Vec2{500.0F, 100.0F}));
+  stick.touch_at({650.0F, 200.0F});
+  EXPECT_TRUE(stick.is_touched()) << "the finger lands on the moved base";
+  EXPECT_TRUE(support::near(stick.movement(), {0.5F, 0.0F}, 1e-5F));
+  stick.release();
+
+  w.ui().set_screen_size({640.0F, 360.0F});
+  EXPECT_EQ(stick.layout()->rect.min, (Vec2{250.0F, 50.0F}));
+  base.set_active(false);
+  EXPECT_FALSE(stick.layout().has_value());
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ void ObjectivePointer::put(GameObject* object, const Vec2& screen_point, const e
                            const Vec2& pivot) {
   auto* rect = object != nullptr ? object->get_component<engine::RectTransform>() : nullptr;
   if (rect == nullptr || scale <= 0.0F) return;
-  const Vec2 size = rect->offset_max - rect->offset_min;
+  const Vec2 size = rect->box_size();
   const Vec2 room = (frame.max - frame.min) / scale;
   Vec2 at = (screen_point - frame.min) / scale;
   at = glm::clamp(at, pivot * size, glm::max(room - (Vec2{1.0F} - pivot) * size, pivot * size));

@@ -159,7 +159,7 @@ void MinimapDrawing::start() {
 
 void MinimapDrawing::place(GameObject& icon, const Vec3& world_point) const {
   if (auto* rect = icon.get_component<engine::RectTransform>()) {
-    const Vec2 size = rect->offset_max - rect->offset_min;
+    const Vec2 size = rect->box_size();
     rect->place(Vec2{0.5F}, size, map_position(world_point));
   }
 }

@@ -29,6 +29,7 @@ void GameObject::refresh_active_in_hierarchy() {
   const bool now = active_self_ && (p == nullptr || p->game_object().active_in_hierarchy_);
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
+  world_->note_hierarchy_change();
   for (Transform* c : transform_.children()) c->game_object().refresh_active_in_hierarchy();
   for (auto& comp : components_) world_->refresh_component(*comp);
 }

@@ -25,7 +25,10 @@ void Transform::set_local_position(const Vec3& p) {
 
 Quat Transform::rotation() const {
   if (parent_ == nullptr) return local_rotation_;
-  return glm::normalize(parent_->rotation() * local_rotation_);
+  if (rotation_stamp_ == stamp_) return world_rotation_;
+  world_rotation_ = glm::normalize(parent_->rotation() * local_rotation_);
+  rotation_stamp_ = stamp_;
+  return world_rotation_;
 }
 
 void Transform::set_rotation(const Quat& r) {
@@ -71,6 +74,7 @@ void Transform::set_parent(Transform* parent, bool world_position_stays) {
   detach_from_parent();
   parent_ = parent;
   if (parent_ != nullptr) parent_->children_.push_back(this);
+  owner_->world().note_hierarchy_change();
   if (world_position_stays) {
     set_position(wp);
     set_rotation(wr);
@@ -86,6 +90,9 @@ void Transform::detach_from_parent() {
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
+  matrix_stamp_ = kNotCached;
+  rotation_stamp_ = kNotCached;
+  owner_->world().note_hierarchy_change();
 }
 
 Transform& Transform::root() {
@@ -178,8 +185,11 @@ Vec3 Transform::inverse_transform_vector(const Vec3& world) const {
 }
 
 Mat4 Transform::local_to_world_matrix() const {
+  if (matrix_stamp_ == stamp_) return world_matrix_;
   const Mat4 local = trs(local_position_, local_rotation_, local_scale_);
-  return parent_ == nullptr ? local : parent_->local_to_world_matrix() * local;
+  world_matrix_ = parent_ == nullptr ? local : parent_->local_to_world_matrix() * local;
+  matrix_stamp_ = stamp_;
+  return world_matrix_;
 }
 
 std::uint64_t Transform::change_stamp() const { return stamp_; }

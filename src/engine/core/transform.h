@@ -4,6 +4,7 @@
 // as physics compare to find moved objects without scanning values.
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -94,6 +95,13 @@ class Transform {
   Vec3 local_scale_{1.0F};
   /// The newest stamp of this transform and its ancestors (a change hands it down the subtree).
   std::uint64_t stamp_ = 0;
+  // The world matrix and rotation as last worked out, and the stamp they were worked out at: a
+  // transform that did not move since answers without walking its parents again.
+  static constexpr std::uint64_t kNotCached = std::numeric_limits<std::uint64_t>::max();
+  mutable Mat4 world_matrix_{1.0F};
+  mutable Quat world_rotation_ = identity_quat();
+  mutable std::uint64_t matrix_stamp_ = kNotCached;
+  mutable std::uint64_t rotation_stamp_ = kNotCached;
 };
 
 }  // namespace engine

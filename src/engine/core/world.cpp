@@ -65,6 +65,7 @@ void World::destroy(GameObject& object, float delay) {
 void World::destroy(Component& component) {
   if (component.destroy_queued_) return;
   component.destroy_queued_ = true;
+  note_hierarchy_change();
   destroy_components_.emplace_back(&component);
 }
 
@@ -104,6 +105,7 @@ std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
 // ---- Component state ----
 
 void World::refresh_component(Component& c) {
+  note_hierarchy_change();
   if (build_depth_ > 0) {
     build_queue_.push_back(&c);
     return;

@@ -203,6 +203,13 @@ class World {
   /// The transform change counter: unchanged means no transform moved.
   [[nodiscard]] std::uint64_t stamp() const { return stamp_; }
 
+  /// Advances whenever the shape of the scene changes: an object activated, deactivated,
+  /// re-parented or taken out of it, a component added, enabled, disabled or destroyed. Unchanged
+  /// means every object has the parent, children, components and active flags it had (what a
+  /// cached UI layout rests on).
+  [[nodiscard]] std::uint64_t hierarchy_stamp() const { return hierarchy_stamp_; }
+  void note_hierarchy_change() { ++hierarchy_stamp_; }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -272,6 +279,7 @@ class World {
   int active_scene_ = 0;
   bool has_holes_ = false;
   std::uint64_t stamp_ = 0;
+  std::uint64_t hierarchy_stamp_ = 0;
   std::uint64_t components_created_ = 0;
   int last_instance_id_ = 0;
   LayerNames layers_;

@@ -1,6 +1,7 @@
 #include "engine/ui/ui.h"
 #include "engine/core/compat.h"
 #include "engine/ui/internal/ui_hit.h"
+#include "engine/ui/internal/ui_layout.h"
 
 #include <algorithm>
 #include <string>
@@ -13,13 +14,6 @@
 namespace engine {
 namespace {
 
-bool under_canvas(const GameObject& object) {
-  for (const Transform* t = object.transform().parent(); t != nullptr; t = t->parent()) {
-    if (t->game_object().get_component<Canvas>() != nullptr) return true;
-  }
-  return false;
-}
-
 /// Every canvas from the object up must be enabled, and there must be one.
 bool on_enabled_canvas(const GameObject& object) {
   bool found = false;
@@ -30,22 +24,6 @@ bool on_enabled_canvas(const GameObject& object) {
     found = true;
   }
   return found;
-}
-
-bool hit(const UiElement& e, const Vec2& p) {
-  if (!e.rect.contains(p)) return false;
-  return compat::ranges::any_of(e.object->get_components<Graphic>(),
-                             [](const Graphic* g) { return g->enabled() && g->raycast_target; });
-}
-
-void lay_out(GameObject& object, const UiRect& parent, Canvas& root, float scale, std::vector<UiElement>& out) {
-  if (!object.active_in_hierarchy()) return;
-  if (const Canvas* c = object.get_component<Canvas>(); c != nullptr && !c->enabled()) return;
-  const RectTransform* rt = object.get_component<RectTransform>();
-  const bool is_root = &object == &root.game_object();
-  const UiRect rect = (rt != nullptr && !is_root) ? rt->resolve(parent, scale) : parent;
-  out.push_back({&object, &root, rect, scale});
-  for (Transform* child : object.transform().children()) lay_out(child->game_object(), rect, root, scale, out);
 }
 
 struct NamedObject {
@@ -83,10 +61,9 @@ Selectable* ui_hit::selectable_of(const GameObject& object) {
   return nullptr;
 }
 
-const UiElement* ui_hit::topmost(const std::vector<UiElement>& elements, const Vec2& p) {
-  const auto it = std::find_if(elements.rbegin(), elements.rend(), [&](const UiElement& e) { return hit(e, p); });
-  return it == elements.rend() ? nullptr : &*it;
-}
+UiSystem::UiSystem(World& world) : world_(world), layout_(std::make_unique<ui_layout::Layout>()) {}
+
+UiSystem::~UiSystem() = default;
 
 void UiSystem::begin_frame() {
   // A replayed script lays out for the screen it was recorded on.
@@ -98,57 +75,42 @@ void UiSystem::begin_frame() {
   navigate();
 }
 
-void UiSystem::add_canvas(Canvas& canvas) { canvases_.push_back(&canvas); }
-
-void UiSystem::remove_canvas(Canvas& canvas) { std::erase(canvases_, &canvas); }
-
-std::vector<UiElement> UiSystem::layout() const {
-  std::vector<Canvas*> roots;
-  for (Canvas* c : canvases_) {
-    if (!under_canvas(c->game_object())) roots.push_back(c);
-  }
-  compat::ranges::sort(roots, [](const Canvas* a, const Canvas* b) {
-    return a->sort_order != b->sort_order ? a->sort_order < b->sort_order : a->order_ < b->order_;
-  });
-  std::vector<UiElement> out;
-  for (Canvas* root : roots) {
-    lay_out(root->game_object(), UiRect{Vec2{0.0F}, screen_size_}, *root, root->scale_factor(screen_size_), out);
-  }
-  return out;
+void UiSystem::add_canvas(Canvas& canvas) {
+  canvases_.push_back(&canvas);
+  layout_->invalidate();
 }
 
+void UiSystem::remove_canvas(Canvas& canvas) {
+  std::erase(canvases_, &canvas);
+  layout_->invalidate();
+}
+
+ui_layout::Layout& UiSystem::current_layout() const {
+  layout_->refresh(world_, canvases_, screen_size_);
+  return *layout_;
+}
+
+const std::vector<UiElement>& UiSystem::layout() const { return current_layout().elements(); }
+
+void UiSystem::rect_changed(const GameObject& object) { layout_->rect_changed(object); }
+
 std::optional<UiElement> UiSystem::element_of(const GameObject& object) const {
-  if (!object.active_in_hierarchy()) return std::nullopt;
-  // From the object up; the topmost canvas is the one it draws on, and every canvas must be on.
-  std::vector<const GameObject*> chain;
-  std::size_t top = 0;
-  Canvas* root = nullptr;
-  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-    chain.push_back(&t->game_object());
-    Canvas* c = t->game_object().get_component<Canvas>();
-    if (c == nullptr) continue;
-    if (!c->enabled()) return std::nullopt;
-    root = c;
-    top = chain.size() - 1;
-  }
-  if (root == nullptr || compat::ranges::find(canvases_, root) == canvases_.end()) return std::nullopt;
-  const float scale = root->scale_factor(screen_size_);
-  UiRect rect{Vec2{0.0F}, screen_size_};
-  for (std::size_t i = top; i-- > 0;) {
-    if (const RectTransform* rt = chain[i]->get_component<RectTransform>()) rect = rt->resolve(rect, scale);
-  }
-  return UiElement{const_cast<GameObject*>(&object), root, rect, scale};
+  const ui_layout::Layout& l = current_layout();
+  const std::optional<std::size_t> index = l.index_of(object);
+  if (!index) return std::nullopt;
+  return l.elements()[*index];
 }
 
 GameObject* UiSystem::raycast(const Vec2& screen_position) const {
-  const std::vector<UiElement> elements = layout();
-  const UiElement* top = ui_hit::topmost(elements, screen_position);
-  return top != nullptr ? top->object : nullptr;
+  ui_layout::Layout& l = current_layout();
+  const std::optional<std::size_t> top = l.topmost(screen_position);
+  return top ? l.elements()[*top].object : nullptr;
 }
 
 Selectable* UiSystem::selectable_at(const Vec2& screen_position) const {
-  GameObject* object = raycast(screen_position);
-  return object != nullptr ? ui_hit::selectable_of(*object) : nullptr;
+  ui_layout::Layout& l = current_layout();
+  const std::optional<std::size_t> top = l.topmost(screen_position);
+  return top ? l.node(*top).reached : nullptr;
 }
 
 bool UiSystem::can_press(const GameObject& object) const {

@@ -32,6 +32,7 @@
 // no such widget shows, nothing has the focus and confirm presses nothing.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,11 +47,14 @@ namespace engine {
 class GameObject;
 class World;
 struct PointerEvent;
+namespace ui_layout {
+class Layout;
+}
 
-/// One UI object as laid out this frame.
 /// A direction the focus moves in, on screen.
 enum class NavDirection : std::uint8_t { up, down, left, right };
 
+/// One UI object as laid out this frame.
 struct UiElement {
   GameObject* object = nullptr;
   /// The top-level canvas it draws on.
@@ -63,7 +67,10 @@ struct UiElement {
 
 class UiSystem {
  public:
-  explicit UiSystem(World& world) : world_(world) {}
+  explicit UiSystem(World& world);
+  ~UiSystem();
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
 
   /// Called by the world after input each frame: updates hover and routes the pointer events.
   void begin_frame();
@@ -75,11 +82,15 @@ class UiSystem {
   void set_screen_size(const Vec2& pixels) { screen_size_ = pixels; }
   [[nodiscard]] Vec2 screen_size() const { return screen_size_; }
 
-  /// Every active object under an enabled top-level canvas, in draw order (back to front).
-  [[nodiscard]] std::vector<UiElement> layout() const;
-  /// `object` as `layout` lays it out, from its own parents alone; nullopt where `layout` leaves it
-  /// out. For one widget that needs its own rectangle (a joystick, a stand-in key).
+  /// Every active object under an enabled top-level canvas, in draw order (back to front). One
+  /// layout serves every query until the UI or the screen size changes (internal/ui_layout.h);
+  /// the list holds until then.
+  [[nodiscard]] const std::vector<UiElement>& layout() const;
+  /// `object` as `layout` lays it out; nullopt where `layout` leaves it out. For one widget that
+  /// needs its own rectangle (a joystick, a stand-in key).
   [[nodiscard]] std::optional<UiElement> element_of(const GameObject& object) const;
+  /// Called by `RectTransform::place` when it moved a box.
+  void rect_changed(const GameObject& object);
   /// The topmost raycast-target graphic's object at a screen position, or null.
   [[nodiscard]] GameObject* raycast(const Vec2& screen_position) const;
   /// The button or hold button a press at this position reaches, or null.
@@ -138,15 +149,16 @@ class UiSystem {
     const GameObject* screen = nullptr;
   };
   struct NavigationView {
-    std::vector<UiElement> elements;
     std::vector<Reachable> reachable;
     /// The topmost screen with a widget that may take the focus first, or null.
     const GameObject* top = nullptr;
     /// `selectable` (null reaches nothing) is among the reachable ones.
     [[nodiscard]] bool reaches(const Selectable* selectable) const;
-    [[nodiscard]] bool laid_out(const Selectable& selectable) const;
   };
 
+  /// The layout, brought up to date.
+  [[nodiscard]] ui_layout::Layout& current_layout() const;
+  [[nodiscard]] bool laid_out(const Selectable& selectable) const;
   void update_hover();
   [[nodiscard]] NavigationView navigation_view() const;
   void navigate();
@@ -179,6 +191,7 @@ class UiSystem {
   void ignore(std::string_view what, std::string_view name, std::string_view why) const;
 
   World& world_;
+  std::unique_ptr<ui_layout::Layout> layout_;
   Vec2 screen_size_{1280.0F, 720.0F};
   std::string notice_;
   double notice_until_ = 0.0;

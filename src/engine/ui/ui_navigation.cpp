@@ -12,7 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/ui/internal/ui_hit.h"
+#include "engine/ui/internal/ui_layout.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -82,17 +82,9 @@ bool keys_or_pad_used(const Input& in) {
   return held_direction(in).has_value();
 }
 
-/// The enabled button or hold button on the object itself (not up its parents), or null.
-Selectable* own_selectable(const GameObject& object) {
-  for (Selectable* s : object.get_components<Selectable>()) {
-    if (s->enabled()) return s;
-  }
-  return nullptr;
-}
-
 /// One of its graphics is drawn and can be seen: a hidden control or an empty slot has no outline.
-bool shows(const GameObject& object) {
-  return compat::ranges::any_of(object.get_components<Graphic>(), [](const Graphic* g) {
+bool shows(const ui_layout::Layout& layout, std::size_t index) {
+  return std::any_of(layout.graphics_begin(index), layout.graphics_end(index), [](const Graphic* g) {
     if (!g->enabled() || !g->drawn || g->color.w <= 0.0F) return false;
     const auto* text = dynamic_cast<const Text*>(g);
     return text == nullptr || !text->text.empty();
@@ -125,8 +117,8 @@ bool UiSystem::NavigationView::reaches(const Selectable* selectable) const {
   return selectable != nullptr && compat::ranges::find(reachable, selectable, &Reachable::selectable) != reachable.end();
 }
 
-bool UiSystem::NavigationView::laid_out(const Selectable& selectable) const {
-  return compat::ranges::find(elements, &selectable.game_object(), &UiElement::object) != elements.end();
+bool UiSystem::laid_out(const Selectable& selectable) const {
+  return current_layout().index_of(selectable.game_object()).has_value();
 }
 
 bool UiSystem::focus_shown() const { return flagged_.get() != nullptr; }
@@ -152,14 +144,18 @@ void UiSystem::focus(Selectable& selectable) {
   show_focus_flag(view);
 }
 
+// A widget is reachable when the topmost element under its middle leads a press to it; the
+// layout's grid finds that element among the few over the same cell.
 UiSystem::NavigationView UiSystem::navigation_view() const {
-  NavigationView view{layout(), {}};
-  for (const UiElement& e : view.elements) {
-    Selectable* own = own_selectable(*e.object);
-    if (own == nullptr || !own->interactable || !shows(*e.object)) continue;
+  ui_layout::Layout& l = current_layout();
+  NavigationView view;
+  for (std::size_t i = 0; i < l.elements().size(); ++i) {
+    Selectable* own = l.node(i).own;
+    if (own == nullptr || !own->interactable || !shows(l, i)) continue;
+    const UiElement& e = l.elements()[i];
     const Vec2 centre = (e.rect.min + e.rect.max) * 0.5F;
-    const UiElement* top = ui_hit::topmost(view.elements, centre);
-    if (top == nullptr || ui_hit::selectable_of(*top->object) != own) continue;
+    const std::optional<std::size_t> top = l.topmost(centre);
+    if (!top || l.node(*top).reached != own) continue;
     view.reachable.push_back({own, e.rect, centre, screen_of(e)});
     if (own->auto_focus) view.top = view.reachable.back().screen;
   }
@@ -225,7 +221,7 @@ void UiSystem::settle_focus(const NavigationView& view) {
     if (it != view.reachable.end() && it->screen == view.top) return set_focus(first_on_top_screen(view), view);
     // Still on screen but under (or beside) a screen opened over it: that screen gets the focus,
     // and this widget gets it back when the screen closes.
-    if (view.laid_out(*focused) && focused->enabled() && focused->interactable) {
+    if (laid_out(*focused) && focused->enabled() && focused->interactable) {
       covered_.push_back(focus_);
       if (covered_.size() > kCoveredKept) covered_.erase(covered_.begin());
       return set_focus(first_on_top_screen(view), view);

@@ -21,17 +21,22 @@ float Canvas::scale_factor(const Vec2& screen) const {
   return std::exp2(lerp(by_width, by_height, match_width_or_height));
 }
 
+// A box put back where it was changes nothing, so a joystick's knob at rest costs no layout.
 RectTransform& RectTransform::place(const Vec2& anchor, const Vec2& size, const Vec2& position, const Vec2& pivot) {
-  anchor_min = anchor;
-  anchor_max = anchor;
-  offset_min = position - size * pivot;
-  offset_max = offset_min + size;
+  const Vec2 low = position - size * pivot;
+  const Vec2 high = low + size;
+  if (anchor_min_ == anchor && anchor_max_ == anchor && offset_min_ == low && offset_max_ == high) return *this;
+  anchor_min_ = anchor;
+  anchor_max_ = anchor;
+  offset_min_ = low;
+  offset_max_ = high;
+  world().ui().rect_changed(game_object());
   return *this;
 }
 
 UiRect RectTransform::resolve(const UiRect& parent, float scale) const {
   const Vec2 size = parent.size();
-  return {parent.min + anchor_min * size + offset_min * scale, parent.min + anchor_max * size + offset_max * scale};
+  return {parent.min + anchor_min_ * size + offset_min_ * scale, parent.min + anchor_max_ * size + offset_max_ * scale};
 }
 
 void Image::set_fill_amount(float amount) { fill_amount_ = std::isnan(amount) ? 0.0F : std::clamp(amount, 0.0F, 1.0F); }

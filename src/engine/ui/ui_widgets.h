@@ -71,27 +71,31 @@ class Canvas final : public Component {
   /// Screen pixels per reference pixel for a screen of `screen` pixels (1 for empty sizes).
   [[nodiscard]] float scale_factor(const Vec2& screen) const;
 
+  /// Among equal sort orders the canvas made later draws on top.
+  [[nodiscard]] std::uint64_t creation_order() const { return order_; }
+
   void awake() override;
   void on_enable() override;
   void on_disable() override;
 
  private:
-  friend class UiSystem;
-  // Creation order: among equal sort orders the later canvas draws on top.
   std::uint64_t order_ = 0;
 };
 
-/// Where a UI object sits inside its parent's rectangle (see the layout model above).
+/// Where a UI object sits inside its parent's rectangle (see the layout model above). It is
+/// changed only through `place`, which tells the UI system, so the frame's layout follows it.
 class RectTransform final : public Component {
  public:
-  Vec2 anchor_min{0.0F};
-  Vec2 anchor_max{1.0F};
-  Vec2 offset_min{0.0F};
-  Vec2 offset_max{0.0F};
-
   RectTransform() = default;
   RectTransform(const Vec2& a_min, const Vec2& a_max, const Vec2& o_min, const Vec2& o_max)
-      : anchor_min(a_min), anchor_max(a_max), offset_min(o_min), offset_max(o_max) {}
+      : anchor_min_(a_min), anchor_max_(a_max), offset_min_(o_min), offset_max_(o_max) {}
+
+  [[nodiscard]] Vec2 anchor_min() const { return anchor_min_; }
+  [[nodiscard]] Vec2 anchor_max() const { return anchor_max_; }
+  [[nodiscard]] Vec2 offset_min() const { return offset_min_; }
+  [[nodiscard]] Vec2 offset_max() const { return offset_max_; }
+  /// The box's own size in reference pixels (offset_max - offset_min).
+  [[nodiscard]] Vec2 box_size() const { return offset_max_ - offset_min_; }
 
   /// Makes this a box of `size` reference pixels whose `pivot` (fractions of the box, (0.5, 0.5)
   /// its centre) sits `position` reference pixels away from the point `anchor` of the parent.
@@ -100,6 +104,12 @@ class RectTransform final : public Component {
 
   /// This rectangle inside `parent` at `scale` screen pixels per reference pixel.
   [[nodiscard]] UiRect resolve(const UiRect& parent, float scale) const;
+
+ private:
+  Vec2 anchor_min_{0.0F};
+  Vec2 anchor_max_{1.0F};
+  Vec2 offset_min_{0.0F};
+  Vec2 offset_max_{0.0F};
 };
 
 /// Something the UI draws; the hit test considers it while `raycast_target` is set.

@@ -47,7 +47,7 @@ class CityMinimap : public ::testing::Test {
 
   [[nodiscard]] static Vec2 placed(const GameObject& icon) {
     const auto* rect = icon.get_component<engine::RectTransform>();
-    return (rect->offset_min + rect->offset_max) * 0.5F;
+    return (rect->offset_min() + rect->offset_max()) * 0.5F;
   }
 
   void expect_at(const GameObject& icon, const GameObject& thing, const std::string& what) const {

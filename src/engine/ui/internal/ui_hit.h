@@ -1,16 +1,12 @@
 #pragma once
-// Hit-testing shared by the pointer routing (ui.cpp) and the focus navigation (ui_navigation.cpp).
+// What a press on an object reaches, shared by the pointer routing (ui.cpp) and the layout
+// (ui_layout.cpp).
 
-#include <vector>
-
-#include "engine/core/math.h"
 #include "engine/ui/ui.h"
 
 namespace engine::ui_hit {
 
 /// The first enabled button or hold button on `object` or up its parents, or null.
 [[nodiscard]] Selectable* selectable_of(const GameObject& object);
-/// The topmost raycast-target element under `p` among `elements` (in draw order), or null.
-[[nodiscard]] const UiElement* topmost(const std::vector<UiElement>& elements, const Vec2& p);
 
 }  // namespace engine::ui_hit
