@@ -972,25 +972,32 @@ struct CallsOnHit final : Component {
 // the freed colliders' remaining contacts are dropped and the objects that survive go on.
 TEST_F(Physics, AHandlerThatLoadsASceneDropsTheFreedCollidersContacts) {
   world.scenes().add("Empty", [](World& /*w*/) {});
-  GameObject& keeper = world.create_object("keeper");
-  world.dont_destroy_on_load(keeper);
+  constexpr int kKeeper = 9;
   std::vector<int> hits;
-  const std::function<void(int)> hit = [&](int crate) {
-    hits.push_back(crate);
-    if (crate == 1) world.scenes().load_now(0);
+  const std::function<void(int)> hit = [&](int number) {
+    hits.push_back(number);
+    if (number == kKeeper) world.scenes().load_now(0);
   };
-  box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
-  for (int k = 0; k < 4; ++k) {
-    GameObject& crate = box("crate", Vec3{static_cast<float>(k) * 2.0F - 3.0F, 1.0F, 0.0F});
-    body(crate);
-    auto& calls = crate.add_component<CallsOnHit>();
+  const auto crate = [&](int number, float x) -> GameObject& {
+    GameObject& o = box("crate", Vec3{x, 1.0F, 0.0F});
+    body(o);
+    auto& calls = o.add_component<CallsOnHit>();
     calls.fn = &hit;
-    calls.number = k;
-  }
+    calls.number = number;
+    return o;
+  };
+  // Pairs report in the order their colliders were made: crate 0, the keeper, crates 1 and 2.
+  box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
+  crate(0, -3.0F);
+  GameObject& keeper = crate(kKeeper, 0.0F);
+  world.dont_destroy_on_load(keeper);
+  crate(1, 3.0F);
+  crate(2, 6.0F);
+
   world.run_physics_steps(1);
-  EXPECT_EQ(hits, (std::vector<int>{0, 1}));
+  EXPECT_EQ(hits, (std::vector<int>{0, kKeeper}));
   EXPECT_EQ(world.find("ground"), nullptr);
-  EXPECT_EQ(world.find("keeper"), &keeper);
+  EXPECT_EQ(world.find("crate"), &keeper);
   world.run_physics_steps(3);
   EXPECT_EQ(hits.size(), 2U);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Components: the behaviour attached to scene objects. A component overrides the hooks it needs;
 // the world registers it only for those, so a component with no per-frame hook costs nothing per
-// frame. Hooks are public so the world can tell, at compile time, which ones a type overrides.
+// frame, and the physics calls only the contact hooks it overrides. Hooks are public so the world
+// can tell, at compile time, which ones a type overrides.
 //
 // Hook order in a frame: awake (created) -> on_enable -> start (before its first step) ->
 // fixed_update (every physics step) -> physics -> collision/trigger events -> update (every
@@ -49,7 +50,14 @@ using HookMask = std::uint32_t;
 
 /// The contact hooks, as bits of a `HookMask` after the per-frame ones: the physics calls a
 /// component only for the contacts its type hears.
-enum class ContactHook : std::uint8_t { collision_enter, collision_stay, collision_exit, trigger_enter, trigger_stay, trigger_exit };
+enum class ContactHook : std::uint8_t {
+  collision_enter,
+  collision_stay,
+  collision_exit,
+  trigger_enter,
+  trigger_stay,
+  trigger_exit,
+};
 constexpr HookMask contact_hook_bit(ContactHook h) { return HookMask{1} << (kHookCount + static_cast<unsigned>(h)); }
 
 class Component : public Object {

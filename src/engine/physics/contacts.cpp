@@ -217,7 +217,7 @@ void BulletScene::deliver_side(const Event& e, bool side_b) {
   if (self == nullptr || other == nullptr || !(side_b ? e.b_hears : e.a_hears)) return;
   RigidBody* own_body = side_b ? e.body_b : e.body_a;
   const bool trigger = contact.trigger;
-  const HookMask hook = contact_hook_bit(static_cast<ContactHook>(static_cast<unsigned>(e.kind) + (trigger ? 3U : 0U)));
+  const HookMask hook = hook_of(e.kind, trigger);
   // The collision is filled in for the first object that hears it, and only then.
   const std::size_t slot = depth_;
   const Collision* collision = nullptr;
@@ -232,6 +232,12 @@ void BulletScene::deliver_side(const Event& e, bool side_b) {
     deliver_to_object(own_body->game_object());
   }
   --depth_;
+}
+
+HookMask BulletScene::hook_of(EventKind kind, bool trigger) {
+  // Enter, stay and exit come in this order among the solid hooks and again among the trigger ones.
+  const auto first = trigger ? ContactHook::trigger_enter : ContactHook::collision_enter;
+  return contact_hook_bit(static_cast<ContactHook>(static_cast<unsigned>(first) + static_cast<unsigned>(kind)));
 }
 
 Collision& BulletScene::fill_collision(const Event& e, bool side_b, Collider& self, Collider& other,

@@ -230,6 +230,8 @@ class BulletScene {
   /// The collision as `self`, side b (or a) of `e`, sees it, in the scratch collision of nesting
   /// level `slot`.
   Collision& fill_collision(const Event& e, bool side_b, Collider& self, Collider& other, std::size_t slot);
+  /// The hook an event of `kind` calls.
+  [[nodiscard]] static HookMask hook_of(EventKind kind, bool trigger);
   /// True when a component of `object` overrides the contact hook `hook`.
   [[nodiscard]] static bool hears(const GameObject& object, HookMask hook);
   static void deliver_to(GameObject& object, EventKind kind, HookMask hook, Collider& other, const Collision* collision);
