@@ -19,6 +19,12 @@ bool BulletScene::is_awake(const Collider& c) {
   return c.body_ != nullptr && c.body_->in_world_ && c.body_->body_->isActive();
 }
 
+bool BulletScene::is_awake(const btCollisionObject& o, const Collider& c) {
+  // A body's own object tells at once, without a look at the body.
+  if (o.getUserIndex() == kBodyTag) return o.isActive();
+  return is_awake(c);
+}
+
 bool BulletScene::sleeps(const Contact& contact) {
   // Without any body (a collider whose body went away) the pair cannot touch any more.
   const bool has_body = contact.a->body_ != nullptr || contact.b->body_ != nullptr;
@@ -40,7 +46,7 @@ void BulletScene::report_contacts() {
     Collider* c1 = collider_of(*m.getBody1(), first.m_index1);
     if (c0 == nullptr || c1 == nullptr) continue;
     // Bullet leaves pairs of sleeping bodies alone, so nothing about them changed.
-    if (!is_awake(*c0) && !is_awake(*c1)) continue;
+    if (!is_awake(*m.getBody0(), *c0) && !is_awake(*m.getBody1(), *c1)) continue;
     const bool body0_is_a = c0->creation_id() < c1->creation_id();
     Collider* a = body0_is_a ? c0 : c1;
     Collider* b = body0_is_a ? c1 : c0;

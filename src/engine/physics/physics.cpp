@@ -246,9 +246,17 @@ void BulletScene::joint_changed(HingeJoint& j) {
 
 void BulletScene::sync() {
   resolve_pending();
+  const std::uint64_t mark = quiet_mark_;
   if (transforms_changed()) {
-    scan_bodies();
-    scan_watched();
+    // Every change of a transform takes a stamp of its own. When each one since the mark went to
+    // a body at the root of its hierarchy, only those bodies and what hangs below them moved, and
+    // whatever hangs below a body belongs to it or to a body below it: only their colliders need
+    // a look.
+    if (scan_bodies() == quiet_mark_ - mark) {
+      for (const RigidBody* b : moved_) scan_colliders_of(*b);
+    } else {
+      scan_watched();
+    }
     resolve_pending();
   }
   rebuild_colliders();
@@ -438,14 +446,24 @@ void BulletScene::build_body(RigidBody& b) {
   }
 }
 
-void BulletScene::scan_bodies() {
+std::uint64_t BulletScene::scan_bodies() {
+  moved_.clear();
+  std::uint64_t roots = 0;
+  bool all_in_world = true;
   for (RigidBody* b : bodies_) {
-    if (!b->in_world_) continue;
+    if (!b->in_world_) {
+      all_in_world = false;
+      continue;
+    }
     const std::uint64_t stamp = stamp_of(*b);
     if (stamp == b->synced_stamp_) continue;
     b->synced_stamp_ = stamp;
+    moved_.push_back(b);
+    if (b->transform().parent() == nullptr) ++roots;
     teleport(*b);
   }
+  // A body waiting to be rebuilt is not looked at, and neither would be what moved below it.
+  return all_in_world ? roots : 0;
 }
 
 void BulletScene::teleport(RigidBody& b) {
@@ -470,13 +488,20 @@ void BulletScene::teleport(RigidBody& b) {
 }
 
 void BulletScene::scan_watched() {
-  for (std::size_t i = 0; i < watched_.size(); ++i) {
-    Collider& c = *watched_[i];
-    const std::uint64_t stamp = stamp_of(c);
-    if (stamp == c.synced_stamp_) continue;
-    c.synced_stamp_ = stamp;
-    collider_moved(c);
-  }
+  for (std::size_t i = 0; i < watched_.size(); ++i) check_watched(*watched_[i]);
+}
+
+void BulletScene::scan_colliders_of(const RigidBody& b) {
+  for (Collider* c : b.solids_) check_watched(*c);
+  for (Collider* c : b.triggers_) check_watched(*c);
+}
+
+void BulletScene::check_watched(Collider& c) {
+  if (!c.watched_) return;
+  const std::uint64_t stamp = stamp_of(c);
+  if (stamp == c.synced_stamp_) return;
+  c.synced_stamp_ = stamp;
+  collider_moved(c);
 }
 
 void BulletScene::collider_moved(Collider& c) {

@@ -165,6 +165,8 @@ class BulletScene {
   [[nodiscard]] bool pair_reports(const btCollisionObject& x, const btCollisionObject& y) const;
   [[nodiscard]] static RigidBody* running_body(const GameObject& object);
   [[nodiscard]] static bool is_awake(const Collider& collider);
+  /// The same for the collider behind `object`, a Bullet object of a manifold after the step.
+  [[nodiscard]] static bool is_awake(const btCollisionObject& object, const Collider& collider);
   /// A pair Bullet left alone because its bodies sleep: it still touches as it did.
   [[nodiscard]] static bool sleeps(const Contact& contact);
 
@@ -190,9 +192,15 @@ class BulletScene {
   static void set_mass_properties(RigidBody& b, const Parts& parts);
   btCollisionShape* assemble_shape(RigidBody& b, const Parts& parts);
   void build_body(RigidBody& b);
-  void scan_bodies();
+  /// Follows up bodies whose transforms changed (listed in `moved_`); returns how many of them are
+  /// roots, or 0 when a body waiting to be rebuilt was passed over.
+  std::uint64_t scan_bodies();
   void teleport(RigidBody& b);
   void scan_watched();
+  /// The watched colliders of a body, as `scan_watched` would see them.
+  void scan_colliders_of(const RigidBody& b);
+  /// Follows up a watched collider whose transform changed.
+  void check_watched(Collider& c);
   void collider_moved(Collider& c);
   void update_child(RigidBody& b, Collider& c);
   void rebuild_colliders();
@@ -260,6 +268,8 @@ class BulletScene {
   std::vector<Ref<Collider>> pending_;
   std::vector<HingeJoint*> joints_;
   std::vector<RigidBody*> movers_;
+  /// Bodies the last scan found moved.
+  std::vector<RigidBody*> moved_;
 
   /// Touching pairs, sorted by key: the order they report in.
   std::vector<Contact> contacts_;
