@@ -787,6 +787,49 @@ TEST_F(Physics, AKinematicBodyThatRestedStillMeetsTriggers) {
   EXPECT_EQ(log.count("trigger_enter"), 1);
 }
 
+// A transform changed by game code reaches every collider it carries before the next step: a
+// body's scale its riding trigger, a plain parent's move its static collider beside a body.
+TEST_F(Physics, CollidersFollowTheTransformsThatCarryThem) {
+  const auto centre_of = [&](const Collider& c) {
+    Vec3 low{0.0F};
+    Vec3 high{0.0F};
+    EXPECT_TRUE(world.physics().bounds(c, low, high));
+    return (high.x + low.x) * 0.5F;
+  };
+  // Inside the sensor once it is twice its size, outside it before.
+  const auto sensed = [&](const Collider& sensor) {
+    const auto found = world.physics().overlap_sphere(Vec3{0.8F, 0.0F, 0.0F}, 0.05F);
+    return std::find(found.begin(), found.end(), &sensor) != found.end();
+  };
+
+  GameObject& cart = world.create_object("cart");
+  body(cart, false);
+  GameObject& sensor = box("sensor", Vec3{0.0F});
+  sensor.get_component<BoxCollider>()->set_is_trigger(true);
+  sensor.transform().set_parent(&cart.transform(), true);
+
+  GameObject& stand = world.create_object("stand");
+  stand.transform().set_position(Vec3{20.0F, 0.0F, 0.0F});
+  GameObject& post = box("post", Vec3{20.0F, 0.0F, 0.0F});
+  post.transform().set_parent(&stand.transform(), true);
+  GameObject& crate = box("crate", Vec3{23.0F, 0.0F, 0.0F});
+  crate.transform().set_parent(&stand.transform(), true);
+  body(crate, false);
+
+  world.run_physics_steps(1);
+  const Collider& sensor_box = *sensor.get_component<BoxCollider>();
+  const Collider& post_box = *post.get_component<BoxCollider>();
+  EXPECT_FALSE(sensed(sensor_box));
+  EXPECT_NEAR(centre_of(post_box), 20.0F, 0.01F);
+
+  cart.transform().set_local_scale(Vec3{2.0F});
+  world.run_physics_steps(1);
+  EXPECT_TRUE(sensed(sensor_box)) << "the trigger grew with its body";
+  stand.transform().set_position(Vec3{30.0F, 0.0F, 0.0F});
+  world.run_physics_steps(1);
+  EXPECT_NEAR(centre_of(post_box), 30.0F, 0.01F) << "the post moved with its parent";
+}
+
 // ---- Contact bookkeeping ----
 
 // Counts the calls of the one contact hook its type overrides, and the points its collisions bring.
