@@ -3,9 +3,15 @@
 // side by side in the same run, the same world in bare Bullet with the same shapes and settings.
 // Chunks of steps alternate between the two so that clock and cache drift hit both alike.
 //
-// Counters: bare_ms and engine_ms per 3,000 steps, ratio = engine / bare (the goal is <= 1.3),
-// drift = largest distance between the two worlds' bodies at the end (they simulate the same
-// scene, so it stays small until chaos sets in). "settle": bodies fall, pile up and go to sleep.
+// The game acts on contacts (a helicopter's landing and crashes, rotor strikes, trigger zones), so
+// after each step the bare side reads what any game on Bullet must read for that: every touching
+// manifold's two objects and its points (position, normal, separation). Telling enter from stay
+// and exit, ordering the pairs and calling the handlers is the engine's own work and counts as
+// its cost.
+//
+// Counters: bare_ms and engine_ms per 3,000 steps, ratio = engine / bare (the goal is <= 1.05),
+// read_ms = the part of bare_ms spent reading contacts, drift = largest distance between the two
+// worlds' bodies at the end (they simulate the same scene, so it stays small until chaos sets in). "settle": bodies fall, pile up and go to sleep.
 // "stirred": every body is pushed round the centre each step, so nothing ever sleeps.
 // "steered": stirred, and one body's rotation is set every step as the flight model does, so the
 // engine checks every transform every step.
@@ -138,14 +144,46 @@ class BareWorld {
       world_.updateSingleAabb(&b);
     }
     world_.stepSimulation(kDt, 0, kDt);
+    const auto start = std::chrono::steady_clock::now();
+    read_contacts();
+    read_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 
   [[nodiscard]] Vec3 position(std::size_t i) const {
     const btVector3& p = bodies_[i]->getWorldTransform().getOrigin();
     return {p.x(), p.y(), p.z()};
   }
+  [[nodiscard]] double read_seconds() const { return read_seconds_; }
 
  private:
+  struct Touch {
+    const btCollisionObject* a;
+    const btCollisionObject* b;
+    std::size_t first_point;
+  };
+  struct Point {
+    Vec3 position;
+    Vec3 normal;
+    float separation;
+  };
+
+  void read_contacts() {
+    touches_.clear();
+    points_.clear();
+    btDispatcher& dispatcher = *world_.getDispatcher();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+      if (m.getNumContacts() == 0) continue;
+      touches_.push_back({m.getBody0(), m.getBody1(), points_.size()});
+      for (int k = 0; k < m.getNumContacts(); ++k) {
+        const btManifoldPoint& p = m.getContactPoint(k);
+        const btVector3 at = (p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5F;
+        const btVector3& n = p.m_normalWorldOnB;
+        points_.push_back({Vec3{at.x(), at.y(), at.z()}, Vec3{n.x(), n.y(), n.z()}, p.getDistance()});
+      }
+    }
+  }
+
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
@@ -154,6 +192,9 @@ class BareWorld {
   std::vector<std::unique_ptr<btCollisionShape>> shapes_;
   std::vector<std::unique_ptr<btCollisionObject>> statics_;
   std::vector<std::unique_ptr<btRigidBody>> bodies_;
+  std::vector<Touch> touches_;
+  std::vector<Point> points_;
+  double read_seconds_ = 0.0;
 };
 
 class EngineWorld {
@@ -201,6 +242,7 @@ double run_chunk(W& w, Load load) {
 void side_by_side(benchmark::State& state, Load load) {
   double bare_total = 0.0;
   double engine_total = 0.0;
+  double read_total = 0.0;
   double drift = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -221,6 +263,7 @@ void side_by_side(benchmark::State& state, Load load) {
     state.SetIterationTime(engine_time);
     bare_total += bare_time;
     engine_total += engine_time;
+    read_total += bare->read_seconds();
     for (std::size_t i = 0; i < kDynamicCount; ++i) {
       drift = std::max(drift, static_cast<double>(glm::length(bare->position(i) - eng->position(i))));
     }
@@ -232,6 +275,7 @@ void side_by_side(benchmark::State& state, Load load) {
   const auto n = static_cast<double>(state.iterations());
   state.counters["bare_ms"] = bare_total / n * 1e3;
   state.counters["engine_ms"] = engine_total / n * 1e3;
+  state.counters["read_ms"] = read_total / n * 1e3;
   state.counters["ratio"] = engine_total / bare_total;
   state.counters["drift"] = drift;
 }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <set>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "engine/physics/hinge_joint.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/core/scenes.h"
 #include "engine/core/world.h"
 #include "support/compare.h"
 #include "support/test_world.h"
@@ -780,6 +785,264 @@ TEST_F(Physics, AKinematicBodyThatRestedStillMeetsTriggers) {
   every_step(cart, [&] { b.move_position(b.position() + Vec3{5.0F * kDt, 0.0F, 0.0F}); });
   world.run_seconds(1.0F);
   EXPECT_EQ(log.count("trigger_enter"), 1);
+}
+
+// A transform changed by game code reaches every collider it carries before the next step: a
+// body's scale its riding trigger, a plain parent's move its static collider beside a body.
+TEST_F(Physics, CollidersFollowTheTransformsThatCarryThem) {
+  const auto centre_of = [&](const Collider& c) {
+    Vec3 low{0.0F};
+    Vec3 high{0.0F};
+    EXPECT_TRUE(world.physics().bounds(c, low, high));
+    return (high.x + low.x) * 0.5F;
+  };
+  // Inside the sensor once it is twice its size, outside it before.
+  const auto sensed = [&](const Collider& sensor) {
+    const auto found = world.physics().overlap_sphere(Vec3{0.8F, 0.0F, 0.0F}, 0.05F);
+    return std::find(found.begin(), found.end(), &sensor) != found.end();
+  };
+
+  GameObject& cart = world.create_object("cart");
+  body(cart, false);
+  GameObject& sensor = box("sensor", Vec3{0.0F});
+  sensor.get_component<BoxCollider>()->set_is_trigger(true);
+  sensor.transform().set_parent(&cart.transform(), true);
+
+  GameObject& stand = world.create_object("stand");
+  stand.transform().set_position(Vec3{20.0F, 0.0F, 0.0F});
+  GameObject& post = box("post", Vec3{20.0F, 0.0F, 0.0F});
+  post.transform().set_parent(&stand.transform(), true);
+  GameObject& crate = box("crate", Vec3{23.0F, 0.0F, 0.0F});
+  crate.transform().set_parent(&stand.transform(), true);
+  body(crate, false);
+
+  world.run_physics_steps(1);
+  const Collider& sensor_box = *sensor.get_component<BoxCollider>();
+  const Collider& post_box = *post.get_component<BoxCollider>();
+  EXPECT_FALSE(sensed(sensor_box));
+  EXPECT_NEAR(centre_of(post_box), 20.0F, 0.01F);
+
+  cart.transform().set_local_scale(Vec3{2.0F});
+  world.run_physics_steps(1);
+  EXPECT_TRUE(sensed(sensor_box)) << "the trigger grew with its body";
+  stand.transform().set_position(Vec3{30.0F, 0.0F, 0.0F});
+  world.run_physics_steps(1);
+  EXPECT_NEAR(centre_of(post_box), 30.0F, 0.01F) << "the post moved with its parent";
+}
+
+// ---- Contact bookkeeping ----
+
+// Counts the calls of the one contact hook its type overrides, and the points its collisions bring.
+struct HookCount : Component {
+  int calls = 0;
+  std::size_t points = 0;
+  void count(const Collision* c) {
+    ++calls;
+    if (c != nullptr) points += c->contacts.size();
+  }
+};
+struct HearsCollisionEnter final : HookCount {
+  void on_collision_enter(const Collision& c) override { count(&c); }
+};
+struct HearsCollisionStay final : HookCount {
+  void on_collision_stay(const Collision& c) override { count(&c); }
+};
+struct HearsCollisionExit final : HookCount {
+  void on_collision_exit(const Collision& c) override { count(&c); }
+};
+struct HearsTriggerEnter final : HookCount {
+  void on_trigger_enter(Collider& /*other*/) override { count(nullptr); }
+};
+struct HearsTriggerStay final : HookCount {
+  void on_trigger_stay(Collider& /*other*/) override { count(nullptr); }
+};
+struct HearsTriggerExit final : HookCount {
+  void on_trigger_exit(Collider& /*other*/) override { count(nullptr); }
+};
+
+enum class Moment : std::uint8_t { enter, stay, exit };
+
+struct OneHookCase {
+  const char* name;
+  HookCount& (*add)(GameObject&);
+  Moment moment;
+  bool collision;
+};
+
+class PhysicsOneHook : public Physics, public ::testing::WithParamInterface<std::tuple<OneHookCase, bool>> {};
+
+// A component that overrides a single contact hook hears exactly those contacts, on the
+// collider's own object and on the object of the body the collider belongs to.
+TEST_P(PhysicsOneHook, AComponentHearsTheOneContactHookItOverrides) {
+  const auto& [hook, on_body_object] = GetParam();
+  box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
+  GameObject& zone = box("zone", Vec3{0.0F, 1.0F, 0.0F}, Vec3{4.0F});
+  zone.get_component<BoxCollider>()->set_is_trigger(true);
+  // The crate's collider sits on a child when the listener is on the body's object, so that only
+  // the body's object hears.
+  GameObject& crate = world.create_object("crate");
+  crate.transform().set_position(Vec3{0.0F, 4.5F, 0.0F});
+  GameObject& shell = on_body_object ? box("shell", Vec3{0.0F, 4.5F, 0.0F}) : crate;
+  if (on_body_object) {
+    shell.transform().set_parent(&crate.transform(), true);
+  } else {
+    crate.add_component<BoxCollider>();
+  }
+  body(crate);
+  HookCount& heard = hook.add(crate);
+
+  world.run_physics_steps(2);
+  EXPECT_EQ(heard.calls, 0) << "still falling";
+  world.run_seconds(1.5F);  // in the zone, resting on the ground
+  const int resting = heard.calls;
+  if (hook.moment == Moment::stay) {
+    EXPECT_GT(resting, 10);
+  } else {
+    EXPECT_EQ(resting, hook.moment == Moment::enter ? 1 : 0) << "while resting";
+  }
+  crate.transform().set_position(Vec3{0.0F, 10.0F, 0.0F});
+  world.run_physics_steps(2);
+  EXPECT_EQ(heard.calls, hook.moment == Moment::stay ? resting : 1) << "after the lift";
+  if (hook.collision && hook.moment != Moment::exit) {
+    EXPECT_GE(heard.points, static_cast<std::size_t>(heard.calls)) << "every collision brings its points";
+  } else {
+    EXPECT_EQ(heard.points, 0U);
+  }
+}
+
+template <class T>
+HookCount& add_hook(GameObject& o) {
+  return o.add_component<T>();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hooks, PhysicsOneHook,
+    ::testing::Combine(::testing::Values(OneHookCase{"collision_enter", add_hook<HearsCollisionEnter>, Moment::enter, true},
+                                         OneHookCase{"collision_stay", add_hook<HearsCollisionStay>, Moment::stay, true},
+                                         OneHookCase{"collision_exit", add_hook<HearsCollisionExit>, Moment::exit, true},
+                                         OneHookCase{"trigger_enter", add_hook<HearsTriggerEnter>, Moment::enter, false},
+                                         OneHookCase{"trigger_stay", add_hook<HearsTriggerStay>, Moment::stay, false},
+                                         OneHookCase{"trigger_exit", add_hook<HearsTriggerExit>, Moment::exit, false}),
+                       ::testing::Bool()),
+    [](const auto& param_info) {
+      return std::string(std::get<0>(param_info.param).name) + (std::get<1>(param_info.param) ? "_on_body" : "_on_collider");
+    });
+
+// Writes every trigger contact its ball hears as (step, zone, ball, moment) into a shared list.
+struct CrossingLog final : Component {
+  struct Entry {
+    int step;
+    int zone;
+    int ball;
+    Moment moment;
+  };
+  std::vector<Entry>* out = nullptr;
+  const int* step = nullptr;
+  int ball = 0;
+  void on_trigger_enter(Collider& o) override { write(o, Moment::enter); }
+  void on_trigger_stay(Collider& o) override { write(o, Moment::stay); }
+  void on_trigger_exit(Collider& o) override { write(o, Moment::exit); }
+  void write(Collider& zone, Moment m) { out->push_back({*step, zone.game_object().name().back() - '0', ball, m}); }
+};
+
+// Many balls cross a row of zones at their own speeds, so pairs begin and end all the time and
+// in every position of the list: each step's contacts still come in the order the colliders were
+// made (touching pairs first, then the pairs that ended), and each pair goes enter, stay..., exit.
+TEST_F(Physics, PairsComingAndGoingKeepTheirOrderAndTheirSequence) {
+  constexpr int kZones = 4;
+  constexpr int kBalls = 12;
+  for (int z = 0; z < kZones; ++z) {
+    GameObject& zone = box("zone" + std::to_string(z), Vec3{static_cast<float>(z) * 6.0F, 0.0F, 0.0F},
+                           Vec3{3.0F, 40.0F, 40.0F});
+    zone.get_component<BoxCollider>()->set_is_trigger(true);
+  }
+  std::vector<CrossingLog::Entry> log;
+  int step = 0;
+  for (int k = 0; k < kBalls; ++k) {
+    const float z = static_cast<float>(k) * 1.5F - 9.0F;
+    const bool backwards = k % 3 == 2;
+    GameObject& b = ball("ball", Vec3{backwards ? 24.0F : -4.0F - static_cast<float>(k % 4), 0.0F, z}, 0.4F);
+    const float speed = 3.0F + static_cast<float>((k * 7) % 5) * 2.0F;
+    body(b, false).set_velocity(Vec3{backwards ? -speed : speed, 0.0F, 0.0F});
+    auto& l = b.add_component<CrossingLog>();
+    l.out = &log;
+    l.step = &step;
+    l.ball = k;
+  }
+
+  std::map<std::pair<int, int>, int> entered;  // pair -> times entered
+  std::set<std::pair<int, int>> touching;
+  for (step = 0; step < 600; ++step) {
+    const std::size_t first = log.size();
+    world.run_physics_steps(1);
+    bool exits_begun = false;
+    std::pair<int, int> last_touching{-1, -1};
+    std::pair<int, int> last_exit{-1, -1};
+    for (std::size_t i = first; i < log.size(); ++i) {
+      const auto& e = log[i];
+      const std::pair<int, int> pair{e.zone, e.ball};
+      SCOPED_TRACE(::testing::Message() << "step " << step << " zone " << e.zone << " ball " << e.ball);
+      if (e.moment == Moment::exit) {
+        exits_begun = true;
+        EXPECT_LT(last_exit, pair);
+        last_exit = pair;
+        EXPECT_EQ(touching.erase(pair), 1U);
+        continue;
+      }
+      EXPECT_FALSE(exits_begun) << "touching pairs come before the ended ones";
+      EXPECT_LT(last_touching, pair);
+      last_touching = pair;
+      EXPECT_EQ(touching.contains(pair), e.moment == Moment::stay);
+      if (e.moment == Moment::enter) {
+        touching.insert(pair);
+        ++entered[pair];
+      }
+    }
+  }
+  EXPECT_TRUE(touching.empty()) << "every ball has left every zone";
+  EXPECT_EQ(entered.size(), static_cast<std::size_t>(kZones * kBalls)) << "every ball crossed every zone";
+  for (const auto& [pair, times] : entered) EXPECT_EQ(times, 1) << pair.first << " " << pair.second;
+}
+
+// Calls a function the test keeps, with its own number, when its object's collider is hit.
+struct CallsOnHit final : Component {
+  const std::function<void(int)>* fn = nullptr;
+  int number = 0;
+  void on_collision_enter(const Collision& /*c*/) override { (*fn)(number); }
+};
+
+// A handler may load a scene, which frees what touched in the middle of the step's contacts:
+// the freed colliders' remaining contacts are dropped and the objects that survive go on.
+TEST_F(Physics, AHandlerThatLoadsASceneDropsTheFreedCollidersContacts) {
+  world.scenes().add("Empty", [](World& /*w*/) {});
+  constexpr int kKeeper = 9;
+  std::vector<int> hits;
+  const std::function<void(int)> hit = [&](int number) {
+    hits.push_back(number);
+    if (number == kKeeper) world.scenes().load_now(0);
+  };
+  const auto crate = [&](int number, float x) -> GameObject& {
+    GameObject& o = box("crate", Vec3{x, 1.0F, 0.0F});
+    body(o);
+    auto& calls = o.add_component<CallsOnHit>();
+    calls.fn = &hit;
+    calls.number = number;
+    return o;
+  };
+  // Pairs report in the order their colliders were made: crate 0, the keeper, crates 1 and 2.
+  box("ground", Vec3{0.0F}, Vec3{20.0F, 1.0F, 20.0F});
+  crate(0, -3.0F);
+  GameObject& keeper = crate(kKeeper, 0.0F);
+  world.dont_destroy_on_load(keeper);
+  crate(1, 3.0F);
+  crate(2, 6.0F);
+
+  world.run_physics_steps(1);
+  EXPECT_EQ(hits, (std::vector<int>{0, kKeeper}));
+  EXPECT_EQ(world.find("ground"), nullptr);
+  EXPECT_EQ(world.find("crate"), &keeper);
+  world.run_physics_steps(3);
+  EXPECT_EQ(hits.size(), 2U);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Components: the behaviour attached to scene objects. A component overrides the hooks it needs;
 // the world registers it only for those, so a component with no per-frame hook costs nothing per
-// frame. Hooks are public so the world can tell, at compile time, which ones a type overrides.
+// frame, and the physics calls only the contact hooks it overrides. Hooks are public so the world
+// can tell, at compile time, which ones a type overrides.
 //
 // Hook order in a frame: awake (created) -> on_enable -> start (before its first step) ->
 // fixed_update (every physics step) -> physics -> collision/trigger events -> update (every
@@ -47,6 +48,18 @@ enum class Hook : std::uint8_t {
 inline constexpr std::size_t kHookCount = static_cast<std::size_t>(Hook::count);
 using HookMask = std::uint32_t;
 
+/// The contact hooks, as bits of a `HookMask` after the per-frame ones: the physics calls a
+/// component only for the contacts its type hears.
+enum class ContactHook : std::uint8_t {
+  collision_enter,
+  collision_stay,
+  collision_exit,
+  trigger_enter,
+  trigger_stay,
+  trigger_exit,
+};
+constexpr HookMask contact_hook_bit(ContactHook h) { return HookMask{1} << (kHookCount + static_cast<unsigned>(h)); }
+
 class Component : public Object {
  public:
   Component() = default;
@@ -65,6 +78,8 @@ class Component : public Object {
   /// Order of creation in its world, from 1: the same in every run of the same scene and input,
   /// unlike addresses, so whatever must not depend on the run sorts by it.
   [[nodiscard]] std::uint64_t creation_id() const { return creation_id_; }
+  /// The hooks its type overrides (`hooks_of`).
+  [[nodiscard]] HookMask hooks() const { return hooks_; }
 
   // Engine timers, by name, in scaled seconds.
   void invoke(std::string name, float delay, std::function<void()> fn,
@@ -161,6 +176,12 @@ constexpr HookMask hooks_of() {
   if constexpr (!std::is_same_v<decltype(&T::on_will_render_object), decltype(&Component::on_will_render_object)>) m |= bit(Hook::will_render_object);
   if constexpr (!std::is_same_v<decltype(&T::on_post_render), decltype(&Component::on_post_render)>) m |= bit(Hook::post_render);
   if constexpr (!std::is_same_v<decltype(&T::on_gui), decltype(&Component::on_gui)>) m |= bit(Hook::gui);
+  if constexpr (!std::is_same_v<decltype(&T::on_collision_enter), decltype(&Component::on_collision_enter)>) m |= contact_hook_bit(ContactHook::collision_enter);
+  if constexpr (!std::is_same_v<decltype(&T::on_collision_stay), decltype(&Component::on_collision_stay)>) m |= contact_hook_bit(ContactHook::collision_stay);
+  if constexpr (!std::is_same_v<decltype(&T::on_collision_exit), decltype(&Component::on_collision_exit)>) m |= contact_hook_bit(ContactHook::collision_exit);
+  if constexpr (!std::is_same_v<decltype(&T::on_trigger_enter), decltype(&Component::on_trigger_enter)>) m |= contact_hook_bit(ContactHook::trigger_enter);
+  if constexpr (!std::is_same_v<decltype(&T::on_trigger_stay), decltype(&Component::on_trigger_stay)>) m |= contact_hook_bit(ContactHook::trigger_stay);
+  if constexpr (!std::is_same_v<decltype(&T::on_trigger_exit), decltype(&Component::on_trigger_exit)>) m |= contact_hook_bit(ContactHook::trigger_exit);
   return m;
 }
 

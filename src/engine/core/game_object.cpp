@@ -39,6 +39,7 @@ void GameObject::attach(std::unique_ptr<Component> c, HookMask hooks, int order)
   c->instance_id_ = world_->next_instance_id();
   c->creation_id_ = ++world_->components_created_;
   c->hooks_ = hooks;
+  component_hooks_ |= hooks;
   c->order_ = order;
   c->hook_slots_.fill(-1);
   Component& ref = *c;

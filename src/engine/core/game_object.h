@@ -107,6 +107,9 @@ class GameObject final : public Object {
   }
 
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// The hooks of every component it was given (`Component::hooks`), kept after a component goes:
+  /// a quick test whether any of its components may want a call.
+  [[nodiscard]] HookMask component_hooks() const { return component_hooks_; }
   /// True once destruction was requested (it happens at the end of the frame).
   [[nodiscard]] bool destroy_requested() const { return destroy_queued_; }
   /// Index of the scene the object belongs to; -1 for objects that survive scene loads.
@@ -138,6 +141,7 @@ class GameObject final : public Object {
   std::size_t index_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  HookMask component_hooks_ = 0;
 };
 
 /// Child `index` of `object`, or null when the object is missing or has no such child: authored

@@ -14,8 +14,12 @@ Vec3 Transform::position() const {
 }
 
 void Transform::set_position(const Vec3& p) {
-  local_position_ = parent_ == nullptr ? p : parent_->inverse_transform_point(p);
+  local_position_ = local_position_for(p);
   touch();
+}
+
+Vec3 Transform::local_position_for(const Vec3& p) const {
+  return parent_ == nullptr ? p : parent_->inverse_transform_point(p);
 }
 
 void Transform::set_local_position(const Vec3& p) {
@@ -32,9 +36,13 @@ Quat Transform::rotation() const {
 }
 
 void Transform::set_rotation(const Quat& r) {
-  const Quat n = glm::normalize(r);
-  local_rotation_ = parent_ == nullptr ? n : glm::normalize(glm::inverse(parent_->rotation()) * n);
+  local_rotation_ = local_rotation_for(r);
   touch();
+}
+
+Quat Transform::local_rotation_for(const Quat& r) const {
+  const Quat n = glm::normalize(r);
+  return parent_ == nullptr ? n : glm::normalize(glm::inverse(parent_->rotation()) * n);
 }
 
 void Transform::set_local_rotation(const Quat& r) {
@@ -43,8 +51,9 @@ void Transform::set_local_rotation(const Quat& r) {
 }
 
 void Transform::set_position_and_rotation(const Vec3& p, const Quat& r) {
-  set_position(p);
-  set_rotation(r);
+  local_position_ = local_position_for(p);
+  local_rotation_ = local_rotation_for(r);
+  touch();
 }
 
 Vec3 Transform::euler_angles() const { return engine::euler_angles(rotation()); }
@@ -191,8 +200,6 @@ Mat4 Transform::local_to_world_matrix() const {
   matrix_stamp_ = stamp_;
   return world_matrix_;
 }
-
-std::uint64_t Transform::change_stamp() const { return stamp_; }
 
 // The new stamp goes down the whole subtree at once: every step asks for the stamps of hundreds
 // of colliders and renderers, and far fewer transforms move (a helicopter and its few dozen parts).

@@ -79,13 +79,16 @@ class Transform {
   [[nodiscard]] Mat4 world_to_local_matrix() const { return glm::inverse(local_to_world_matrix()); }
 
   /// Advances whenever this transform or one of its ancestors changes.
-  [[nodiscard]] std::uint64_t change_stamp() const;
+  [[nodiscard]] std::uint64_t change_stamp() const { return stamp_; }
 
  private:
   friend class GameObject;
   friend class World;
   void touch();
   void detach_from_parent();
+  /// The local position and rotation that put this transform at world `p` and `r`.
+  [[nodiscard]] Vec3 local_position_for(const Vec3& p) const;
+  [[nodiscard]] Quat local_rotation_for(const Quat& r) const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;

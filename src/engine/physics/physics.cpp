@@ -35,6 +35,10 @@ bool being_destroyed(const Collider& c) {
   return std::find(listed.begin(), listed.end(), &c) == listed.end();
 }
 
+/// The change stamp of a component's transform, read without a call: the scans read it for
+/// every body and watched collider whenever anything moved.
+std::uint64_t stamp_of(const Component& c) { return c.game_object().transform().change_stamp(); }
+
 int depth_of(const Transform& t) {
   int depth = 0;
   for (const Transform* p = t.parent(); p != nullptr; p = p->parent()) ++depth;
@@ -154,16 +158,6 @@ bool BulletScene::pair_reports(const btCollisionObject& x, const btCollisionObje
   return a.dynamic || b.dynamic;
 }
 
-Collider* BulletScene::collider_of(const btCollisionObject& o, int index) {
-  if (o.getUserIndex() == kColliderTag) return static_cast<Collider*>(o.getUserPointer());
-  if (o.getUserIndex() != kBodyTag) return nullptr;
-  const auto* b = static_cast<const RigidBody*>(o.getUserPointer());
-  if (b->solids_.empty()) return nullptr;
-  if (!b->compound_) return b->solids_.front();
-  const auto i = static_cast<std::size_t>(index);
-  return index >= 0 && i < b->solids_.size() ? b->solids_[i] : nullptr;
-}
-
 RigidBody* BulletScene::running_body(const GameObject& object) {
   for (const auto& component : object.components()) {
     auto* b = dynamic_cast<RigidBody*>(component.get());
@@ -219,6 +213,7 @@ void BulletScene::add_collider(Collider& c) {
 }
 
 void BulletScene::remove_collider(Collider& c) {
+  ++leaves_;
   const bool hears = !being_destroyed(c);
   RigidBody* body = c.body_;
   c.registered_ = false;
@@ -251,9 +246,17 @@ void BulletScene::joint_changed(HingeJoint& j) {
 
 void BulletScene::sync() {
   resolve_pending();
+  const std::uint64_t mark = quiet_mark_;
   if (transforms_changed()) {
-    scan_bodies();
-    scan_watched();
+    // Every change of a transform takes a stamp of its own. When each one since the mark went to
+    // a body at the root of its hierarchy, only those bodies and what hangs below them moved, and
+    // whatever hangs below a body belongs to it or to a body below it: only their colliders need
+    // a look.
+    if (scan_bodies() == quiet_mark_ - mark) {
+      for (const RigidBody* b : moved_) scan_colliders_of(*b);
+    } else {
+      scan_watched();
+    }
     resolve_pending();
   }
   rebuild_colliders();
@@ -443,14 +446,24 @@ void BulletScene::build_body(RigidBody& b) {
   }
 }
 
-void BulletScene::scan_bodies() {
+std::uint64_t BulletScene::scan_bodies() {
+  moved_.clear();
+  std::uint64_t roots = 0;
+  bool all_in_world = true;
   for (RigidBody* b : bodies_) {
-    if (!b->in_world_) continue;
-    const std::uint64_t stamp = b->transform().change_stamp();
+    if (!b->in_world_) {
+      all_in_world = false;
+      continue;
+    }
+    const std::uint64_t stamp = stamp_of(*b);
     if (stamp == b->synced_stamp_) continue;
     b->synced_stamp_ = stamp;
+    moved_.push_back(b);
+    if (b->transform().parent() == nullptr) ++roots;
     teleport(*b);
   }
+  // A body waiting to be rebuilt is not looked at, and neither would be what moved below it.
+  return all_in_world ? roots : 0;
 }
 
 void BulletScene::teleport(RigidBody& b) {
@@ -475,13 +488,20 @@ void BulletScene::teleport(RigidBody& b) {
 }
 
 void BulletScene::scan_watched() {
-  for (std::size_t i = 0; i < watched_.size(); ++i) {
-    Collider& c = *watched_[i];
-    const std::uint64_t stamp = c.transform().change_stamp();
-    if (stamp == c.synced_stamp_) continue;
-    c.synced_stamp_ = stamp;
-    collider_moved(c);
-  }
+  for (std::size_t i = 0; i < watched_.size(); ++i) check_watched(*watched_[i]);
+}
+
+void BulletScene::scan_colliders_of(const RigidBody& b) {
+  for (Collider* c : b.solids_) check_watched(*c);
+  for (Collider* c : b.triggers_) check_watched(*c);
+}
+
+void BulletScene::check_watched(Collider& c) {
+  if (!c.watched_) return;
+  const std::uint64_t stamp = stamp_of(c);
+  if (stamp == c.synced_stamp_) return;
+  c.synced_stamp_ = stamp;
+  collider_moved(c);
 }
 
 void BulletScene::collider_moved(Collider& c) {
@@ -645,8 +665,8 @@ void BulletScene::write_back() {
     const bool moved = b->target_position_ || b->target_rotation_;
     if (b->is_kinematic_ ? !moved : !b->body_->isActive()) {
       // Left where it was, but a parent written above may have carried it along.
-      if (b->depth_ > 0 && b->transform().change_stamp() != b->synced_stamp_) {
-        b->synced_stamp_ = b->transform().change_stamp();
+      if (b->depth_ > 0 && stamp_of(*b) != b->synced_stamp_) {
+        b->synced_stamp_ = stamp_of(*b);
         teleport(*b);
       }
       continue;

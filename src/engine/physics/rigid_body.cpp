@@ -120,6 +120,8 @@ void RigidBody::move_rotation(const Quat& rotation) {
 Vec3 RigidBody::position() const {
   if (!in_world_) return transform().position();
   const btTransform& pose = body_->getWorldTransform();
+  // Turning a zero offset gives exactly zero, and the turn is dear to read out of Bullet's matrix.
+  if (center_of_mass_ == Vec3{0.0F}) return to_vec3(pose.getOrigin());
   return to_vec3(pose.getOrigin()) - to_quat(pose.getRotation()) * center_of_mass_;
 }
 

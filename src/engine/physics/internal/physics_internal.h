@@ -11,13 +11,16 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <utility>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/rigid_body.h"
 
 namespace engine {
 
@@ -84,7 +87,7 @@ class BulletScene {
   /// The running body a collider belongs to: its own object's, or the nearest parent's.
   [[nodiscard]] static RigidBody* find_owner(const Collider& collider);
   /// The collider behind a Bullet object; `index` picks the child of a compound.
-  [[nodiscard]] static Collider* collider_of(const btCollisionObject& object, int index);
+  [[nodiscard]] static inline Collider* collider_of(const btCollisionObject& object, int index);
   /// The body a registered collider is attached to, or null.
   [[nodiscard]] static RigidBody* body_of(const Collider& collider);
 
@@ -97,14 +100,20 @@ class BulletScene {
     std::uint64_t b;
     auto operator<=>(const PairKey&) const = default;
   };
-  /// A touching pair. A contact is erased as soon as either collider leaves the simulation, which
-  /// always happens before the collider is freed, so the pointers stay valid.
+  /// A touching pair. A contact is ended as soon as either collider leaves the simulation, which
+  /// always happens before the collider is freed, so the pointers stay valid while it lasts. An
+  /// ended contact stays in the list, read only through its refs, until the events that refer to
+  /// it have been delivered: a handler may free a collider (a scene load).
   struct Contact {
+    PairKey key;
     Collider* a = nullptr;
     Collider* b = nullptr;
+    Ref<Collider> ref_a;
+    Ref<Collider> ref_b;
     std::uint32_t epoch = 0;
     std::size_t event = 0;
     bool trigger = false;
+    bool ended = false;
   };
   struct RawPoint {
     Vec3 point;
@@ -112,12 +121,11 @@ class BulletScene {
     Vec3 normal;
     float separation;
   };
+  /// An enter, stay or exit of the contact at `contact` in `contacts_` (which holds still while
+  /// events are delivered).
   struct Event {
-    PairKey key;
+    std::size_t contact = 0;
     EventKind kind;
-    bool trigger;
-    Ref<Collider> a;
-    Ref<Collider> b;
     std::uint32_t generation_a;
     std::uint32_t generation_b;
     /// Bodies as they were when the event was made; bodies are freed only at the end of the
@@ -130,6 +138,8 @@ class BulletScene {
     std::size_t point_count = 0;
     bool a_hears = true;
     bool b_hears = true;
+    /// Made from the step's manifolds (not for a collider that was leaving).
+    bool from_step = false;
   };
   /// What the pair filter needs to know of one side.
   struct Side {
@@ -155,6 +165,8 @@ class BulletScene {
   [[nodiscard]] bool pair_reports(const btCollisionObject& x, const btCollisionObject& y) const;
   [[nodiscard]] static RigidBody* running_body(const GameObject& object);
   [[nodiscard]] static bool is_awake(const Collider& collider);
+  /// The same for the collider behind `object`, a Bullet object of a manifold after the step.
+  [[nodiscard]] static bool is_awake(const btCollisionObject& object, const Collider& collider);
   /// A pair Bullet left alone because its bodies sleep: it still touches as it did.
   [[nodiscard]] static bool sleeps(const Contact& contact);
 
@@ -180,9 +192,15 @@ class BulletScene {
   static void set_mass_properties(RigidBody& b, const Parts& parts);
   btCollisionShape* assemble_shape(RigidBody& b, const Parts& parts);
   void build_body(RigidBody& b);
-  void scan_bodies();
+  /// Follows up bodies whose transforms changed (listed in `moved_`); returns how many of them are
+  /// roots, or 0 when a body waiting to be rebuilt was passed over.
+  std::uint64_t scan_bodies();
   void teleport(RigidBody& b);
   void scan_watched();
+  /// The watched colliders of a body, as `scan_watched` would see them.
+  void scan_colliders_of(const RigidBody& b);
+  /// Follows up a watched collider whose transform changed.
+  void check_watched(Collider& c);
   void collider_moved(Collider& c);
   void update_child(RigidBody& b, Collider& c);
   void rebuild_colliders();
@@ -199,6 +217,16 @@ class BulletScene {
   void carry_riders(RigidBody& b);
 
   void report_contacts();
+  /// The pair of `a` (the older) and `b`, seen in manifold number `manifold`, added if it is new;
+  /// true when it was added.
+  std::pair<Contact&, bool> find_or_add(Collider& a, Collider& b, std::size_t manifold);
+  /// Where `key` stands or belongs in `contacts_`, searched from `hint` outwards.
+  [[nodiscard]] std::size_t position_of(const PairKey& key, std::size_t hint) const;
+  /// The colliders of an event, or null for one that has been freed.
+  [[nodiscard]] std::pair<Collider*, Collider*> sides_of(const Event& e) const;
+  void end(Contact& contact);
+  /// Closes a round of deliveries; the outermost one erases the contacts that ended.
+  void done_delivering();
   void add_points(Event& e, const btPersistentManifold& m, bool body0_is_a);
   [[nodiscard]] Event make_event(EventKind kind, const Contact& c) const;
   /// Wakes the bodies touching a collider that moved or went away: whatever rested on it must fall.
@@ -207,7 +235,14 @@ class BulletScene {
   void end_contacts(Collider& c, RigidBody* body, bool hears);
   void deliver(const Event& e);
   void deliver_side(const Event& e, bool side_b);
-  static void deliver_to(GameObject& object, EventKind kind, Collider& other, const Collision* collision);
+  /// The collision as `self`, side b (or a) of `e`, sees it, in the scratch collision of nesting
+  /// level `slot`.
+  Collision& fill_collision(const Event& e, bool side_b, Collider& self, Collider& other, std::size_t slot);
+  /// The hook an event of `kind` calls.
+  [[nodiscard]] static HookMask hook_of(EventKind kind, bool trigger);
+  /// True when a component of `object` overrides the contact hook `hook`.
+  [[nodiscard]] static bool hears(const GameObject& object, HookMask hook);
+  static void deliver_to(GameObject& object, EventKind kind, HookMask hook, Collider& other, const Collision* collision);
 
   /// Runs a ray and collects accepted hits, nearest first.
   std::vector<RaycastHit> cast_ray(const Vec3& origin, const Vec3& direction, float max_distance,
@@ -233,8 +268,14 @@ class BulletScene {
   std::vector<Ref<Collider>> pending_;
   std::vector<HingeJoint*> joints_;
   std::vector<RigidBody*> movers_;
+  /// Bodies the last scan found moved.
+  std::vector<RigidBody*> moved_;
 
-  std::map<PairKey, Contact> contacts_;
+  /// Touching pairs, sorted by key: the order they report in.
+  std::vector<Contact> contacts_;
+  /// By manifold number: where that manifold's pair stood in `contacts_` at the last step. Bullet
+  /// keeps its manifolds in place from step to step, so the pair is mostly found there again.
+  std::vector<std::size_t> hints_;
   std::vector<Event> events_;
   /// This step's touching contacts as indexes into `events_`, in pair order.
   std::vector<std::size_t> by_pair_;
@@ -243,6 +284,12 @@ class BulletScene {
   /// while exits it causes are delivered.
   std::deque<Collision> scratch_;
   std::size_t depth_ = 0;
+  /// Rounds of event delivery under way (handlers may end contacts and so start another).
+  int delivering_ = 0;
+  bool any_ended_ = false;
+  /// Colliders that left the simulation, counted; and the count when the step's events went out.
+  std::uint64_t leaves_ = 0;
+  std::uint64_t step_leaves_ = 0;
   std::uint32_t epoch_ = 0;
   /// A transform stamp taken after the last sync or write-back; when the world's counter has not
   /// moved on since, no transform changed and the scans can be skipped.
@@ -255,5 +302,16 @@ class BulletScene {
   bool joints_dirty_ = false;
   bool order_dirty_ = false;
 };
+
+// Read for every manifold of every step, so it is kept where the compiler can inline it.
+Collider* BulletScene::collider_of(const btCollisionObject& o, int index) {
+  if (o.getUserIndex() == kColliderTag) return static_cast<Collider*>(o.getUserPointer());
+  if (o.getUserIndex() != kBodyTag) return nullptr;
+  const auto* b = static_cast<const RigidBody*>(o.getUserPointer());
+  if (b->solids_.empty()) return nullptr;
+  if (!b->compound_) return b->solids_.front();
+  const auto i = static_cast<std::size_t>(index);
+  return index >= 0 && i < b->solids_.size() ? b->solids_[i] : nullptr;
+}
 
 }  // namespace engine
