@@ -72,6 +72,12 @@ std::unique_ptr<engine::ScriptInputBackend> load_script(const Options& options, 
   return std::make_unique<engine::ScriptInputBackend>(std::move(parsed.script));
 }
 
+bool enter_first_scene(engine::World& world, int scene) {
+  const engine::Result<engine::Done> entered = world.scenes().load_now(scene);
+  if (!entered) std::cerr << "rotorcity: " << entered.error() << "\n";
+  return entered.ok();
+}
+
 int run_headless(engine::World& world, int scene, const Options& options, std::string& dump) {
   bool ok = true;
   std::unique_ptr<engine::ScriptInputBackend> script = load_script(options, ok);
@@ -87,7 +93,10 @@ int run_headless(engine::World& world, int scene, const Options& options, std::s
   world.downloads().set_wait_for_transfers(true);
   // Nor on how soon the ad SDK's worker thread hands its answers over.
   if (auto* ads = world.published<platform::DesktopAdSdk>()) ads->set_wait_for_worker(true);
-  world.scenes().load_now(scene);
+  if (!enter_first_scene(world, scene)) {
+    world.input().set_backend(nullptr);
+    return 2;
+  }
   const float step = world.time().fixed_delta_time();
   const auto frames = static_cast<long>(std::lround(options.seconds / step));
   const long stats_frames = options.stats_every ? std::max(1L, std::lround(*options.stats_every / step)) : 0;

@@ -17,10 +17,14 @@ namespace app {
 /// on standard error with its line numbers and `ok` turns false.
 std::unique_ptr<engine::ScriptInputBackend> load_script(const Options& options, bool& ok);
 
+/// Builds the run's first scene. Its content is read now: a fault is reported on standard error
+/// with its message and the result is false (the run stops with exit code 2).
+[[nodiscard]] bool enter_first_scene(engine::World& world, int scene);
+
 /// Runs the world's first scene for `options.seconds` (or until the game quits), and with
 /// `options.dump_state` puts the state at its end in `dump` as one line of JSON, for the caller to
 /// print once the world has closed (its store's last save may still log). Returns the process
-/// exit code: 0, or 2 when the script cannot be used.
+/// exit code: 0, or 2 when the script or the first scene's content cannot be used.
 int run_headless(engine::World& world, int scene, const Options& options, std::string& dump);
 
 }  // namespace app

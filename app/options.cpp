@@ -53,7 +53,7 @@ std::pair<Setting, int> to_setting(const std::string& s, std::string& error) {
 }  // namespace
 
 std::string usage() {
-  return "usage: rotorcity [--scene NAME] [--data-dir DIR] [--fullscreen] [--size WxH] [--record FILE]\n"
+  return "usage: rotorcity [--scene NAME] [--data-dir DIR] [--fullscreen] [--size WxH] [--frames N] [--record FILE]\n"
 
          "       rotorcity --headless [--scene NAME] [--seconds S] [--script FILE] [--data-dir DIR] "
          "[--dump-state] [--stats-every S] [--record FILE]\n"
@@ -131,6 +131,7 @@ ParseResult parse(const std::vector<std::string>& args) {
     } else if (a == "--frames") {
       if (!value(v)) return r;
       if (!to_int(v, o.frames) || o.frames < 1) r.error = "--frames needs a whole number >= 1";
+      o.frames_given = true;
     } else if (a == "--size") {
       if (!value(v)) return r;
       o.size_given = true;

@@ -24,7 +24,9 @@ struct Options {
   /// Headless: a line with the object count and memory every so many simulated seconds.
   std::optional<float> stats_every;
   std::optional<std::filesystem::path> screenshot;
+  /// Frames of a screenshot run (60 unless given); a windowed run given --frames ends after them.
   int frames = 60;
+  bool frames_given = false;
   bool fullscreen = false;
   int width = 1280;
   int height = 720;

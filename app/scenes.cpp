@@ -16,10 +16,10 @@ engine::Result<engine::Done> register_scenes(engine::World& world) {
   const content::Loaded<std::filesystem::path> assets = content::find_assets_dir(candidates);
   if (!assets) return engine::Failure{assets.error()};
   // The build list, in order: index 0 is what the game opens and what `Home` returns to.
-  const content::Loaded<int> menu = content::register_menu_scene(world.scenes(), assets.value());
-  if (!menu) return engine::Failure{menu.error()};
-  const content::Loaded<int> city = content::register_city_scene(world.scenes(), assets.value());
-  if (!city) return engine::Failure{city.error()};
+  // Each scene's content is read when it is first entered: the first scene opens without reading
+  // the others' files.
+  content::register_menu_scene(world.scenes(), assets.value());
+  content::register_city_scene(world.scenes(), assets.value());
   // Then the dev and test scenes, "AdTest" first (index 2).
   return testbed::register_testbed_scenes(world.scenes(), assets.value());
 }

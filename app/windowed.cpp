@@ -19,7 +19,7 @@ int run_windowed(engine::World& world, int scene, const Options& options) {
   // A screenshot's script may fly by the test pilot, as a headless run's does.
   testbed::TestPilot pilot(world);
   if (script) pilot.fly_commands_of(*script);
-  world.scenes().load_now(scene);
+  if (!enter_first_scene(world, scene)) return 2;
   engine::backend::WindowedOptions window;
   window.title = "Rotor City";
   window.width = options.width;
@@ -37,7 +37,7 @@ int run_windowed(engine::World& world, int scene, const Options& options) {
     return result;
   }
   world.app().set_interactive(true);
-  return engine::backend::run_windowed(world, window);
+  return engine::backend::run_windowed(world, window, options.frames_given ? options.frames : 0);
 }
 
 }  // namespace app

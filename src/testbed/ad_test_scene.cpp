@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "content/scenes/read_on_entry.h"
 #include "ads/admob_test_call.h"
 #include "content/readers/ads_content.h"
 #include "engine/core/scenes.h"
@@ -56,17 +57,20 @@ void build_ad_test_scene(World& world, const AdTestContent& content) {
   build_screens(world, content.screens, script);
 }
 
+Loaded<AdTestContent> load_ad_test_content(const std::filesystem::path& assets_dir) {
+  Loaded<AdsConfig> ads = load_ads(assets_dir);
+  if (!ads) return LoadError{ads.error()};
+  Loaded<ScreenLayout> screens = load_screens(assets_dir, "ad_test_screens.json", ad_test_bindings());
+  if (!screens) return LoadError{screens.error()};
+  return AdTestContent{std::move(ads.value()), std::move(screens.value())};
+}
+
 }  // namespace
 
 ScreenBindings ad_test_bindings() { return {{}, kActionSlots}; }
 
 Loaded<int> register_ad_test_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir) {
-  Loaded<AdsConfig> ads = load_ads(assets_dir);
-  if (!ads) return LoadError{ads.error()};
-  Loaded<ScreenLayout> screens = load_screens(assets_dir, "ad_test_screens.json", ad_test_bindings());
-  if (!screens) return LoadError{screens.error()};
-  auto shared = std::make_shared<const AdTestContent>(AdTestContent{std::move(ads.value()), std::move(screens.value())});
-  return scenes.add(std::string(kAdTestSceneName), [shared](World& world) { build_ad_test_scene(world, *shared); });
+  return add_read_on_entry(scenes, kAdTestSceneName, assets_dir, &load_ad_test_content, &build_ad_test_scene);
 }
 
 }  // namespace content

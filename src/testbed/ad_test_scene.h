@@ -25,7 +25,8 @@ inline constexpr std::string_view kAdTestSceneName = "AdTest";
 /// The test scene script's tables for its screens.
 [[nodiscard]] ScreenBindings ad_test_bindings();
 
-/// Reads ads.json and ad_test_screens.json and appends the ad test scene to the build list.
+/// Appends the ad test scene to the build list; ads.json and ad_test_screens.json are read when it
+/// is first entered.
 [[nodiscard]] Loaded<int> register_ad_test_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir);
 
 }  // namespace content

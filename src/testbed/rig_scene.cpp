@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/scenes/read_on_entry.h"
 #include "content/builders/city_builder.h"
 #include "testbed/rig_scripts.h"
 #include "content/builders/particle_effects.h"
@@ -388,10 +389,7 @@ void build_rig_scene(World& world, const RigContent& content) {
 }
 
 Loaded<int> register_rig_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir) {
-  Loaded<RigContent> content = load_rig(assets_dir);
-  if (!content) return LoadError{content.error()};
-  auto shared = std::make_shared<const RigContent>(std::move(content.value()));
-  return scenes.add(std::string(kRigSceneName), [shared](World& world) { build_rig_scene(world, *shared); });
+  return add_read_on_entry(scenes, kRigSceneName, assets_dir, &load_rig, &build_rig_scene);
 }
 
 }  // namespace content

@@ -34,7 +34,8 @@ inline constexpr std::string_view kRigSceneName = "BladeRig";
 /// Builds the scene from checked content into `world`, in one build scope.
 void build_rig_scene(engine::World& world, const RigContent& content);
 
-/// Reads the content and appends "BladeRig" to the build list; returns its build index.
+/// Appends "BladeRig" to the build list, its content read when it is first entered; returns its
+/// build index.
 [[nodiscard]] Loaded<int> register_rig_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir);
 
 }  // namespace content

@@ -101,6 +101,11 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
   std::ofstream(huge).close();
   fs::resize_file(huge, (16U << 20U) + 1U);
   const std::string dir = " --data-dir " + data.path().string();
+  // A first scene's content is read as it opens: a fault in it still stops the start.
+  const fs::path broken = data / "assets";
+  fs::copy(support::assets_dir(), broken, fs::copy_options::recursive);
+  std::ofstream(broken / "city.json") << "{\"ground\": ";
+  const std::string broken_assets = "ROTORCITY_ASSETS=" + broken.string();
   struct Case {
     const char* name;
     std::string args;
@@ -108,6 +113,10 @@ TEST(CliTest, RefusesBadInputBeforeRunning) {
     std::string message;
   };
   const Case cases[] = {
+      {"a faulty first scene", "--headless --scene 'TheCity 2'" + dir, broken_assets,
+       "rotorcity: assets/city.json: not valid JSON"},
+      {"a faulty first scene in a window", "--screenshot " + (data / "x.png").string() + " --scene 'TheCity 2'" + dir,
+       broken_assets, "rotorcity: assets/city.json: not valid JSON"},
       {"unknown option", "--fly-faster", "", "unknown option \"--fly-faster\""},
       {"bad number", "--headless --seconds soon", "", "--seconds needs a number"},
       {"seconds beyond any run", "--headless --seconds 1e30", "", "--seconds needs a number of seconds from 0 to 604800"},

@@ -1,4 +1,5 @@
-// `take_screenshot`: the PNG of frame N, and a path that cannot be written.
+// `take_screenshot`: the PNG of frame N, and a path that cannot be written; a windowed run that
+// ends after its frames.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "engine/core/scenes.h"
 #include "engine/render/skybox.h"
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
 #include "support/temp_dir.h"
 
 namespace engine::backend {
@@ -52,6 +54,16 @@ TEST_F(ScreenshotTest, AnUnwritablePathFailsWithALogLine) {
   EXPECT_EQ(take_screenshot(world_, file, 1), 1);
   EXPECT_TRUE(world_.log().contains_part("Screenshot: cannot write"));
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// `rotorcity --frames N` in a window: the run ends by itself after N frames on screen.
+TEST_F(ScreenshotTest, AWindowedRunGivenFramesEndsAfterThem) {
+  WindowedOptions options;
+  options.hidden = true;
+  options.vsync = false;
+  ASSERT_EQ(run_windowed(world_, options, 3), 0);
+  EXPECT_EQ(world_.time().frame_count(), 3U);
+  EXPECT_EQ(world_.render().frames_rendered(), 3U);
 }
 
 TEST(ScreenshotPngIo, ANonImageIsRefusedWithALogLine) {

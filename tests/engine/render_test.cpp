@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/skybox.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_widgets.h"
 
 namespace engine {
 namespace {
@@ -245,6 +248,62 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderWithHooksAroundEach) {
   EXPECT_EQ(events, (Events{"pre Back@Back", "will Box@Back", "draw Back", "post Back@Back", "pre Front@Front",
                             "will Box@Front", "draw Front", "post Front@Front"}));
   EXPECT_EQ(world.render().all_cameras(), (std::vector<Camera*>{&back, &front}));
+}
+
+// Under a screen the UI hides whole (a splash), the screen's cameras run their hooks but are not
+// drawn; a camera drawing into a texture still is. Only a plain, opaque, whole image hides it.
+TEST_F(RenderTest, AScreenTheUiHidesWholeIsNotDrawnButItsHooksAndTexturesAre) {
+  Camera& screen = make_camera("Screen", 0.0F);
+  screen.game_object().add_component<HookRecorder>(events);
+  Camera& into_texture = make_camera("Texture", -1.0F);
+  const auto target = std::make_unique<RenderTexture>(64, 64);
+  into_texture.set_target_texture(target.get());
+  GameObject& canvas = world.create_object("Canvas");
+  canvas.add_component<Canvas>();
+  GameObject& cover = world.create_object("Cover", &canvas.transform());
+  Image& image = cover.add_component<Image>();
+  RectTransform& rect = cover.add_component<RectTransform>();
+  const Events hidden{"draw Texture", "pre Screen@Screen", "post Screen@Screen"};
+  const Events shown{"draw Texture", "pre Screen@Screen", "draw Screen", "post Screen@Screen"};
+  const auto frame = [&] {
+    events.clear();
+    world.step_frame(0.02F);
+    return events;
+  };
+  EXPECT_EQ(frame(), hidden);
+  EXPECT_TRUE(world.ui().screen_covered());
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<void()> undo;
+  };
+  const std::vector<Case> cases = {
+      {"see-through", [&] { image.color.w = 0.99F; }, [&] { image.color.w = 1.0F; }},
+      {"a picture", [&] { image.texture = Texture::create(1, 1, {0, 0, 0, 255}); }, [&] { image.texture = nullptr; }},
+      {"half filled",
+       [&] {
+         image.fill_method = FillMethod::radial;
+         image.set_fill_amount(0.5F);
+       },
+       [&] { image.set_fill_amount(1.0F); }},
+      {"smaller than the screen", [&] { rect.place(Vec2{0.5F}, Vec2{1279.0F, 720.0F}); }, [&] { rect.place(Vec2{0.5F}, Vec2{1280.0F, 720.0F}); }},
+      {"not drawn", [&] { image.drawn = false; }, [&] { image.drawn = true; }},
+      {"hidden", [&] { cover.set_active(false); }, [&] { cover.set_active(true); }},
+      // A button's tint may lighten it; it goes at the end of the frame, so the next one is shown.
+      {"a button", [&] { cover.add_component<Button>(); },
+       [&] {
+         world.destroy(*cover.get_component<Button>());
+         frame();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_EQ(frame(), shown);
+    c.undo();
+    EXPECT_EQ(frame(), hidden) << "hidden again";
+  }
 }
 
 TEST_F(RenderTest, MainCameraIsFirstEnabledTaggedOne) {

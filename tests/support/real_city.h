@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,21 +28,20 @@ class RealCity {
  public:
   /// Registers and loads the city as the game does; a content fault fails the test.
   void load() {
-    const content::Loaded<int> index = content::register_city_scene(world.scenes(), assets_dir());
-    ASSERT_TRUE(index.ok()) << index.error();
-    world.scenes().load_now(index.value());
+    const int index = content::register_city_scene(world.scenes(), assets_dir());
+    const engine::Result<engine::Done> entered = world.scenes().load_now(index);
+    ASSERT_TRUE(entered.ok()) << entered.error();
     ui = canvas_handler::instance(world);
     ASSERT_NE(ui, nullptr);
   }
 
-  /// Registers the menu (index 0) and the city as the game does and opens the menu; `ui` stays
-  /// null until a test has played into the city.
-  void load_game() {
-    const content::Loaded<int> menu = content::register_menu_scene(world.scenes(), assets_dir());
-    ASSERT_TRUE(menu.ok()) << menu.error();
-    const content::Loaded<int> city = content::register_city_scene(world.scenes(), assets_dir());
-    ASSERT_TRUE(city.ok()) << city.error();
-    world.scenes().load_now(menu.value());
+  /// Registers the menu (index 0) and the city as the game does, with the content of `assets`,
+  /// and opens the menu; `ui` stays null until a test has played into the city.
+  void load_game(const std::filesystem::path& assets = assets_dir()) {
+    const int menu = content::register_menu_scene(world.scenes(), assets);
+    content::register_city_scene(world.scenes(), assets);
+    const engine::Result<engine::Done> entered = world.scenes().load_now(menu);
+    ASSERT_TRUE(entered.ok()) << entered.error();
   }
 
   /// Replaces the hand-driven input with the script `name` from tests/scripts.

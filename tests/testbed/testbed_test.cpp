@@ -42,13 +42,17 @@ TEST(TestbedTest, EveryDriverARowNamesExists) {
   }
 }
 
-TEST(TestbedTest, AMissingAssetsFolderStopsWithTheFirstRowsMessage) {
+// The rows read their files when their scene is entered, not when they join the list.
+TEST(TestbedTest, AnEmptyAssetsFolderStopsARowOnlyWhenItsSceneIsEntered) {
   support::TempDir empty;
   support::TestWorld t;
-  const auto registered = testbed::register_testbed_scenes(t.world.scenes(), empty.path());
-  ASSERT_FALSE(registered.ok());
-  EXPECT_NE(registered.error().find("ads.json"), std::string::npos) << registered.error();
-  EXPECT_EQ(t.world.scenes().count(), 0);
+  ASSERT_TRUE(testbed::register_testbed_scenes(t.world.scenes(), empty.path()).ok());
+  ASSERT_EQ(t.world.scenes().count(), static_cast<int>(testbed::testbed_scenes().size()));
+  const auto entered = t.world.scenes().load_now(t.world.scenes().index_of("AdTest"));
+  ASSERT_FALSE(entered.ok());
+  EXPECT_NE(entered.error().find("ads.json"), std::string::npos) << entered.error();
+  EXPECT_EQ(t.world.scenes().active_index(), -1);
+  EXPECT_TRUE(t.world.scenes().load_now(t.world.scenes().index_of("Test")).ok()) << "a row that reads nothing";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/scenes/read_on_entry.h"
 #include "content/builders/city_builder.h"
 #include "content/screens/screens_minimap.h"
 #include "content/builders/layers.h"
@@ -290,11 +291,8 @@ void build_city_scene(World& world, const CityContent& content) {
   build_promotion_manager(world, content.promo);
 }
 
-Loaded<int> register_city_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir) {
-  Loaded<CityContent> content = load_city_content(assets_dir);
-  if (!content) return LoadError{content.error()};
-  auto shared = std::make_shared<const CityContent>(std::move(content.value()));
-  return scenes.add(std::string(kCitySceneName), [shared](World& world) { build_city_scene(world, *shared); });
+int register_city_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir) {
+  return add_read_on_entry(scenes, kCitySceneName, assets_dir, &load_city_content, &build_city_scene);
 }
 
 }  // namespace content

@@ -2,8 +2,9 @@
 // The city scene "TheCity 2": the city's static world, the gameplay controller with every field
 // it needs, the flyable helicopters, the garage with its displays and orbiting camera, the flight
 // camera rig, the spawn marker and the screens. Everything is read from the assets folder
-// (city.json, helicopters.json, screens.json, missions.json) and checked before anything is built, so faulty
-// content stops the game at start with one message and never leaves half a scene.
+// (city.json, helicopters.json, screens.json, missions.json) when the scene is first entered, and
+// checked before anything is built, so faulty content gives one message and never leaves half a
+// scene.
 //
 // Objects of the scene by name:
 //   GameController     carries canvas_handler
@@ -62,8 +63,9 @@ struct CityContent {
 /// with all its fields set.
 void build_city_scene(engine::World& world, const CityContent& content);
 
-/// Reads the content and appends "TheCity 2" to the build list; returns its build index. Faulty
-/// content adds nothing and gives its message ("<file>: <field>: <what>").
-[[nodiscard]] Loaded<int> register_city_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir);
+/// Appends "TheCity 2" to the build list; returns its build index. The content is read when the
+/// scene is first entered: faulty content builds nothing, the scene is not entered and the load
+/// gives its message ("<file>: <field>: <what>").
+int register_city_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir);
 
 }  // namespace content

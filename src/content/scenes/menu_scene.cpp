@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "content/scenes/read_on_entry.h"
 #include "content/readers/assets.h"
 #include "content/builders/city_builder.h"
 #include "content/readers/json_reader.h"
@@ -179,11 +180,8 @@ void build_menu_scene(World& world, const MenuContent& content) {
   build_promotion_manager(world, content.promo);
 }
 
-Loaded<int> register_menu_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir) {
-  Loaded<MenuContent> content = load_menu_content(assets_dir);
-  if (!content) return LoadError{content.error()};
-  auto shared = std::make_shared<const MenuContent>(std::move(content.value()));
-  return scenes.add(std::string(kMenuSceneName), [shared](World& world) { build_menu_scene(world, *shared); });
+int register_menu_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir) {
+  return add_read_on_entry(scenes, kMenuSceneName, assets_dir, &load_menu_content, &build_menu_scene);
 }
 
 }  // namespace content

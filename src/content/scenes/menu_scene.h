@@ -70,7 +70,8 @@ struct MenuContent {
 /// Builds the scene into `world` in one build scope.
 void build_menu_scene(engine::World& world, const MenuContent& content);
 
-/// Reads the content and appends the menu scene to the build list; returns its build index.
-[[nodiscard]] Loaded<int> register_menu_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir);
+/// Appends the menu scene to the build list, its content read when it is first entered; returns
+/// its build index.
+int register_menu_scene(engine::SceneManager& scenes, const std::filesystem::path& assets_dir);
 
 }  // namespace content

@@ -86,19 +86,20 @@ ImGuiLayer::~ImGuiLayer() {
 void ImGuiLayer::load_fonts(Log& log) {
   ImGuiIO& io = ImGui::GetIO();
   const char* path = find_dejavu();
-  if (path != nullptr) font_file_ = read_file(path, kMaxFontBytes).value_or(std::vector<std::uint8_t>{});
-  if (font_file_.empty()) log.warn("UI: DejaVu Sans not found; using ImGui's built-in font");
+  std::vector<std::uint8_t> font_file;
+  if (path != nullptr) font_file = read_file(path, kMaxFontBytes).value_or(std::vector<std::uint8_t>{});
+  if (font_file.empty()) log.warn("UI: DejaVu Sans not found; using ImGui's built-in font");
   for (float size : kFontSizes) {
     ImFontConfig config;
     config.SizePixels = size * pixel_scale_;
     // One texel per pixel across: the labels sit on whole pixels, so sub-pixel copies of each
     // glyph would only triple the atlas.
     config.OversampleH = 1;
-    // The atlas reads the file's bytes where they are; the layer keeps them.
+    // Not the atlas's to free: it copies the bytes for each size.
     config.FontDataOwnedByAtlas = false;
-    ImFont* font = font_file_.empty()
+    ImFont* font = font_file.empty()
                        ? io.Fonts->AddFontDefault(&config)
-                       : io.Fonts->AddFontFromMemoryTTF(font_file_.data(), static_cast<int>(font_file_.size()),
+                       : io.Fonts->AddFontFromMemoryTTF(font_file.data(), static_cast<int>(font_file.size()),
                                                         config.SizePixels, &config);
     // The atlas holds pixel sizes; drawn at point sizes they come out one texel per pixel.
     font->Scale = 1.0F / pixel_scale_;
@@ -106,6 +107,10 @@ void ImGuiLayer::load_fonts(Log& log) {
   }
   const auto default_font = std::find_if(fonts_.begin(), fonts_.end(), [](const auto& f) { return f.first >= kDefaultFontSize; });
   io.FontDefault = default_font->second;
+  // Rasterised now, once, into one atlas: the glyphs are all it needs from here on, so the copies
+  // of the file's bytes each size took, and the sizes' settings, go.
+  io.Fonts->Build();
+  io.Fonts->ClearInputData();
 }
 
 ImFont* ImGuiLayer::font_for(float pixels) const {
@@ -125,6 +130,9 @@ void ImGuiLayer::begin() {
   ImGui::SetCurrentContext(context_);
   pixel_scale_ = window_.pixel_scale();
   ImGui_ImplOpenGL3_NewFrame();
+  // Once the backend has uploaded the atlas's texture (in the first frame), its pixels in memory
+  // (the glyphs' coverage and the RGBA copy made for the upload) go; later frames find none.
+  ImGui::GetIO().Fonts->ClearTexData();
   ImGui_ImplSDL2_NewFrame();
   // Two frames on one clock reading (a browser's virtual time does it) would be a zero step.
   ImGuiIO& io = ImGui::GetIO();

@@ -75,8 +75,6 @@ class ImGuiLayer final : public GuiBackend {
   const Input& input_;
   ImGuiContext* context_;
   std::vector<std::pair<float, ImFont*>> fonts_;
-  /// DejaVu Sans read once for every size of the atlas, which keeps pointing into it.
-  std::vector<std::uint8_t> font_file_;
   float pixel_scale_ = 1.0F;
   bool in_frame_ = false;
   bool in_overlay_ = false;

@@ -131,10 +131,10 @@ bool WindowedRuntime::audio_device_open() const { return parts_->audio->has_devi
 int WindowedRuntime::audio_errors() const { return parts_->audio->error_count(); }
 int WindowedRuntime::audio_voices_playing() const { return parts_->audio->playing_voices(); }
 
-int run_windowed(World& world, const WindowedOptions& options) {
+int run_windowed(World& world, const WindowedOptions& options, int frames) {
   const std::unique_ptr<WindowedRuntime> runtime = WindowedRuntime::open(world, options);
   if (!runtime) return 1;
-  return runtime->run();
+  return runtime->run(frames);
 }
 
 int take_screenshot(World& world, const std::filesystem::path& file, int frames, WindowedOptions options,

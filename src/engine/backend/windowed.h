@@ -41,9 +41,10 @@ class WindowedRuntime {
 
   /// One frame of `dt` real seconds: the world's frame, the UI, the swap.
   void frame(float dt);
-  /// Frames on real time until the game quits or the window is closed. Returns 0. On the web the
-  /// frames are the browser's (windowed_loop_web.cpp): run() hands the loop over and never returns.
-  int run();
+  /// Frames on real time until the game quits or the window is closed, or after `frames` frames
+  /// when it is above 0. Returns 0. On the web the frames are the browser's
+  /// (windowed_loop_web.cpp): run() hands the loop over and never returns.
+  int run(int frames = 0);
 
   /// The last frame as shown (3D and UI), rows top-down.
   [[nodiscard]] Pixels read_screen() const;
@@ -64,9 +65,9 @@ class WindowedRuntime {
   std::unique_ptr<Parts> parts_;
 };
 
-/// Opens the window and runs the world until it quits: the `rotorcity` windowed mode. Returns 0
-/// on a clean quit, 1 when no window could be opened.
-int run_windowed(World& world, const WindowedOptions& options);
+/// Opens the window and runs the world until it quits (or for `frames` frames when above 0): the
+/// `rotorcity` windowed mode. Returns 0 on a clean quit, 1 when no window could be opened.
+int run_windowed(World& world, const WindowedOptions& options, int frames = 0);
 
 /// Runs `frames` frames (at least 1) of one physics step each in a hidden window and writes the
 /// last one, UI included, to `file` as PNG. `input`, when given, replaces the window's input (a

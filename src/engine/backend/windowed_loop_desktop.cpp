@@ -9,11 +9,11 @@
 
 namespace engine::backend {
 
-int WindowedRuntime::run() {
+int WindowedRuntime::run(int frames) {
   const Application& app = world().app();
   const auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
-  while (!app.quit_requested()) {
+  for (int shown = 0; !app.quit_requested() && (frames <= 0 || shown < frames); ++shown) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = std::min(static_cast<double>(now - last) / frequency, kLongestFrame);
     last = now;

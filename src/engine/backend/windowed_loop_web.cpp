@@ -30,6 +30,8 @@ struct BrowserLoop {
   World* world = nullptr;
   double last_ms = 0.0;
   bool first_frame_told = false;
+  /// Frames still to show before the loop ends; 0 or below: for the page's life.
+  int frames_left = 0;
 };
 
 void browser_frame(void* arg) {
@@ -42,17 +44,16 @@ void browser_frame(void* arg) {
     loop.first_frame_told = true;
     tell_page_first_frame();
   }
-  if (loop.world->app().quit_requested()) {
-    loop.world->log().info("Window: the game quit; the page stays");
-    emscripten_cancel_main_loop();
-  }
+  const bool last_frame = loop.frames_left > 0 && --loop.frames_left == 0;
+  if (loop.world->app().quit_requested()) loop.world->log().info("Window: the game quit; the page stays");
+  if (loop.world->app().quit_requested() || last_frame) emscripten_cancel_main_loop();
 }
 
 }  // namespace
 
-int WindowedRuntime::run() {
+int WindowedRuntime::run(int frames) {
   // Never freed: the loop lasts as long as the page.
-  auto* loop = new BrowserLoop{this, &world(), emscripten_get_now(), false};
+  auto* loop = new BrowserLoop{this, &world(), emscripten_get_now(), false, frames};
   // The page's test hook reads the world's state through rotorcity_state_dump.
   tell_page_world(loop->world);
   emscripten_set_main_loop_arg(&browser_frame, loop, 0, 1);

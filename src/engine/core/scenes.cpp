@@ -6,8 +6,22 @@
 namespace engine {
 
 int SceneManager::add(std::string name, Builder build) {
-  scenes_.push_back({std::move(name), std::move(build)});
+  scenes_.push_back({std::move(name), std::move(build), nullptr});
   return count() - 1;
+}
+
+int SceneManager::add_read_on_entry(std::string name, Reader read) {
+  scenes_.push_back({std::move(name), nullptr, std::move(read)});
+  return count() - 1;
+}
+
+Result<Done> SceneManager::ready(Entry& entry) {
+  if (!entry.read) return Done{};
+  Result<Builder> read = entry.read();
+  if (!read) return Failure{read.error()};
+  entry.build = std::move(read.value());
+  entry.read = nullptr;
+  return Done{};
 }
 
 int SceneManager::index_of(std::string_view name) const {
@@ -62,20 +76,29 @@ std::shared_ptr<SceneLoad> SceneManager::load_async(int index) {
   return load;
 }
 
-void SceneManager::load_now(int index) {
+Result<Done> SceneManager::load_now(int index) {
   ENGINE_ASSERT(valid(index));
+  Entry& entry = scenes_[static_cast<std::size_t>(index)];
+  if (const Result<Done> readied = ready(entry); !readied) return readied;
   world_.clear_scene_objects();
   active_ = index;
   world_.active_scene_ = index;
   World::BuildScope scope(world_);
-  scenes_[static_cast<std::size_t>(index)].build(world_);
+  entry.build(world_);
+  return Done{};
+}
+
+bool SceneManager::enter(int index) {
+  const Result<Done> entered = load_now(index);
+  if (!entered) world_.log().error(entered.error());
+  return entered.ok();
 }
 
 void SceneManager::apply_pending() {
   if (pending_ >= 0) {
     const int index = pending_;
     pending_ = -1;
-    load_now(index);
+    enter(index);
     return;
   }
   const std::uint64_t frame = world_.time().frame_count();
@@ -86,8 +109,8 @@ void SceneManager::apply_pending() {
     load->progress_ = 0.9F;
     if (!load->allow_activation_) continue;
     async_.erase(async_.begin() + static_cast<std::ptrdiff_t>(i));
-    load_now(load->index_);
-    load->progress_ = 1.0F;
+    load->failed_ = !enter(load->index_);
+    if (!load->failed_) load->progress_ = 1.0F;
     load->complete();
     return;
   }

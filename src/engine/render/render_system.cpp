@@ -75,7 +75,7 @@ void RenderSystem::render_camera(Camera& camera) {
   run_camera_hooks(camera, Hook::pre_render, &Component::on_pre_render);
   run_will_render(camera);
   const CullingTest& culling = drawn_now_.emplace_back(camera);
-  if (backend_->draws()) {
+  if (backend_->draws() && !(screen_hidden_ && camera.target_texture() == nullptr)) {
     build_view(camera, culling);
     backend_->draw_camera(camera, view_);
   }

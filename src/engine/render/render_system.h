@@ -113,6 +113,10 @@ class RenderSystem {
 
   /// Draws every enabled camera in depth order with its hooks.
   void render_frame();
+  /// The UI hides the whole screen this frame (a splash, a loading cover): cameras that draw to
+  /// the screen run their hooks as ever but a backend that draws is spared their pictures.
+  /// Cameras drawing into textures still draw.
+  void set_screen_hidden(bool hidden) { screen_hidden_ = hidden; }
   /// Draws one camera now, with its hooks; skipped while that camera is already drawing.
   void render_camera(Camera& camera);
 
@@ -170,6 +174,7 @@ class RenderSystem {
   World& world_;
   NullRenderBackend null_backend_;
   RenderBackend* backend_ = &null_backend_;
+  bool screen_hidden_ = false;
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> renderers_;
   std::vector<Light*> lights_;

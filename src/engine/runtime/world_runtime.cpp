@@ -93,6 +93,8 @@ void World::step_frame(float dt) {
   scheduler_.run_phase();
   run_hook(Hook::late_update, &Component::late_update);
   ui_->end_frame();
+  // Worked out only where frames are drawn: headless runs stay as they are.
+  render_->set_screen_hidden(render_->backend().draws() && ui_->screen_covered());
   render_->render_frame();
   gui_frame();
   scheduler_.run_end_of_frame();

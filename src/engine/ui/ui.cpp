@@ -80,6 +80,24 @@ void UiSystem::add_canvas(Canvas& canvas) {
   layout_->invalidate();
 }
 
+namespace {
+
+bool hides_what_is_under(const GameObject& object) {
+  if (object.get_component<Selectable>() != nullptr) return false;
+  const Image* image = object.get_component<Image>();
+  return image != nullptr && image->drawn && image->is_active_and_enabled() && image->texture == nullptr &&
+         image->color.w >= 1.0F && (image->fill_method == FillMethod::none || image->fill_amount() >= 1.0F);
+}
+
+}  // namespace
+
+bool UiSystem::screen_covered() const {
+  const UiRect screen{Vec2{0.0F}, screen_size_};
+  return compat::ranges::any_of(layout(), [&screen](const UiElement& e) {
+    return e.rect.contains(screen.min) && e.rect.contains(screen.max) && hides_what_is_under(*e.object);
+  });
+}
+
 void UiSystem::remove_canvas(Canvas& canvas) {
   std::erase(canvases_, &canvas);
   layout_->invalidate();

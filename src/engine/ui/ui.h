@@ -86,6 +86,10 @@ class UiSystem {
   /// layout serves every query until the UI or the screen size changes (internal/ui_layout.h);
   /// the list holds until then.
   [[nodiscard]] const std::vector<UiElement>& layout() const;
+  /// Some element of `layout` hides the whole screen behind it: a plain image (a colour with full
+  /// alpha, no picture, no fill, no button tint) as large as the screen or larger. Nothing drawn
+  /// under the UI would be seen.
+  [[nodiscard]] bool screen_covered() const;
   /// `object` as `layout` lays it out; nullopt where `layout` leaves it out. For one widget that
   /// needs its own rectangle (a joystick, a stand-in key).
   [[nodiscard]] std::optional<UiElement> element_of(const GameObject& object) const;

@@ -623,7 +623,7 @@ struct Fault {
 
 json& at(json& document, const std::string& pointer) { return document[json::json_pointer(pointer)]; }
 
-TEST(CitySceneContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField) {
+TEST(CitySceneContentErrors, KeepTheSceneFromBeingEnteredWithOneMessageNamingFileAndField) {
   const std::string menu = "/screens/0/children/3/children";
   const std::vector<Fault> faults = {
       {"a missing field", "helicopters.json", [](json& d) { at(d, "/helicopters/1/body").erase("mass"); },
@@ -677,11 +677,12 @@ TEST(CitySceneContentErrors, StopTheGameAtStartWithOneMessageNamingFileAndField)
       std::filesystem::remove(assets.dir() / fault.file);
     }
     engine::World world;
-    const content::Loaded<int> registered = content::register_city_scene(world.scenes(), assets.dir());
-    ASSERT_FALSE(registered.ok());
-    EXPECT_EQ(registered.error().substr(0, fault.message.size()), fault.message) << registered.error();
-    EXPECT_EQ(registered.error().find('\n'), std::string::npos) << "one line";
-    EXPECT_EQ(world.scenes().count(), 0) << "nothing to build from faulty content";
+    const int city = content::register_city_scene(world.scenes(), assets.dir());
+    const engine::Result<engine::Done> entered = world.scenes().load_now(city);
+    ASSERT_FALSE(entered.ok());
+    EXPECT_EQ(entered.error().substr(0, fault.message.size()), fault.message) << entered.error();
+    EXPECT_EQ(entered.error().find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(world.scenes().active_index(), -1) << "nothing to build from faulty content";
     EXPECT_TRUE(world.objects().empty());
   }
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "content/scenes/menu_scene.h"
@@ -14,6 +17,7 @@
 #include "render/graphics_quality.h"
 #include "support/paths.h"
 #include "support/real_city.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -130,6 +134,32 @@ TEST_F(MenuSceneTest, ThePadStepsASettingAsTheFocusScriptSays) {
   EXPECT_EQ(game.stored("Settings.EngineVolume"), 90);
   EXPECT_EQ(game.world.ui().focused(), game.named("Settings/EngineVolume/Previous").get_component<engine::Button>());
   EXPECT_TRUE(game.world.ui().focus_shown());
+}
+
+// The menu reads only its own files: a fault in a file only the city reads shows when PLAY enters
+// the city, as one logged line, and the game stays in the menu.
+TEST(MenuSceneContentTest, AFaultInACityFileShowsWhenTheCityIsEnteredNotAtTheMenu) {
+  const support::TempDir temp{"rotorcity-assets"};
+  const std::filesystem::path assets = temp / "assets";
+  std::filesystem::copy(support::assets_dir(), assets, std::filesystem::copy_options::recursive);
+  nlohmann::json city;
+  std::ifstream(assets / "city.json") >> city;
+  city["buildings"][0]["size"] = "big";
+  std::ofstream(assets / "city.json") << city.dump();
+  const std::string fault = "assets/city.json: buildings[0].size: ";
+
+  RealCity game;
+  game.load_game(assets);
+  EXPECT_EQ(game.world.scenes().active_name(), "Menu");
+  ASSERT_NE(MainMenu_handler::instance(game.world), nullptr);
+  game.seconds(8.7F);
+  EXPECT_FALSE(game.world.log().contains_part(fault)) << "not before the city is entered";
+  game.click("PlayButton");
+  game.frame();
+  const auto& lines = game.world.log().lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fault) != std::string::npos; }), 1);
+  EXPECT_EQ(game.world.scenes().active_name(), "Menu");
+  EXPECT_NE(MainMenu_handler::instance(game.world), nullptr) << "the menu stays as it was";
 }
 
 TEST_F(MenuSceneTest, FaultsInMenuJsonNameTheFileAndTheField) {
