@@ -86,6 +86,7 @@ void MainMenu_handler::update() {
   // Every screen of the menu is for keys and pads too (nothing here flies); said each frame, as
   // the settings screen turns it off while a cell waits for its key.
   world().ui().set_navigation(true);
+  if (async && async->failed()) city_not_entered();
   // An overlay over the menu (the settings screen) takes Escape first.
   if (back_pressed(world()) && !overlay_open(world())) {
     if (is_shown(VideoAdAPanel)) {
@@ -235,6 +236,14 @@ void MainMenu_handler::Gameplay_active() {
 void MainMenu_handler::Load_next_Scene() {
   async = world().scenes().load_async(kCityScene);
   if (async) async->set_allow_scene_activation(false);
+}
+
+void MainMenu_handler::city_not_entered() {
+  // The city's files could not be read (the log says which and where): back to the shop as it
+  // was, with a new preload, so PLAY tries again.
+  set_shown(Laoding_panel, false);
+  set_shown(MainMenu_Panel, true);
+  Load_next_Scene();
 }
 
 void MainMenu_handler::VideoAdStatus(bool status) { set_shown(VideoAdAPanel, status); }

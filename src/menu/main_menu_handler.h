@@ -107,6 +107,7 @@ class MainMenu_handler final : public engine::Component {
  private:
   void Vehical_lock();
   void Gameplay_active();
+  void city_not_entered();
   engine::Routine wait_advert();
   /// One vehicle's row of the shop: owned (select) or for sale (buy and its price).
   void show_owned(int index);

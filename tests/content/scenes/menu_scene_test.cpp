@@ -159,7 +159,17 @@ TEST(MenuSceneContentTest, AFaultInACityFileShowsWhenTheCityIsEnteredNotAtTheMen
   const auto& lines = game.world.log().lines();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fault) != std::string::npos; }), 1);
   EXPECT_EQ(game.world.scenes().active_name(), "Menu");
-  EXPECT_NE(MainMenu_handler::instance(game.world), nullptr) << "the menu stays as it was";
+  MainMenu_handler* menu = MainMenu_handler::instance(game.world);
+  ASSERT_NE(menu, nullptr) << "the menu stays as it was";
+  game.frame();
+  EXPECT_FALSE(menu->Laoding_panel->active_self()) << "no loading screen for a city that will not come";
+  EXPECT_TRUE(menu->MainMenu_Panel->active_self());
+  game.click("PlayButton");
+  game.frame();
+  game.frame();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fault) != std::string::npos; }), 2)
+      << "PLAY tries again";
+  EXPECT_TRUE(menu->MainMenu_Panel->active_self());
 }
 
 TEST_F(MenuSceneTest, FaultsInMenuJsonNameTheFileAndTheField) {
