@@ -116,14 +116,19 @@ class GlRendererTest : public testing::Test {
   static glm::ivec2 ui_pixel(const Vec2& p) { return {static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y)}; }
 
   GameObject& add_box(std::string name, const Vec3& position, float size, const Vec4& color, int layer) {
+    auto material = std::make_shared<Material>("Standard");
+    material->set_color(color);
+    return add_box(std::move(name), position, size, std::move(material), layer);
+  }
+
+  GameObject& add_box(std::string name, const Vec3& position, float size, std::shared_ptr<Material> material,
+                      int layer) {
     GameObject& o = world_->create_object(std::move(name));
     o.transform().set_position(position);
     o.transform().set_local_scale(Vec3{size});
     o.set_layer(layer);
     o.add_component<MeshFilter>(std::make_shared<Mesh>(MeshKind::box));
-    auto material = std::make_shared<Material>("Standard");
-    material->set_color(color);
-    o.add_component<MeshRenderer>(material);
+    o.add_component<MeshRenderer>(std::move(material));
     return o;
   }
 
@@ -283,6 +288,46 @@ TEST_F(GlRendererTest, BoxesSharingALookDrawInOneCallWithTheirOwnColours) {
     expect_color(pixels, project(at), to_bytes(lit(colors[static_cast<std::size_t>(i) % 4], kFacingCamera)), 3,
                  "building " + std::to_string(i));
   }
+}
+
+TEST_F(GlRendererTest, SeeThroughGeometryBlendsOverTheSkyBehindIt) {
+  // Up in front of the main camera, with nothing but sky behind it.
+  const Vec3 at{2.0F, 4.5F, -4.0F};
+  const glm::ivec2 pixel = project(at + Vec3{0.0F, 0.0F, -0.5F});
+  const glm::ivec4 sky = frames().at(pixel.x, pixel.y);
+  const Vec4 glass{0.1F, 0.9F, 0.2F, 0.5F};
+  auto material = std::make_shared<Material>("Transparent/Diffuse");
+  material->set_render_queue(Material::kTransparentQueue);
+  material->set_color(glass);
+  add_box("Glass", at, 1.0F, material, 0);
+  const Pixels pixels = frames();
+  const Vec4 over_sky = lit(glass, kFacingCamera) * glass.w + Vec4{Vec3{sky} / 255.0F, 1.0F} * (1.0F - glass.w);
+  ASSERT_GT(distance(to_bytes(over_sky), sky), 30);
+  expect_color(pixels, pixel, to_bytes(over_sky), 4, "the glass over the sky");
+  // Opaque and see-through instances of a camera go to the GPU together.
+  const RenderStats stats = runtime_->last_frame_stats();
+  EXPECT_EQ(stats.instance_uploads, stats.cameras);
+}
+
+TEST_F(GlRendererTest, AMainTextureTintsTheSurfaceAndNoTextureLeavesTheColour) {
+  const Vec4 tint{0.2F, 0.8F, 0.4F, 1.0F};
+  const Vec4 color{0.9F, 0.6F, 0.5F, 1.0F};
+  const auto texel = [&](int i) { return static_cast<std::uint8_t>(tint[i] * 255.0F + 0.5F); };
+  std::vector<std::uint8_t> rgba;
+  for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {texel(0), texel(1), texel(2), 255});
+  auto textured = std::make_shared<Material>("Standard");
+  textured->set_color(color);
+  textured->set_main_texture(Texture::create(2, 2, rgba));
+  const Vec3 left{-1.5F, 4.5F, -4.0F};
+  const Vec3 right{1.5F, 4.5F, -4.0F};
+  add_box("Textured", left, 1.0F, textured, 0);
+  add_box("Plain", right, 1.0F, color, 0);
+  const Pixels pixels = frames();
+  const Vec4 tinted{Vec3{color} * Vec3{texel(0), texel(1), texel(2)} / 255.0F, 1.0F};
+  ASSERT_GT(distance(to_bytes(lit(tinted, kFacingCamera)), to_bytes(lit(color, kFacingCamera))), 30);
+  const Vec3 front{0.0F, 0.0F, -0.5F};
+  expect_color(pixels, project(left + front), to_bytes(lit(tinted, kFacingCamera)), 3, "the textured box");
+  expect_color(pixels, project(right + front), to_bytes(lit(color, kFacingCamera)), 3, "the plain box");
 }
 
 struct WaterCase {

@@ -81,7 +81,10 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::build_programs() {
   using namespace shaders;
   lit_ = GlProgram::build("lit", kMeshVertex, kMeshFragment, "", log_);
+  lit_textured_ = GlProgram::build("lit textured", kMeshVertex, kMeshFragment, "#define TEXTURED", log_);
   unlit_ = GlProgram::build("unlit", kMeshVertex, kMeshFragment, "#define UNLIT", log_);
+  unlit_textured_ =
+      GlProgram::build("unlit textured", kMeshVertex, kMeshFragment, "#define UNLIT\n#define TEXTURED", log_);
   water_[0] = GlProgram::build("water 100", kMeshVertex, kMeshFragment, "#define WATER", log_);
   water_[1] = GlProgram::build("water 150", kMeshVertex, kMeshFragment, "#define WATER\n#define SEE_THROUGH", log_);
   water_[2] = GlProgram::build("water 200", kMeshVertex, kMeshFragment, "#define WATER\n#define REFLECTION", log_);
@@ -89,7 +92,7 @@ bool GlRenderer::build_programs() {
                                "#define WATER\n#define REFLECTION\n#define SEE_THROUGH", log_);
   sky_ = GlProgram::build("sky", kSkyVertex, kSkyFragment, "", log_);
   particles_ = GlProgram::build("particles", kParticleVertex, kParticleFragment, "", log_);
-  return lit_ && unlit_ && std::all_of(water_.begin(), water_.end(), [](const auto& p) { return p != nullptr; }) &&
+  return lit_ && lit_textured_ && unlit_ && unlit_textured_ && std::all_of(water_.begin(), water_.end(), [](const auto& p) { return p != nullptr; }) &&
          sky_ && particles_;
 }
 
@@ -165,7 +168,7 @@ void GlRenderer::draw_camera(Camera& camera, const RenderView& view) {
   ++stats_.cameras;
   current_program_ = nullptr;
   const CameraState state = camera_state(view);
-  clear(camera, view, state);
+  clear(camera);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -175,13 +178,15 @@ void GlRenderer::draw_camera(Camera& camera, const RenderView& view) {
   std::vector<Item> opaque;
   std::vector<Item> blended;
   collect_items(view, state, opaque, blended);
+  upload_instances(opaque, blended);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  draw_items(opaque, state);
+  draw_items(opaque, 0, state);
+  if (camera.clear_mode() == CameraClear::skybox) draw_sky(view.skybox, view, state);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  draw_items(blended, state);
+  draw_items(blended, opaque.size(), state);
   draw_particles(view, state);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -202,13 +207,11 @@ bool GlRenderer::bind_target(Camera& camera, const RenderView& view) {
   return true;
 }
 
-void GlRenderer::clear(const Camera& camera, const RenderView& view, const CameraState& state) {
+void GlRenderer::clear(const Camera& camera) {
   glDepthMask(GL_TRUE);
   switch (camera.clear_mode()) {
-    case CameraClear::skybox:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      draw_sky(view.skybox, view, state);
-      return;
+    // The sky is drawn after the opaque geometry, only where nothing stands in front of it.
+    case CameraClear::skybox: glClear(GL_DEPTH_BUFFER_BIT); return;
     case CameraClear::solid_color: {
       const Vec4 c = camera.background_color();
       glClearColor(c.x, c.y, c.z, c.w);
@@ -233,13 +236,13 @@ void GlRenderer::draw_sky(const Skybox* skybox, const RenderView& view, const Ca
   sky_->set("u_bottom", color("_BottomColor", sky.bottom_color()));
   sky_->set("u_sun_direction", state.light_direction);
   sky_->set("u_sun_color", state.light_color * 0.6F);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, where the depth was cleared: the sky fills what the geometry left.
   glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glBindVertexArray(empty_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.draw_calls;
+  glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
 }
 
@@ -269,7 +272,6 @@ GlRenderer::Look GlRenderer::look_of(const Material* material) const {
     look.blend = look.blend || see_through;
     look.own = material;
   } else if (contains(shader, "Unlit")) {
-    look.program = unlit_.get();
     look.family = Family::unlit;
   }
   const Vec2 scale = material->main_texture_scale();
@@ -297,10 +299,12 @@ void GlRenderer::collect_items(const RenderView& view, const CameraState& state,
       item.instance.color = v.material->color();
       item.look.main_texture = sampler_texture(*v.material, Material::kMainTexture);
     }
+    if (item.look.family != Family::water) item.look.program = plain_or_textured(item.look);
     if (item.look.family == Family::water) item.object_scale = v.renderer->transform().lossy_scale();
     item.depth = -multiply_point3x4(view.world_to_camera, bounds.center).z;
     (item.look.blend ? blended : opaque).push_back(item);
   }
+  // Near to far within a batch, so nearer instances hide what lies behind them before it is shaded.
   auto key = [](const Item& i) {
     return std::make_tuple(i.look.program, i.look.own, i.look.main_texture, i.mesh, i.look.main_st.x,
                            i.look.main_st.y, i.look.main_st.z, i.look.main_st.w);
@@ -310,13 +314,24 @@ void GlRenderer::collect_items(const RenderView& view, const CameraState& state,
   std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
 }
 
-void GlRenderer::draw_items(const std::vector<Item>& items, const CameraState& state) {
-  if (items.empty()) return;
+const GlProgram* GlRenderer::plain_or_textured(const Look& look) const {
+  const bool textured = look.main_texture != 0;
+  if (look.family == Family::unlit) return textured ? unlit_textured_.get() : unlit_.get();
+  return textured ? lit_textured_.get() : lit_.get();
+}
+
+void GlRenderer::upload_instances(const std::vector<Item>& opaque, const std::vector<Item>& blended) {
   instance_scratch_.clear();
-  for (const Item& i : items) instance_scratch_.push_back(i.instance);
+  for (const Item& i : opaque) instance_scratch_.push_back(i.instance);
+  for (const Item& i : blended) instance_scratch_.push_back(i.instance);
+  if (instance_scratch_.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_scratch_.size() * sizeof(InstanceData)),
                instance_scratch_.data(), GL_STREAM_DRAW);
+  ++stats_.instance_uploads;
+}
+
+void GlRenderer::draw_items(const std::vector<Item>& items, std::size_t base, const CameraState& state) {
   std::size_t first = 0;
   while (first < items.size()) {
     std::size_t end = first + 1;
@@ -325,7 +340,7 @@ void GlRenderer::draw_items(const std::vector<Item>& items, const CameraState& s
     use_program(*lead.look.program, state);
     bind_material(*lead.look.program, lead.look);
     lead.look.program->set("u_object_scale", lead.object_scale);
-    lead.mesh->draw_instances(instance_buffer_, first * sizeof(InstanceData), static_cast<int>(end - first));
+    lead.mesh->draw_instances(instance_buffer_, (base + first) * sizeof(InstanceData), static_cast<int>(end - first));
     ++stats_.draw_calls;
     stats_.instances += static_cast<int>(end - first);
     first = end;

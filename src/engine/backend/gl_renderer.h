@@ -2,12 +2,15 @@
 // The OpenGL 3.3 renderer: draws each camera the render system hands over.
 //
 // Per camera: bind the target (its render texture, else the screen), clear as the camera says
-// (sky, solid colour, depth only, nothing), then opaque geometry, then transparent geometry back to
-// front, then particles as camera-facing billboards. Back faces are culled; the render view's
-// invert_culling flips which side counts as the back.
+// (solid colour, depth only, nothing; a sky camera clears the depth), then opaque geometry, then
+// the sky where the geometry left the far plane, then transparent geometry back to front, then
+// particles as camera-facing billboards. The instances of a camera's meshes go to the GPU in one
+// upload. Back faces are culled; the render view's invert_culling flips which side counts as the
+// back.
 //
 // Batching: renderers that share a mesh and a look are drawn with one instanced draw call, each
-// instance carrying its model matrix and main colour. Two materials share a look when their
+// instance carrying its model matrix and main colour; within a batch near instances come first,
+// so they hide what lies behind them before it is shaded. Two materials share a look when their
 // shader variant, main texture, texture offset and scale and render queue agree, and the variant
 // reads nothing else (lit and unlit); water and skybox materials only share with themselves. So a
 // city of many buildings in a few materials costs a few draw calls.
@@ -18,6 +21,8 @@
 //                         above the shader's maximum level of detail is used (100 below that)
 //   "Unlit"               unlit: main texture x colour
 //   anything else         lit with fog
+// Lit and unlit come in two variants: with a main texture, and without (the colour alone, as a
+// white texture would give).
 // "Transparent" or "Fade" in the name, or a render queue of 3000 and up, blends by alpha.
 //
 // The screen is an off-screen colour and depth target of the window's pixel size; present()
@@ -111,11 +116,15 @@ class GlRenderer final : public RenderBackend {
   [[nodiscard]] const GlProgram* water_variant(int maximum_lod, bool& see_through) const;
   [[nodiscard]] static bool same_batch(const Item& a, const Item& b);
   bool bind_target(Camera& camera, const RenderView& view);
-  void clear(const Camera& camera, const RenderView& view, const CameraState& state);
+  static void clear(const Camera& camera);
   void draw_sky(const Skybox* skybox, const RenderView& view, const CameraState& state);
   void collect_items(const RenderView& view, const CameraState& state, std::vector<Item>& opaque,
                      std::vector<Item>& blended);
-  void draw_items(const std::vector<Item>& items, const CameraState& state);
+  /// One upload per camera: the opaque instances, then the blended ones.
+  void upload_instances(const std::vector<Item>& opaque, const std::vector<Item>& blended);
+  /// Draws `items`, whose instances start at instance `base` of the camera's upload.
+  void draw_items(const std::vector<Item>& items, std::size_t base, const CameraState& state);
+  [[nodiscard]] const GlProgram* plain_or_textured(const Look& look) const;
   void draw_particles(const RenderView& view, const CameraState& state);
   void use_program(const GlProgram& program, const CameraState& state);
   void bind_material(const GlProgram& program, const Look& look);
@@ -131,8 +140,11 @@ class GlRenderer final : public RenderBackend {
   RenderTargetCache targets_;
   std::unique_ptr<GpuTarget> screen_target_;
   std::unique_ptr<GpuTexture> white_;
+  // Lit and unlit, each without and with a main texture.
   std::unique_ptr<GlProgram> lit_;
+  std::unique_ptr<GlProgram> lit_textured_;
   std::unique_ptr<GlProgram> unlit_;
+  std::unique_ptr<GlProgram> unlit_textured_;
   // Water variants at levels of detail 100, 150, 200, 250.
   std::array<std::unique_ptr<GlProgram>, 4> water_;
   std::unique_ptr<GlProgram> sky_;

@@ -76,7 +76,12 @@ vec3 fogged(vec3 color) {
 }
 
 void main() {
+#if defined(TEXTURED) || defined(WATER)
   vec4 base = texture(_MainTex, v_uv) * v_color;
+#else
+  // Untextured surfaces would sample the white texture: the colour alone is the same.
+  vec4 base = v_color;
+#endif
 #ifdef UNLIT
   vec3 color = base.rgb;
 #else

@@ -27,6 +27,8 @@ struct RenderStats {
   int ui_draw_calls = 0;
   /// Mesh instances drawn, over all cameras.
   int instances = 0;
+  /// Instance buffer uploads, one per camera that drew meshes.
+  int instance_uploads = 0;
   int particles = 0;
 };
 
