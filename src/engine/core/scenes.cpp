@@ -1,6 +1,7 @@
 #include "engine/core/scenes.h"
 
 #include "engine/core/log.h"
+#include "engine/core/internal/world_state.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -66,7 +67,7 @@ void SceneManager::load_now(int index) {
   ENGINE_ASSERT(valid(index));
   world_.clear_scene_objects();
   active_ = index;
-  world_.active_scene_ = index;
+  world_.state_->active_scene = index;
   World::BuildScope scope(world_);
   scenes_[static_cast<std::size_t>(index)].build(world_);
 }
