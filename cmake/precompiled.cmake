@@ -4,9 +4,9 @@
 # nothing through them that its include root (cmake/layers.cmake) does not already give it.
 #
 # Every target of ours reuses one of two headers, built once each: rc_pch for the game and its
-# tools, rc_test_pch (the same plus GoogleTest) for the targets that link GoogleTest. GCC only: clang (the
-# web and fuzz builds) refuses a header built under other command-line macros, which would mean
-# one header per target. ROTORCITY_PCH=OFF builds without them.
+# tools, rc_test_pch (the same plus GoogleTest) for the targets that link GoogleTest. GCC only:
+# clang (the web and fuzz builds) refuses a header built under other command-line macros, which
+# would mean one header per target. ROTORCITY_PCH=OFF builds without them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   option(ROTORCITY_PCH "Precompile the standard and third-party headers every unit uses" ON)
 else()
@@ -18,7 +18,8 @@ set(ROTORCITY_PCH_HEADERS
   <random> <string> <string_view> <type_traits> <typeindex> <unordered_map> <utility> <vector>
   <glm/glm.hpp> <glm/gtc/quaternion.hpp> <glm/gtx/quaternion.hpp>)
 
-# ccache caches a unit that includes a precompiled header only with this sloppiness.
+# ccache caches a unit that includes a precompiled header only with this sloppiness (set here
+# for the build's own calls, in place of any set in ccache's configuration).
 if(ROTORCITY_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
   set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
