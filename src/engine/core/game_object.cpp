@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include "engine/core/assert.h"
+#include "engine/core/internal/world_state.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -37,7 +38,7 @@ void GameObject::refresh_active_in_hierarchy() {
 void GameObject::attach(std::unique_ptr<Component> c, HookMask hooks, int order) {
   c->object_ = this;
   c->instance_id_ = world_->next_instance_id();
-  c->creation_id_ = ++world_->components_created_;
+  c->creation_id_ = ++world_->state_->components_created;
   c->hooks_ = hooks;
   component_hooks_ |= hooks;
   c->order_ = order;

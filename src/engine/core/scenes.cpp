@@ -1,6 +1,7 @@
 #include "engine/core/scenes.h"
 
 #include "engine/core/log.h"
+#include "engine/core/internal/world_state.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -82,7 +83,7 @@ Result<Done> SceneManager::load_now(int index) {
   if (const Result<Done> readied = ready(entry); !readied) return readied;
   world_.clear_scene_objects();
   active_ = index;
-  world_.active_scene_ = index;
+  world_.state_->active_scene = index;
   World::BuildScope scope(world_);
   entry.build(world_);
   return Done{};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/application.h"
+#include "engine/core/internal/world_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scenes.h"
 
@@ -27,9 +28,9 @@ bool doomed(const GameObject& object) {
 GameObject& World::create_object(std::string name, Transform* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& obj = *owned;
-  obj.index_ = objects_.size();
-  obj.scene_ = active_scene_;
-  objects_.push_back(std::move(owned));
+  obj.index_ = state_->objects.size();
+  obj.scene_ = state_->active_scene;
+  state_->objects.push_back(std::move(owned));
   if (parent != nullptr) {
     obj.transform().set_parent(parent, false);
     obj.scene_ = parent->game_object().scene_;
@@ -45,28 +46,32 @@ GameObject& World::instantiate(const Template& tmpl, const Vec3& position, const
   return root;
 }
 
+World::BuildScope::BuildScope(World& w) : world_(w) { ++world_.state_->build_depth; }
+
+World::BuildScope::~BuildScope() { world_.close_build(); }
+
 void World::close_build() {
-  if (--build_depth_ > 0) return;
+  if (--state_->build_depth > 0) return;
   // Components added by awake/on_enable of others join the queue and are handled in this loop.
-  for (std::size_t i = 0; i < build_queue_.size(); ++i) refresh_component(*build_queue_[i]);
-  build_queue_.clear();
+  for (std::size_t i = 0; i < state_->build_queue.size(); ++i) refresh_component(*state_->build_queue[i]);
+  state_->build_queue.clear();
 }
 
 void World::destroy(GameObject& object, float delay) {
   if (object.destroy_queued_) return;
   if (delay > 0.0F) {
-    delayed_destroy_.push_back({&object, time_.time() + delay});
+    state_->delayed_destroy.push_back({&object, time_.time() + delay});
     return;
   }
   object.destroy_queued_ = true;
-  destroy_objects_.emplace_back(&object);
+  state_->destroy_objects.emplace_back(&object);
 }
 
 void World::destroy(Component& component) {
   if (component.destroy_queued_) return;
   component.destroy_queued_ = true;
   note_hierarchy_change();
-  destroy_components_.emplace_back(&component);
+  state_->destroy_components.emplace_back(&component);
 }
 
 void World::dont_destroy_on_load(GameObject& object) {
@@ -81,14 +86,14 @@ void World::dont_destroy_on_load(GameObject& object) {
 }
 
 GameObject* World::find(std::string_view name) const {
-  for (const auto& o : objects_) {
+  for (const auto& o : state_->objects) {
     if (o && !o->destroy_queued_ && o->active_in_hierarchy() && o->name() == name) return o.get();
   }
   return nullptr;
 }
 
 GameObject* World::find_with_tag(std::string_view tag) const {
-  for (const auto& o : objects_) {
+  for (const auto& o : state_->objects) {
     if (o && !o->destroy_queued_ && o->active_in_hierarchy() && o->tag() == tag) return o.get();
   }
   return nullptr;
@@ -96,18 +101,31 @@ GameObject* World::find_with_tag(std::string_view tag) const {
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (const auto& o : objects_) {
+  for (const auto& o : state_->objects) {
     if (o && !o->destroy_queued_ && o->active_in_hierarchy() && o->tag() == tag) out.push_back(o.get());
   }
   return out;
 }
 
+const std::vector<std::unique_ptr<GameObject>>& World::objects() const { return state_->objects; }
+
+// ---- Single instances and shared state ----
+
+void World::publish_single(std::type_index type, Component& owner) { state_->singles[type] = Ref<Component>(&owner); }
+
+Component* World::published_single(std::type_index type) const {
+  const auto it = state_->singles.find(type);
+  return it == state_->singles.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<void>& World::shared_slot(std::type_index type) { return state_->shared_states[type]; }
+
 // ---- Component state ----
 
 void World::refresh_component(Component& c) {
   note_hierarchy_change();
-  if (build_depth_ > 0) {
-    build_queue_.push_back(&c);
+  if (state_->build_depth > 0) {
+    state_->build_queue.push_back(&c);
     return;
   }
   GameObject& obj = *c.object_;
@@ -125,7 +143,7 @@ void World::refresh_component(Component& c) {
     register_hooks(c);
     if (!c.started_ && !c.start_queued_) {
       c.start_queued_ = true;
-      start_queue_.emplace_back(&c);
+      state_->start_queue.emplace_back(&c);
     }
     c.on_enable();
     return;
@@ -143,39 +161,48 @@ void World::refresh_component(Component& c) {
 void World::register_hooks(Component& c) {
   for (std::size_t h = 0; h < kHookCount; ++h) {
     if ((c.hooks_ & bit(h)) == 0) continue;
-    if (c.order_ < hook_last_order_[h]) {
-      hook_unsorted_[h] = true;
+    if (c.order_ < state_->hook_last_order[h]) {
+      state_->hook_unsorted[h] = true;
     } else {
-      hook_last_order_[h] = c.order_;
+      state_->hook_last_order[h] = c.order_;
     }
-    c.hook_slots_[h] = static_cast<std::int32_t>(hook_lists_[h].size());
-    hook_lists_[h].push_back(&c);
+    c.hook_slots_[h] = static_cast<std::int32_t>(state_->hook_lists[h].size());
+    state_->hook_lists[h].push_back(&c);
   }
 }
 
 void World::sort_hook(std::size_t h) {
-  if (!hook_unsorted_[h]) return;
-  hook_unsorted_[h] = false;
+  if (!state_->hook_unsorted[h]) return;
+  state_->hook_unsorted[h] = false;
   compact_hook(h);
-  auto& list = hook_lists_[h];
+  auto& list = state_->hook_lists[h];
   std::stable_sort(list.begin(), list.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
   for (std::size_t i = 0; i < list.size(); ++i) list[i]->hook_slots_[h] = static_cast<std::int32_t>(i);
-  hook_last_order_[h] = list.empty() ? std::numeric_limits<int>::min() : list.back()->order_;
+  state_->hook_last_order[h] = list.empty() ? std::numeric_limits<int>::min() : list.back()->order_;
+}
+
+const std::vector<Component*>& World::hooked(Hook hook) const {
+  return state_->hook_lists[static_cast<std::size_t>(hook)];
+}
+
+const std::vector<Component*>& World::sorted_hook(std::size_t h) {
+  sort_hook(h);
+  return state_->hook_lists[h];
 }
 
 void World::unregister_hooks(Component& c) {
   for (std::size_t h = 0; h < kHookCount; ++h) {
     if (c.hook_slots_[h] < 0) continue;
-    hook_lists_[h][static_cast<std::size_t>(c.hook_slots_[h])] = nullptr;
+    state_->hook_lists[h][static_cast<std::size_t>(c.hook_slots_[h])] = nullptr;
     c.hook_slots_[h] = -1;
-    hook_holes_[h] = true;
+    state_->hook_holes[h] = true;
   }
 }
 
 void World::run_starts() {
   // Starts may add components that need starting too; index, don't iterate.
-  for (std::size_t i = 0; i < start_queue_.size(); ++i) {
-    Component* c = start_queue_[i].get();
+  for (std::size_t i = 0; i < state_->start_queue.size(); ++i) {
+    Component* c = state_->start_queue[i].get();
     if (c == nullptr) continue;
     c->start_queued_ = false;
     // Destroyed since it was queued, during its own creation: it never starts.
@@ -183,12 +210,12 @@ void World::run_starts() {
     c->started_ = true;
     c->start();
   }
-  start_queue_.clear();
+  state_->start_queue.clear();
 }
 
 void World::run_hook(Hook hook, void (Component::*fn)()) {
   sort_hook(static_cast<std::size_t>(hook));
-  auto& list = hook_lists_[static_cast<std::size_t>(hook)];
+  auto& list = state_->hook_lists[static_cast<std::size_t>(hook)];
   const std::size_t n = list.size();
   // Only started components step: one made in this frame's update waits for its start, and one
   // whose object went while it was made never gets one.
@@ -212,14 +239,14 @@ void World::run_seconds(float seconds) {
 
 void World::flush_destruction() {
   // on_destroy may destroy more; keep going until nothing is queued.
-  while (!destroy_objects_.empty() || !destroy_components_.empty()) {
+  while (!state_->destroy_objects.empty() || !state_->destroy_components.empty()) {
     std::vector<Ref<Component>> comps;
-    comps.swap(destroy_components_);
+    comps.swap(state_->destroy_components);
     for (auto& r : comps) {
       if (Component* c = r.get()) destroy_component_now(*c);
     }
     std::vector<Ref<GameObject>> objs;
-    objs.swap(destroy_objects_);
+    objs.swap(state_->destroy_objects);
     for (auto& r : objs) {
       if (GameObject* o = r.get()) destroy_now(*o);
     }
@@ -284,24 +311,24 @@ void World::erase_subtree(GameObject& object) {
   for (auto& c : object.components_) c->end_lifetime();
   object.components_.clear();
   object.end_lifetime();
-  objects_[index].reset();
-  has_holes_ = true;
+  state_->objects[index].reset();
+  state_->has_holes = true;
 }
 
 void World::clear_scene_objects() {
-  for (auto& o : objects_) {
+  for (auto& o : state_->objects) {
     if (o && o->scene_ != -1 && o->transform().parent() == nullptr) {
       o->destroy_queued_ = true;
-      destroy_objects_.emplace_back(o.get());
+      state_->destroy_objects.emplace_back(o.get());
     }
   }
   flush_destruction();
 }
 
 void World::compact_hook(std::size_t h) {
-  if (!hook_holes_[h]) return;
-  hook_holes_[h] = false;
-  auto& list = hook_lists_[h];
+  if (!state_->hook_holes[h]) return;
+  state_->hook_holes[h] = false;
+  auto& list = state_->hook_lists[h];
   std::size_t out = 0;
   for (Component* c : list) {
     if (c == nullptr) continue;
@@ -313,15 +340,15 @@ void World::compact_hook(std::size_t h) {
 
 void World::compact() {
   for (std::size_t h = 0; h < kHookCount; ++h) compact_hook(h);
-  if (!has_holes_) return;
-  has_holes_ = false;
+  if (!state_->has_holes) return;
+  state_->has_holes = false;
   std::size_t out = 0;
-  for (auto& o : objects_) {
+  for (auto& o : state_->objects) {
     if (!o) continue;
     o->index_ = out;
-    objects_[out++] = std::move(o);
+    state_->objects[out++] = std::move(o);
   }
-  objects_.resize(out);
+  state_->objects.resize(out);
 }
 
 }  // namespace engine

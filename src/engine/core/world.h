@@ -5,11 +5,14 @@
 // Frame order (step_frame): input -> physics steps (start, fixed_update, physics, contacts) ->
 // start -> update -> downloads -> timers and routines -> late_update -> rendering hooks -> GUI ->
 // end-of-frame routines -> destruction -> scene loads -> store commit.
+//
+// This header is the world's public face. Its object lists, hook lists and queues live in
+// `World::State` (core/internal/world_state.h), seen only by the engine's own files that run
+// them, so a change to them rebuilds those files alone. What the inline calls below hand out
+// every frame (time, the random sequence, the scheduler, the layer names, the services, the
+// change counters) stays in the class itself.
 
-#include <array>
 #include <filesystem>
-#include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -17,7 +20,6 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/assert.h"
@@ -80,7 +82,7 @@ class World {
   /// First component of type T on an active object (or any object), in creation order.
   template <class T>
   [[nodiscard]] T* find_first(bool include_inactive = false) const {
-    for (const auto& o : objects_) {
+    for (const auto& o : objects()) {
       if (!o || o->destroy_requested() || (!include_inactive && !o->active_in_hierarchy())) continue;
       if (T* t = o->get_component<T>()) return t;
     }
@@ -89,7 +91,7 @@ class World {
   template <class T>
   [[nodiscard]] std::vector<T*> find_all(bool include_inactive = false) const {
     std::vector<T*> out;
-    for (const auto& o : objects_) {
+    for (const auto& o : objects()) {
       if (!o || o->destroy_requested() || (!include_inactive && !o->active_in_hierarchy())) continue;
       for (T* t : o->get_components<T>()) out.push_back(t);
     }
@@ -107,13 +109,12 @@ class World {
       owner = dynamic_cast<Component*>(&instance);
     }
     ENGINE_ASSERT(owner != nullptr);
-    singles_[std::type_index(typeid(T))] = Ref<Component>(owner);
+    publish_single(std::type_index(typeid(T)), *owner);
   }
   /// The published single instance of T, or null when none lives.
   template <class T>
   [[nodiscard]] T* published() const {
-    const auto it = singles_.find(std::type_index(typeid(T)));
-    Component* owner = it == singles_.end() ? nullptr : it->second.get();
+    Component* owner = published_single(std::type_index(typeid(T)));
     if constexpr (std::is_base_of_v<Component, T>) {
       return static_cast<T*>(owner);
     } else {
@@ -125,19 +126,19 @@ class World {
   /// field): made on first use, dropped when the world ends, never shared between worlds.
   template <class T>
   [[nodiscard]] T& shared_state() {
-    std::shared_ptr<void>& slot = shared_states_[std::type_index(typeid(T))];
+    std::shared_ptr<void>& slot = shared_slot(std::type_index(typeid(T)));
     if (!slot) slot = std::make_shared<T>();
     return *static_cast<T*>(slot.get());
   }
 
   /// Every live object, in creation order (null slots skipped by the caller).
-  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const;
 
   /// While a build scope is open, new components wait for awake/on_enable until it closes.
   class BuildScope {
    public:
-    explicit BuildScope(World& w) : world_(w) { ++world_.build_depth_; }
-    ~BuildScope() { world_.close_build(); }
+    explicit BuildScope(World& w);
+    ~BuildScope();
     BuildScope(const BuildScope&) = delete;
     BuildScope& operator=(const BuildScope&) = delete;
 
@@ -178,16 +179,12 @@ class World {
   [[nodiscard]] const LayerNames& layers() const { return layers_; }
 
   /// Components registered for a per-frame hook; null slots are components that stopped.
-  [[nodiscard]] const std::vector<Component*>& hooked(Hook hook) const {
-    return hook_lists_[static_cast<std::size_t>(hook)];
-  }
+  [[nodiscard]] const std::vector<Component*>& hooked(Hook hook) const;
   /// Calls `fn` on every running component registered for `hook`, in execution order. A template,
   /// so the render phase's calls allocate nothing.
   template <class Fn>
   void for_each_hooked(Hook hook, Fn&& fn) {
-    const auto h = static_cast<std::size_t>(hook);
-    sort_hook(h);
-    const std::vector<Component*>& list = hook_lists_[h];
+    const std::vector<Component*>& list = sorted_hook(static_cast<std::size_t>(hook));
     // Hooks may register more components; those wait for the next round.
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -214,10 +211,13 @@ class World {
   friend class GameObject;
   friend class Component;
   friend class SceneManager;
+  struct State;
 
+  void publish_single(std::type_index type, Component& owner);
+  [[nodiscard]] Component* published_single(std::type_index type) const;
+  [[nodiscard]] std::shared_ptr<void>& shared_slot(std::type_index type);
   void close_build();
   void refresh_component(Component& c);
-  void refresh_subtree(GameObject& root);
   void register_hooks(Component& c);
   void unregister_hooks(Component& c);
   void run_starts();
@@ -226,6 +226,8 @@ class World {
   void run_hook(Hook hook, void (Component::*fn)());
   /// Puts a hook's list back in execution order when a registration broke it.
   void sort_hook(std::size_t h);
+  /// The hook's list, sorted first if it needs it.
+  [[nodiscard]] const std::vector<Component*>& sorted_hook(std::size_t h);
   void compact_hook(std::size_t h);
   void end_frame();
   void flush_destruction();
@@ -239,7 +241,6 @@ class World {
   /// Destroys every object of the current scenes at once (scene load).
   void clear_scene_objects();
 
-  WorldConfig config_;
   Time time_;
   std::mt19937 random_{kRandomSeed};
   std::unique_ptr<Log> log_;
@@ -254,37 +255,12 @@ class World {
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<SceneManager> scenes_;
-
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::unordered_map<std::type_index, Ref<Component>> singles_;
-  std::array<std::vector<Component*>, kHookCount> hook_lists_;
-  std::array<bool, kHookCount> hook_holes_{};
-  std::array<bool, kHookCount> hook_unsorted_{};
-  /// The highest execution order in each list while it is sorted.
-  std::array<int, kHookCount> hook_last_order_ = [] {
-    std::array<int, kHookCount> orders{};
-    orders.fill(std::numeric_limits<int>::min());
-    return orders;
-  }();
-  std::vector<Ref<Component>> start_queue_;
-  std::vector<Component*> build_queue_;
-  std::vector<Ref<GameObject>> destroy_objects_;
-  std::vector<Ref<Component>> destroy_components_;
-  struct DelayedDestroy {
-    Ref<GameObject> object;
-    double due;
-  };
-  std::vector<DelayedDestroy> delayed_destroy_;
-  int build_depth_ = 0;
-  int active_scene_ = 0;
-  bool has_holes_ = false;
+  LayerNames layers_;
   std::uint64_t stamp_ = 0;
   std::uint64_t hierarchy_stamp_ = 0;
-  std::uint64_t components_created_ = 0;
   int last_instance_id_ = 0;
-  LayerNames layers_;
-  // Last, so it goes first: shared state may hold what the services above still watch.
-  std::unordered_map<std::type_index, std::shared_ptr<void>> shared_states_;
+  // Last, so it goes first: the shared state it holds may still watch the services above.
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/application.h"
+#include "engine/core/internal/world_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scenes.h"
 #include "engine/core/world.h"
@@ -36,11 +37,11 @@ std::unique_ptr<Store> open_store(const WorldConfig& config, Log& log) {
 }  // namespace
 
 World::World(WorldConfig config)
-    : config_(std::move(config)), log_(std::make_unique<Log>(config_.log_to_stdout)), scheduler_(time_) {
-  time_.set_fixed_delta_time(config_.fixed_delta_time);
+    : log_(std::make_unique<Log>(config.log_to_stdout)), scheduler_(time_), state_(std::make_unique<State>()) {
+  time_.set_fixed_delta_time(config.fixed_delta_time);
   downloads_ = std::make_unique<Downloads>(*log_);
-  store_ = open_store(config_, *log_);
-  app_ = std::make_unique<Application>(config_.data_dir.value_or(std::filesystem::path{}), *log_);
+  store_ = open_store(config, *log_);
+  app_ = std::make_unique<Application>(config.data_dir.value_or(std::filesystem::path{}), *log_);
   input_ = std::make_unique<Input>(log_.get());
   physics_ = std::make_unique<PhysicsWorld>(*this);
   render_ = std::make_unique<RenderSystem>(*this);
@@ -48,22 +49,22 @@ World::World(WorldConfig config)
   audio_ = std::make_unique<AudioSystem>();
   ui_ = std::make_unique<UiSystem>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
-  if (config_.data_dir && !store_->is_persistent()) ui_->show_notice(kUnsavedNotice);
+  if (config.data_dir && !store_->is_persistent()) ui_->show_notice(kUnsavedNotice);
 }
 
 World::~World() {
   // Objects go first: their components still talk to physics, audio and the scheduler.
   // Handlers may create objects meanwhile, so walk by index.
   auto each_root = [this](void (World::*fn)(GameObject&)) {
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-      GameObject* o = objects_[i].get();
+    for (std::size_t i = 0; i < state_->objects.size(); ++i) {
+      GameObject* o = state_->objects[i].get();
       if (o != nullptr && o->transform().parent() == nullptr) (this->*fn)(*o);
     }
   };
   each_root(&World::mark_dying);
   each_root(&World::disable_subtree);
   each_root(&World::destroy_subtree_hooks);
-  objects_.clear();
+  state_->objects.clear();
 }
 
 // ---- Frame loop ----
@@ -119,13 +120,13 @@ void World::run_fixed_steps() {
 
 void World::end_frame() {
   const double now = time_.time();
-  for (std::size_t i = 0; i < delayed_destroy_.size();) {
-    if (delayed_destroy_[i].due > now) {
+  for (std::size_t i = 0; i < state_->delayed_destroy.size();) {
+    if (state_->delayed_destroy[i].due > now) {
       ++i;
       continue;
     }
-    if (GameObject* o = delayed_destroy_[i].object.get()) destroy(*o);
-    delayed_destroy_.erase(delayed_destroy_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (GameObject* o = state_->delayed_destroy[i].object.get()) destroy(*o);
+    state_->delayed_destroy.erase(state_->delayed_destroy.begin() + static_cast<std::ptrdiff_t>(i));
   }
   flush_destruction();
   scenes_->apply_pending();
