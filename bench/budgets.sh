@@ -26,19 +26,8 @@ cmake --preset bench >/dev/null && cmake --build --preset bench --target rotorci
 after=build/bench/bench/rotorcity_bench
 before=${BEFORE:-}
 
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-  if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-if [[ -z ${DISPLAY:-} ]]; then
-  export DISPLAY=:${BUDGETS_DISPLAY:-96}
-  Xvfb "$DISPLAY" -screen 0 1280x720x24 >/dev/null 2>&1 &
-  xvfb=$!
-  sleep 1
-fi
+# shellcheck source=bench/scratch_and_display.sh
+source bench/scratch_and_display.sh "${BUDGETS_DISPLAY:-96}"
 
 benches=(after)
 [[ -n $before ]] && benches=(before after)
@@ -53,7 +42,7 @@ run() {
 for name in "${benches[@]}"; do run "$name" 'BM_CityMinuteOfFlightVsBareBullet' city; done
 for name in "${benches[@]}"; do run "$name" 'BM_CityMinuteWithAMissionVsFreeFlight' fire; done
 for name in "${benches[@]}"; do run "$name" 'BM_PhysicsEngineVsBareBullet' physics; done
-for name in "${benches[@]}"; do run "$name" 'BM_WindowCityInFlight|BM_CityHarbour/[01]$' frame; done
+for name in "${benches[@]}"; do run "$name" 'BM_WindowCityInFlight|BM_CityHarbour/[01]/' frame; done
 
 python3 - "$work" "${benches[@]}" <<'EOF'
 import json, sys
@@ -63,19 +52,22 @@ def runs(name, tag):
     with open(f"{work}/{name}.{tag}.json") as f:
         return [b for b in json.load(f)["benchmarks"] if b.get("run_type") == "iteration"]
 
+def base_name(b):
+    return b["name"].split("/iterations")[0].split("/repeats")[0]
+
 def least(name, tag, bench, key):
-    values = [b[key] for b in runs(name, tag) if b["name"].split("/repeats")[0].startswith(bench) and key in b]
+    values = [b[key] for b in runs(name, tag) if base_name(b).startswith(bench) and key in b]
     return min(values) if values else float("nan")
 
 def ms(name, tag, bench):
-    values = [b["real_time"] for b in runs(name, tag) if b["name"].split("/repeats")[0] == bench]
+    values = [b["real_time"] for b in runs(name, tag) if base_name(b) == bench]
     return min(values) if values else float("nan")
 
 rows = []
 for name in names:
-    empty = ms(name, "frame", "BM_CityHarbour/0")
+    empty = least(name, "frame", "BM_CityHarbour/0", "ms")
     flight = ms(name, "frame", "BM_WindowCityInFlight")
-    harbour = ms(name, "frame", "BM_CityHarbour/1")
+    harbour = least(name, "frame", "BM_CityHarbour/1", "ms")
     rows += [
         (name, "city minute vs bare Bullet", least(name, "city", "BM_CityMinuteOfFlightVsBareBullet", "ratio"), "goal <= 1.1"),
         (name, "fire mission HIGH vs free flight", least(name, "fire", "BM_CityMinuteWithAMissionVsFreeFlight", "ratio"), "goal <= 2"),

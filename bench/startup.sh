@@ -31,19 +31,8 @@ game=build/release/app/rotorcity
 bare=build/bench/bench/bare_window
 
 before=${BEFORE:-}
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-  if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-if [[ -z ${DISPLAY:-} ]]; then
-  export DISPLAY=:${STARTUP_DISPLAY:-97}
-  Xvfb "$DISPLAY" -screen 0 1280x720x24 >/dev/null 2>&1 &
-  xvfb=$!
-  sleep 1
-fi
+# shellcheck source=bench/scratch_and_display.sh
+source bench/scratch_and_display.sh "${STARTUP_DISPLAY:-97}"
 
 # Wall seconds of one run of "$@", its output thrown away.
 wall() {
