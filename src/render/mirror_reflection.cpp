@@ -17,6 +17,7 @@ namespace {
 
 using engine::Camera;
 using engine::Mat4;
+using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 
@@ -39,6 +40,59 @@ bool box_in_view(const Camera& camera, const engine::Bounds& box) {
     }
   }
   return compat::ranges::none_of(beyond, [](int n) { return n == 8; });
+}
+
+// The water shader bends its reflection lookup by up to 0.12 of the texture (its slope term
+// reaches 1 at most): in clip units twice that, plus two texels for the filter's reach.
+constexpr float kRippleReach = 0.24F;
+constexpr float kFilterTexels = 2.0F;
+
+/// The screen rectangle (normalised device x and y, min then max) that covers the part of the box
+/// before the camera's near plane; the whole screen when it reaches behind the eye.
+Vec4 screen_rect(const Camera& camera, const engine::Bounds& box) {
+  const Mat4 to_clip = camera.projection_matrix() * camera.world_to_camera_matrix();
+  std::array<Vec4, 8> corners{};
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec3 sign{(corner & 1) != 0 ? 1.0F : -1.0F, (corner & 2) != 0 ? 1.0F : -1.0F, (corner & 4) != 0 ? 1.0F : -1.0F};
+    corners.at(static_cast<std::size_t>(corner)) = to_clip * Vec4{box.center + box.extents * sign, 1.0F};
+  }
+  Vec4 rect{1.0F, 1.0F, -1.0F, -1.0F};
+  bool behind_eye = false;
+  auto take = [&](const Vec4& c) {
+    if (!(c.w > 0.0F)) {
+      behind_eye = true;
+      return;
+    }
+    const Vec2 ndc{c.x / c.w, c.y / c.w};
+    rect = {glm::min(Vec2{rect.x, rect.y}, ndc), glm::max(Vec2{rect.z, rect.w}, ndc)};
+  };
+  // Corners before the near plane (z >= -w), and where the box's edges cross it.
+  auto before_near = [](const Vec4& c) { return c.z + c.w; };
+  for (int a = 0; a < 8; ++a) {
+    const Vec4& ca = corners.at(static_cast<std::size_t>(a));
+    if (before_near(ca) >= 0.0F) take(ca);
+    for (int bit = 1; bit < 8; bit <<= 1) {
+      if ((a & bit) != 0) continue;
+      const Vec4& cb = corners.at(static_cast<std::size_t>(a | bit));
+      const float da = before_near(ca);
+      const float db = before_near(cb);
+      if ((da < 0.0F) != (db < 0.0F)) take(glm::mix(ca, cb, da / (da - db)));
+    }
+  }
+  if (behind_eye) return {-1.0F, -1.0F, 1.0F, 1.0F};
+  return glm::clamp(rect, Vec4{-1.0F}, Vec4{1.0F});
+}
+
+/// Maps the screen rectangle `rect` (as screen_rect gives it) onto the whole of clip space.
+Mat4 crop_to(const Vec4& rect) {
+  Mat4 crop{1.0F};
+  for (int axis = 0; axis < 2; ++axis) {
+    const float low = rect[axis];
+    const float high = rect[axis + 2];
+    engine::set(crop, axis, axis, 2.0F / (high - low));
+    engine::set(crop, axis, 3, -(high + low) / (high - low));
+  }
+  return crop;
 }
 
 /// What every mirror of a world shares.
@@ -106,6 +160,14 @@ bool MirrorReflection::surface_in_view(const Camera& viewer) const {
   return box_in_view(viewer, surface->bounds());
 }
 
+Vec4 MirrorReflection::sampled_rect(const Camera& viewer) const {
+  const auto* surface = game_object().get_component<engine::MeshRenderer>();
+  if (surface == nullptr) return {-1.0F, -1.0F, 1.0F, 1.0F};
+  const float margin = kRippleReach + kFilterTexels * 2.0F / static_cast<float>(std::max(m_TextureSize, 1));
+  const Vec4 rect = screen_rect(viewer, surface->bounds()) + Vec4{-margin, -margin, margin, margin};
+  return glm::clamp(rect, Vec4{-1.0F}, Vec4{1.0F});
+}
+
 void MirrorReflection::reflect(Camera& viewer, const Vec3& p, const Vec3& n, const Vec4& plane) {
   Camera& reflection = CreateMirrorObjects(viewer);
   UpdateCameraModes(viewer, &reflection);
@@ -120,6 +182,9 @@ void MirrorReflection::reflect(Camera& viewer, const Vec3& p, const Vec3& n, con
   Mat4 oblique = viewer.projection_matrix();
   CalculateObliqueMatrix(oblique, clip);
   reflection.set_projection_matrix(oblique);
+  // Only where the water shows does the picture get sampled: what the mirror puts elsewhere on
+  // the screen is left out.
+  reflection.set_culling_matrix(crop_to(sampled_rect(viewer)) * oblique * reflection.world_to_camera_matrix());
 
   reflection.set_culling_mask(m_ReflectLayers & ~(engine::LayerMask{1} << kNeverReflectedLayer));
   engine::Transform& rig = reflection.transform();

@@ -90,6 +90,9 @@ class MirrorReflection : public engine::Component {
   /// Whether the surface's own renderer, which samples the reflection, shows to `viewer` now; a
   /// mirror without a renderer of its own reflects always.
   [[nodiscard]] bool surface_in_view(const engine::Camera& viewer) const;
+  /// The part of `viewer`'s screen (normalised device x and y, min then max) where the surface's
+  /// water may sample its reflection: the surface's rectangle widened by the ripples' reach.
+  [[nodiscard]] engine::Vec4 sampled_rect(const engine::Camera& viewer) const;
   /// Keeps the reflection camera, if any, from drawing until reflections are wanted again.
   void pause_reflection_camera();
 };

@@ -177,7 +177,7 @@ void GlRenderer::draw_camera(Camera& camera, const RenderView& view) {
   glFrontFace(view.invert_culling ? GL_CCW : GL_CW);
   std::vector<Item> opaque;
   std::vector<Item> blended;
-  collect_items(view, state, opaque, blended);
+  collect_items(view, opaque, blended);
   upload_instances(opaque, blended);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -286,9 +286,9 @@ bool GlRenderer::same_batch(const Item& a, const Item& b) {
          (a.look.family != Family::water || a.object_scale == b.object_scale);
 }
 
-void GlRenderer::collect_items(const RenderView& view, const CameraState& state, std::vector<Item>& opaque,
+void GlRenderer::collect_items(const RenderView& view, std::vector<Item>& opaque,
                                std::vector<Item>& blended) {
-  const auto planes = frustum_planes(state.view_projection);
+  const auto planes = frustum_planes(view.culling);
   for (const VisibleRenderer& v : view.renderers) {
     const GpuMesh* mesh = meshes_.get(v.mesh);
     if (mesh == nullptr) continue;

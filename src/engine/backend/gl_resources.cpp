@@ -92,6 +92,10 @@ void GpuMesh::draw_instances(GLuint instance_buffer, std::size_t offset, int cou
     float_attribute(kInstanceModelLocation + column, 4, stride, offset + column * sizeof(Vec4), 1);
   }
   float_attribute(kInstanceColorLocation, 4, stride, offset + offsetof(InstanceData, color), 1);
+  for (GLuint column = 0; column < 3; ++column) {
+    float_attribute(kInstanceNormalLocation + column, 3, stride,
+                    offset + offsetof(InstanceData, normal) + column * sizeof(Vec3), 1);
+  }
   glDrawElementsInstanced(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr, count);
 }
 
