@@ -11,6 +11,11 @@
 //
 // Layer 4 ("Water") never shows in a reflection: the surface must not reflect itself.
 //
+// The reflection texture lines up with the viewer's screen, and the water samples it only where
+// the surface shows, bent by its ripples: the reflection camera's culling matrix is narrowed to
+// the surface's screen rectangle widened by the ripples' reach, so what the mirror would put
+// elsewhere is not drawn. The picture on the water stays the same.
+//
 // While there is nothing to reflect (reflections off, the viewer at or under the plane, or the
 // surface's renderer off, left out by the viewer's culling mask or outside its view) the
 // reflection camera is kept but switched off, so it costs no draw. It is back on in the frame the
