@@ -283,9 +283,10 @@ void add_harbour(Build& b) {
   // The mirror's own layer, so the surface never shows in its reflection.
   water.set_layer(engine::LayerNames::kWater);
   auto& mirror = water.add_component<MirrorReflection>();
-  // Lamps and props are too small to read in rippled water; leaving them out saves their draws.
-  mirror.m_ReflectLayers =
-      engine::kAllLayers & ~(engine::LayerMask{1} << kStreetFurnitureLayer) & ~(engine::LayerMask{1} << kPropsLayer);
+  // Trees, lamps and props are too small to read in rippled water; leaving them out saves their
+  // draws.
+  mirror.m_ReflectLayers = engine::kAllLayers & ~(engine::LayerMask{1} << kTreesLayer) &
+                           ~(engine::LayerMask{1} << kStreetFurnitureLayer) & ~(engine::LayerMask{1} << kPropsLayer);
   water.add_component<MovingWaterSingleton>().m_SelfMaterial = surface.shared_material();
   b.out.water_surface = water;
 
