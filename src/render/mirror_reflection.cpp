@@ -187,6 +187,9 @@ void MirrorReflection::reflect(Camera& viewer, const Vec3& p, const Vec3& n, con
   reflection.set_culling_matrix(crop_to(sampled_rect(viewer)) * oblique * reflection.world_to_camera_matrix());
 
   reflection.set_culling_mask(m_ReflectLayers & ~(engine::LayerMask{1} << kNeverReflectedLayer));
+  std::array<float, engine::kLayerCount> distances{};
+  distances.fill(std::max(m_ReflectDistance, 0.0F));
+  reflection.set_layer_cull_distances(distances);
   engine::Transform& rig = reflection.transform();
   rig.set_position(mirrored_eye);
   const Vec3 angles = viewer.transform().euler_angles();

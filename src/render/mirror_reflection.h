@@ -66,6 +66,9 @@ class MirrorReflection : public engine::Component {
   float m_ClipPlaneOffset = 0.1F;
   // Layers the reflection shows (layer 4 is always left out).
   engine::LayerMask m_ReflectLayers = engine::kAllLayers;
+  // How far (along the view) the reflection shows things, on every layer; 0: as far as the
+  // viewer's far clip.
+  float m_ReflectDistance = 0.0F;
   // This mirror's reflection camera, made on first use.
   engine::Ref<engine::Camera> m_ReflectionCamera;
   // The surface material that receives the reflection; the surface renderer's by default.

@@ -320,6 +320,17 @@ TEST_F(MirrorReflectionTest, LayerFourIsNeverReflected) {
   }
 }
 
+TEST_F(MirrorReflectionTest, TheReflectDistanceLimitsEveryLayerOfTheReflection) {
+  // A box 30 m ahead, seen by the reflection while the distance reaches it and left out after.
+  const engine::Bounds box{{0.0F, 2.0F, 30.0F}, Vec3{0.5F}};
+  for (const float distance : {0.0F, 40.0F, 20.0F}) {
+    mirror->m_ReflectDistance = distance;
+    t.frame();
+    for (const float limit : reflection().layer_cull_distances()) EXPECT_EQ(limit, distance);
+    EXPECT_EQ(reflection().sees(0, box), distance != 20.0F) << distance;
+  }
+}
+
 // The reflection is drawn only for a surface the viewer shows, and again in the very frame it
 // shows once more.
 TEST_F(MirrorReflectionTest, TheReflectionCameraSkipsFramesWhileTheSurfaceIsNotShown) {

@@ -35,7 +35,8 @@ struct InstanceData {
 };
 static_assert(sizeof(glm::mat3) == 3 * sizeof(Vec3), "the normal matrix is read as three packed columns");
 
-/// A vertex array with its vertex and index buffers.
+/// A vertex array with its vertex and index buffers; the indices are 16-bit while every vertex
+/// can be reached by one.
 class GpuMesh {
  public:
   explicit GpuMesh(const MeshGeometry& geometry);
@@ -48,10 +49,14 @@ class GpuMesh {
   void draw_instances(GLuint instance_buffer, std::size_t offset, int count) const;
 
  private:
+  /// Into the bound element buffer, 16-bit where they fit.
+  void upload_indices(const MeshGeometry& geometry);
+
   GLuint vao_ = 0;
   GLuint vertices_ = 0;
   GLuint indices_ = 0;
   int index_count_ = 0;
+  GLenum index_type_ = GL_UNSIGNED_INT;
 };
 
 /// Geometry of a mesh description: the generated primitive, or the custom data with missing
