@@ -26,14 +26,23 @@ using engine::Vec4;
 constexpr float kMinHeightAbovePlane = 1e-3F;
 constexpr float kMinObliqueDenominator = 1e-6F;
 
+/// The box's corners in the camera's clip space; corner i lies on the + side of axis k when bit k
+/// of i is set.
+std::array<Vec4, 8> clip_corners(const Camera& camera, const engine::Bounds& box) {
+  const Mat4 to_clip = camera.projection_matrix() * camera.world_to_camera_matrix();
+  std::array<Vec4, 8> corners{};
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec3 sign{(corner & 1) != 0 ? 1.0F : -1.0F, (corner & 2) != 0 ? 1.0F : -1.0F, (corner & 4) != 0 ? 1.0F : -1.0F};
+    corners.at(static_cast<std::size_t>(corner)) = to_clip * Vec4{box.center + box.extents * sign, 1.0F};
+  }
+  return corners;
+}
+
 /// Whether some of the box lies inside the camera's view volume: false only when all eight
 /// corners lie beyond one and the same side of it.
 bool box_in_view(const Camera& camera, const engine::Bounds& box) {
-  const Mat4 to_clip = camera.projection_matrix() * camera.world_to_camera_matrix();
   std::array<int, 6> beyond{};
-  for (int corner = 0; corner < 8; ++corner) {
-    const Vec3 sign{(corner & 1) != 0 ? 1.0F : -1.0F, (corner & 2) != 0 ? 1.0F : -1.0F, (corner & 4) != 0 ? 1.0F : -1.0F};
-    const Vec4 c = to_clip * Vec4{box.center + box.extents * sign, 1.0F};
+  for (const Vec4& c : clip_corners(camera, box)) {
     for (int axis = 0; axis < 3; ++axis) {
       beyond[2 * axis] += c[axis] < -c.w ? 1 : 0;
       beyond[2 * axis + 1] += c[axis] > c.w ? 1 : 0;
@@ -48,14 +57,10 @@ constexpr float kRippleReach = 0.24F;
 constexpr float kFilterTexels = 2.0F;
 
 /// The screen rectangle (normalised device x and y, min then max) that covers the part of the box
-/// before the camera's near plane; the whole screen when it reaches behind the eye.
+/// before the camera's near plane; the whole screen when it reaches behind the eye or nothing of
+/// it lies before that plane.
 Vec4 screen_rect(const Camera& camera, const engine::Bounds& box) {
-  const Mat4 to_clip = camera.projection_matrix() * camera.world_to_camera_matrix();
-  std::array<Vec4, 8> corners{};
-  for (int corner = 0; corner < 8; ++corner) {
-    const Vec3 sign{(corner & 1) != 0 ? 1.0F : -1.0F, (corner & 2) != 0 ? 1.0F : -1.0F, (corner & 4) != 0 ? 1.0F : -1.0F};
-    corners.at(static_cast<std::size_t>(corner)) = to_clip * Vec4{box.center + box.extents * sign, 1.0F};
-  }
+  const std::array<Vec4, 8> corners = clip_corners(camera, box);
   Vec4 rect{1.0F, 1.0F, -1.0F, -1.0F};
   bool behind_eye = false;
   auto take = [&](const Vec4& c) {
@@ -79,7 +84,8 @@ Vec4 screen_rect(const Camera& camera, const engine::Bounds& box) {
       if ((da < 0.0F) != (db < 0.0F)) take(glm::mix(ca, cb, da / (da - db)));
     }
   }
-  if (behind_eye) return {-1.0F, -1.0F, 1.0F, 1.0F};
+  // Nothing before the near plane: no narrowing is safe either.
+  if (behind_eye || rect.x > rect.z || rect.y > rect.w) return {-1.0F, -1.0F, 1.0F, 1.0F};
   return glm::clamp(rect, Vec4{-1.0F}, Vec4{1.0F});
 }
 
