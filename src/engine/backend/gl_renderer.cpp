@@ -307,7 +307,7 @@ void GlRenderer::collect_items(const RenderView& view, std::vector<Item>& opaque
   // Near to far within a batch, so nearer instances hide what lies behind them before it is shaded.
   auto key = [](const Item& i) {
     return std::make_tuple(i.look.program, i.look.own, i.look.main_texture, i.mesh, i.look.main_st.x,
-                           i.look.main_st.y, i.look.main_st.z, i.look.main_st.w);
+                           i.look.main_st.y, i.look.main_st.z, i.look.main_st.w, i.depth);
   };
   std::stable_sort(opaque.begin(), opaque.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
   // Far to near, so nearer see-through surfaces blend over farther ones.
