@@ -17,6 +17,7 @@ namespace {
 
 using engine::Camera;
 using engine::Mat4;
+using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 
@@ -25,20 +26,79 @@ using engine::Vec4;
 constexpr float kMinHeightAbovePlane = 1e-3F;
 constexpr float kMinObliqueDenominator = 1e-6F;
 
+/// The box's corners in the camera's clip space; corner i lies on the + side of axis k when bit k
+/// of i is set.
+std::array<Vec4, 8> clip_corners(const Camera& camera, const engine::Bounds& box) {
+  const Mat4 to_clip = camera.projection_matrix() * camera.world_to_camera_matrix();
+  std::array<Vec4, 8> corners{};
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec3 sign{(corner & 1) != 0 ? 1.0F : -1.0F, (corner & 2) != 0 ? 1.0F : -1.0F, (corner & 4) != 0 ? 1.0F : -1.0F};
+    corners.at(static_cast<std::size_t>(corner)) = to_clip * Vec4{box.center + box.extents * sign, 1.0F};
+  }
+  return corners;
+}
+
 /// Whether some of the box lies inside the camera's view volume: false only when all eight
 /// corners lie beyond one and the same side of it.
 bool box_in_view(const Camera& camera, const engine::Bounds& box) {
-  const Mat4 to_clip = camera.projection_matrix() * camera.world_to_camera_matrix();
   std::array<int, 6> beyond{};
-  for (int corner = 0; corner < 8; ++corner) {
-    const Vec3 sign{(corner & 1) != 0 ? 1.0F : -1.0F, (corner & 2) != 0 ? 1.0F : -1.0F, (corner & 4) != 0 ? 1.0F : -1.0F};
-    const Vec4 c = to_clip * Vec4{box.center + box.extents * sign, 1.0F};
+  for (const Vec4& c : clip_corners(camera, box)) {
     for (int axis = 0; axis < 3; ++axis) {
       beyond[2 * axis] += c[axis] < -c.w ? 1 : 0;
       beyond[2 * axis + 1] += c[axis] > c.w ? 1 : 0;
     }
   }
   return compat::ranges::none_of(beyond, [](int n) { return n == 8; });
+}
+
+// The water shader bends its reflection lookup by up to 0.12 of the texture (its slope term
+// reaches 1 at most): in clip units twice that, plus two texels for the filter's reach.
+constexpr float kRippleReach = 0.24F;
+constexpr float kFilterTexels = 2.0F;
+
+/// The screen rectangle (normalised device x and y, min then max) that covers the part of the box
+/// before the camera's near plane; the whole screen when it reaches behind the eye or nothing of
+/// it lies before that plane.
+Vec4 screen_rect(const Camera& camera, const engine::Bounds& box) {
+  const std::array<Vec4, 8> corners = clip_corners(camera, box);
+  Vec4 rect{1.0F, 1.0F, -1.0F, -1.0F};
+  bool behind_eye = false;
+  auto take = [&](const Vec4& c) {
+    if (!(c.w > 0.0F)) {
+      behind_eye = true;
+      return;
+    }
+    const Vec2 ndc{c.x / c.w, c.y / c.w};
+    rect = {glm::min(Vec2{rect.x, rect.y}, ndc), glm::max(Vec2{rect.z, rect.w}, ndc)};
+  };
+  // Corners before the near plane (z >= -w), and where the box's edges cross it.
+  auto before_near = [](const Vec4& c) { return c.z + c.w; };
+  for (int a = 0; a < 8; ++a) {
+    const Vec4& ca = corners.at(static_cast<std::size_t>(a));
+    if (before_near(ca) >= 0.0F) take(ca);
+    for (int bit = 1; bit < 8; bit <<= 1) {
+      if ((a & bit) != 0) continue;
+      const Vec4& cb = corners.at(static_cast<std::size_t>(a | bit));
+      const float da = before_near(ca);
+      const float db = before_near(cb);
+      if ((da < 0.0F) != (db < 0.0F)) take(glm::mix(ca, cb, da / (da - db)));
+    }
+  }
+  // Nothing before the near plane: no narrowing is safe either.
+  if (behind_eye || rect.x > rect.z || rect.y > rect.w) return {-1.0F, -1.0F, 1.0F, 1.0F};
+  return glm::clamp(rect, Vec4{-1.0F}, Vec4{1.0F});
+}
+
+/// Maps the screen rectangle `rect` (as screen_rect gives it) onto the whole of clip space.
+Mat4 crop_to(const Vec4& rect) {
+  Mat4 crop{1.0F};
+  for (int axis = 0; axis < 2; ++axis) {
+    const float low = rect[axis];
+    const float high = rect[axis + 2];
+    engine::set(crop, axis, axis, 2.0F / (high - low));
+    engine::set(crop, axis, 3, -(high + low) / (high - low));
+  }
+  return crop;
 }
 
 /// What every mirror of a world shares.
@@ -106,6 +166,14 @@ bool MirrorReflection::surface_in_view(const Camera& viewer) const {
   return box_in_view(viewer, surface->bounds());
 }
 
+Vec4 MirrorReflection::sampled_rect(const Camera& viewer) const {
+  const auto* surface = game_object().get_component<engine::MeshRenderer>();
+  if (surface == nullptr) return {-1.0F, -1.0F, 1.0F, 1.0F};
+  const float margin = kRippleReach + kFilterTexels * 2.0F / static_cast<float>(std::max(m_TextureSize, 1));
+  const Vec4 rect = screen_rect(viewer, surface->bounds()) + Vec4{-margin, -margin, margin, margin};
+  return glm::clamp(rect, Vec4{-1.0F}, Vec4{1.0F});
+}
+
 void MirrorReflection::reflect(Camera& viewer, const Vec3& p, const Vec3& n, const Vec4& plane) {
   Camera& reflection = CreateMirrorObjects(viewer);
   UpdateCameraModes(viewer, &reflection);
@@ -120,8 +188,14 @@ void MirrorReflection::reflect(Camera& viewer, const Vec3& p, const Vec3& n, con
   Mat4 oblique = viewer.projection_matrix();
   CalculateObliqueMatrix(oblique, clip);
   reflection.set_projection_matrix(oblique);
+  // Only where the water shows does the picture get sampled: what the mirror puts elsewhere on
+  // the screen is left out.
+  reflection.set_culling_matrix(crop_to(sampled_rect(viewer)) * oblique * reflection.world_to_camera_matrix());
 
   reflection.set_culling_mask(m_ReflectLayers & ~(engine::LayerMask{1} << kNeverReflectedLayer));
+  std::array<float, engine::kLayerCount> distances{};
+  distances.fill(std::max(m_ReflectDistance, 0.0F));
+  reflection.set_layer_cull_distances(distances);
   engine::Transform& rig = reflection.transform();
   rig.set_position(mirrored_eye);
   const Vec3 angles = viewer.transform().euler_angles();

@@ -11,6 +11,11 @@
 //
 // Layer 4 ("Water") never shows in a reflection: the surface must not reflect itself.
 //
+// The reflection texture lines up with the viewer's screen, and the water samples it only where
+// the surface shows, bent by its ripples: the reflection camera's culling matrix is narrowed to
+// the surface's screen rectangle widened by the ripples' reach, so what the mirror would put
+// elsewhere is not drawn. The picture on the water stays the same.
+//
 // While there is nothing to reflect (reflections off, the viewer at or under the plane, or the
 // surface's renderer off, left out by the viewer's culling mask or outside its view) the
 // reflection camera is kept but switched off, so it costs no draw. It is back on in the frame the
@@ -61,6 +66,9 @@ class MirrorReflection : public engine::Component {
   float m_ClipPlaneOffset = 0.1F;
   // Layers the reflection shows (layer 4 is always left out).
   engine::LayerMask m_ReflectLayers = engine::kAllLayers;
+  // How far (along the view) the reflection shows things, on every layer; 0: as far as the
+  // viewer's far clip.
+  float m_ReflectDistance = 0.0F;
   // This mirror's reflection camera, made on first use.
   engine::Ref<engine::Camera> m_ReflectionCamera;
   // The surface material that receives the reflection; the surface renderer's by default.
@@ -90,6 +98,9 @@ class MirrorReflection : public engine::Component {
   /// Whether the surface's own renderer, which samples the reflection, shows to `viewer` now; a
   /// mirror without a renderer of its own reflects always.
   [[nodiscard]] bool surface_in_view(const engine::Camera& viewer) const;
+  /// The part of `viewer`'s screen (normalised device x and y, min then max) where the surface's
+  /// water may sample its reflection: the surface's rectangle widened by the ripples' reach.
+  [[nodiscard]] engine::Vec4 sampled_rect(const engine::Camera& viewer) const;
   /// Keeps the reflection camera, if any, from drawing until reflections are wanted again.
   void pause_reflection_camera();
 };

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/compare.h"
 #include "support/test_display.h"
 #include "testbed/render_test_scene.h"
 #include "engine/backend/windowed.h"
@@ -269,6 +270,56 @@ INSTANTIATE_TEST_SUITE_P(
                     CullingCase{"within_layer_distance", 9, kAllLayers, 8.0F, true},
                     CullingCase{"other_layer_limited", 9, kAllLayers, 0.0F, true}),
     [](const auto& p) { return p.param.name; });
+
+TEST_F(GlRendererTest, ACullingMatrixLeavesOutWhatLiesWhollyOutsideIt) {
+  const Vec4 blue{0.1F, 0.2F, 0.9F, 1.0F};
+  add_box("Blocker", {0.0F, 1.5F, -4.0F}, 1.0F, blue, 0);
+  Camera& camera = main_camera();
+  const glm::ivec2 at = project({0.0F, 1.5F, -4.5F});
+  const Mat4 clip = camera.projection_matrix() * camera.world_to_camera_matrix();
+  // Clip space squeezed so that only the screen's left tenth stays inside, or its middle fifth.
+  auto squeezed = [&](float left, float right) {
+    Mat4 crop{1.0F};
+    engine::set(crop, 0, 0, 2.0F / (right - left));
+    engine::set(crop, 0, 3, -(right + left) / (right - left));
+    return crop * clip;
+  };
+  expect_color(frames(), at, to_bytes(lit(blue, kFacingCamera)), 3, "the blocker, no culling matrix");
+  const int all = runtime_->last_frame_stats().instances;
+  camera.set_culling_matrix(squeezed(-1.0F, -0.8F));
+  // The red box behind goes too; the ground, reaching to the left edge, stays.
+  EXPECT_GT(distance(frames().at(at.x, at.y), to_bytes(lit(blue, kFacingCamera))), 40) << "the blocker left out";
+  EXPECT_LT(runtime_->last_frame_stats().instances, all);
+  camera.set_culling_matrix(squeezed(-0.2F, 0.2F));
+  expect_color(frames(), at, to_bytes(lit(blue, kFacingCamera)), 3, "the blocker, within the matrix");
+  camera.reset_culling_matrix();
+  frames();
+  EXPECT_EQ(runtime_->last_frame_stats().instances, all);
+}
+
+TEST_F(GlRendererTest, FacesOfAShearedBoxAreLitByTheirTrueNormals) {
+  // A box turned 45 degrees under a parent stretched fourfold across the view: sheared, so its
+  // faces' normals are not the model matrix times the mesh's.
+  GameObject& parent = world_->create_object("Stretch");
+  parent.transform().set_position({0.0F, 1.5F, -4.0F});
+  parent.transform().set_local_scale({4.0F, 1.0F, 1.0F});
+  const Vec4 white{0.9F, 0.9F, 0.9F, 1.0F};
+  GameObject& box = add_box("Sheared", {0.0F, 1.5F, -4.0F}, 0.5F, white, 0);
+  box.transform().set_parent(&parent.transform(), false);
+  box.transform().set_local_position(Vec3{0.0F});
+  box.transform().set_local_scale(Vec3{0.5F});
+  box.transform().set_local_euler_angles({0.0F, 45.0F, 0.0F});
+  const Mat4 model = box.transform().local_to_world_matrix();
+  const Pixels pixels = frames();
+  // The faces the camera sees of the four upright ones, each sampled a little off its centre.
+  for (const Vec3& local : {Vec3{0.5F, 0.0F, 0.0F}, Vec3{0.0F, 0.0F, 0.5F}, Vec3{-0.5F, 0.0F, 0.0F}, Vec3{0.0F, 0.0F, -0.5F}}) {
+    const Vec3 normal = glm::normalize(glm::transpose(glm::inverse(glm::mat3(model))) * glm::normalize(local));
+    if (normal.z > -0.2F) continue;
+    const Vec3 across = glm::normalize(glm::cross(local, Vec3{0.0F, 1.0F, 0.0F})) * 0.1F;
+    const Vec3 point = engine::multiply_point(model, local * 0.999F + across);
+    expect_color(pixels, project(point), to_bytes(lit(white, normal)), 4, "face " + support::to_text(local));
+  }
+}
 
 TEST_F(GlRendererTest, BoxesSharingALookDrawInOneCallWithTheirOwnColours) {
   frames(1);

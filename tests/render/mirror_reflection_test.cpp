@@ -161,6 +161,36 @@ TEST_F(MirrorReflectionTest, ProjectorMatrixMapsTheSurfaceToWhereTheViewerSeesIt
   }
 }
 
+TEST_F(MirrorReflectionTest, TheReflectionCullsOnlyWhatLandsOutsideTheWaterAndItsRipples) {
+  // Inside the clip volume of a matrix, a world point.
+  auto inside = [](const Mat4& clip, const Vec3& p) {
+    const Vec4 c = clip * Vec4{p, 1.0F};
+    return std::abs(c.x) <= c.w && std::abs(c.y) <= c.w;
+  };
+  struct Case {
+    const char* what;
+    Vec3 point;
+    bool with_small_water;
+  };
+  // Ten metres of water straight ahead: its rectangle spans about a quarter of the screen's width
+  // and, with the ripples' reach, about half of it. A box 12 m aside mirrors beyond that.
+  const std::vector<Case> cases{{"over the small water", {3.0F, 1.0F, 17.0F}, true},
+                                {"aside of the small water", {12.0F, 1.0F, 17.0F}, false},
+                                {"high above the small water", {0.0F, 6.0F, 17.0F}, true}};
+  mirror->transform().set_position({0.0F, 0.0F, 17.0F});
+  mirror->transform().set_local_scale({1.0F, 1.0F, 1.0F});
+  t.frame();
+  const Mat4 seen = reflection().projection_matrix() * reflection().world_to_camera_matrix();
+  for (const Case& c : cases) {
+    EXPECT_TRUE(inside(seen, c.point)) << c.what;
+    EXPECT_EQ(inside(reflection().culling_matrix(), c.point), c.with_small_water) << c.what;
+  }
+  // Water all over the lower half: nothing of these is left out.
+  mirror->transform().set_local_scale({10.0F, 1.0F, 10.0F});
+  t.frame();
+  for (const Case& c : cases) EXPECT_TRUE(inside(reflection().culling_matrix(), c.point)) << c.what;
+}
+
 TEST_F(MirrorReflectionTest, CreatesOneNamedTextureAndCameraAndDrawsThemInOrder) {
   RecordingBackend backend;
   t.world.render().set_backend(&backend);
@@ -287,6 +317,17 @@ TEST_F(MirrorReflectionTest, LayerFourIsNeverReflected) {
     mirror->m_ReflectLayers = c.wanted;
     t.frame();
     EXPECT_EQ(reflection().culling_mask(), c.drawn) << c.wanted;
+  }
+}
+
+TEST_F(MirrorReflectionTest, TheReflectDistanceLimitsEveryLayerOfTheReflection) {
+  // A box 30 m ahead, seen by the reflection while the distance reaches it and left out after.
+  const engine::Bounds box{{0.0F, 2.0F, 30.0F}, Vec3{0.5F}};
+  for (const float distance : {0.0F, 40.0F, 20.0F}) {
+    mirror->m_ReflectDistance = distance;
+    t.frame();
+    for (const float limit : reflection().layer_cull_distances()) EXPECT_EQ(limit, distance);
+    EXPECT_EQ(reflection().sees(0, box), distance != 20.0F) << distance;
   }
 }
 

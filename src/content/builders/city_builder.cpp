@@ -40,6 +40,8 @@ constexpr float kParkPathWidth = 3.0F;
 constexpr float kLaneLineWidth = 0.4F;
 // The sea only counts once the helicopter is in it, not when it skims the surface.
 constexpr float kWaterVolumeDip = 0.3F;
+// The end of the haze (the renderer's fog ends 900 from the eye).
+constexpr float kReflectDistance = 900.0F;
 constexpr float kPropMassPerUnit = 8.0F;
 constexpr Vec4 kPropColor{0.62F, 0.45F, 0.26F, 1.0F};
 // Boundary volumes reach this far below the ground, so nothing slips under them.
@@ -283,9 +285,13 @@ void add_harbour(Build& b) {
   // The mirror's own layer, so the surface never shows in its reflection.
   water.set_layer(engine::LayerNames::kWater);
   auto& mirror = water.add_component<MirrorReflection>();
-  // Lamps and props are too small to read in rippled water; leaving them out saves their draws.
-  mirror.m_ReflectLayers =
-      engine::kAllLayers & ~(engine::LayerMask{1} << kStreetFurnitureLayer) & ~(engine::LayerMask{1} << kPropsLayer);
+  // Trees, lamps and props are too small to read in rippled water; leaving them out saves their
+  // draws.
+  mirror.m_ReflectLayers = engine::kAllLayers & ~(engine::LayerMask{1} << kTreesLayer) &
+                           ~(engine::LayerMask{1} << kStreetFurnitureLayer) & ~(engine::LayerMask{1} << kPropsLayer);
+  // Past the end of the haze a reflected building is plain fog colour, hardly apart from the
+  // reflected sky at the horizon.
+  mirror.m_ReflectDistance = kReflectDistance;
   water.add_component<MovingWaterSingleton>().m_SelfMaterial = surface.shared_material();
   b.out.water_surface = water;
 

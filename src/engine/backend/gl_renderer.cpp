@@ -177,7 +177,7 @@ void GlRenderer::draw_camera(Camera& camera, const RenderView& view) {
   glFrontFace(view.invert_culling ? GL_CCW : GL_CW);
   std::vector<Item> opaque;
   std::vector<Item> blended;
-  collect_items(view, state, opaque, blended);
+  collect_items(view, opaque, blended);
   upload_instances(opaque, blended);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -286,9 +286,9 @@ bool GlRenderer::same_batch(const Item& a, const Item& b) {
          (a.look.family != Family::water || a.object_scale == b.object_scale);
 }
 
-void GlRenderer::collect_items(const RenderView& view, const CameraState& state, std::vector<Item>& opaque,
+void GlRenderer::collect_items(const RenderView& view, std::vector<Item>& opaque,
                                std::vector<Item>& blended) {
-  const auto planes = frustum_planes(state.view_projection);
+  const auto planes = frustum_planes(view.culling);
   for (const VisibleRenderer& v : view.renderers) {
     const GpuMesh* mesh = meshes_.get(v.mesh);
     if (mesh == nullptr) continue;
@@ -307,7 +307,7 @@ void GlRenderer::collect_items(const RenderView& view, const CameraState& state,
   // Near to far within a batch, so nearer instances hide what lies behind them before it is shaded.
   auto key = [](const Item& i) {
     return std::make_tuple(i.look.program, i.look.own, i.look.main_texture, i.mesh, i.look.main_st.x,
-                           i.look.main_st.y, i.look.main_st.z, i.look.main_st.w);
+                           i.look.main_st.y, i.look.main_st.z, i.look.main_st.w, i.depth);
   };
   std::stable_sort(opaque.begin(), opaque.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
   // Far to near, so nearer see-through surfaces blend over farther ones.

@@ -118,7 +118,7 @@ class GlRenderer final : public RenderBackend {
   bool bind_target(Camera& camera, const RenderView& view);
   static void clear(const Camera& camera);
   void draw_sky(const Skybox* skybox, const RenderView& view, const CameraState& state);
-  void collect_items(const RenderView& view, const CameraState& state, std::vector<Item>& opaque,
+  void collect_items(const RenderView& view, std::vector<Item>& opaque,
                      std::vector<Item>& blended);
   /// One upload per camera: the opaque instances, then the blended ones.
   void upload_instances(const std::vector<Item>& opaque, const std::vector<Item>& blended);

@@ -1,6 +1,9 @@
 #include "engine/backend/gl_resources.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace engine::backend {
 namespace {
@@ -60,6 +63,20 @@ MeshGeometry geometry_of(const Mesh& mesh) {
 
 // ---- GpuMesh ----
 
+void GpuMesh::upload_indices(const MeshGeometry& geometry) {
+  if (geometry.vertices.size() > std::numeric_limits<std::uint16_t>::max()) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint32_t)),
+                 geometry.indices.data(), GL_STATIC_DRAW);
+    return;
+  }
+  std::vector<std::uint16_t> narrow;
+  narrow.reserve(geometry.indices.size());
+  for (const std::uint32_t i : geometry.indices) narrow.push_back(static_cast<std::uint16_t>(i));
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(std::uint16_t)), narrow.data(),
+               GL_STATIC_DRAW);
+  index_type_ = GL_UNSIGNED_SHORT;
+}
+
 GpuMesh::GpuMesh(const MeshGeometry& geometry) : index_count_(static_cast<int>(geometry.indices.size())) {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertices_);
@@ -69,8 +86,7 @@ GpuMesh::GpuMesh(const MeshGeometry& geometry) : index_count_(static_cast<int>(g
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
                geometry.vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint32_t)),
-               geometry.indices.data(), GL_STATIC_DRAW);
+  upload_indices(geometry);
   constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
   float_attribute(0, 3, stride, offsetof(MeshVertex, position), 0);
   float_attribute(1, 3, stride, offsetof(MeshVertex, normal), 0);
@@ -92,7 +108,11 @@ void GpuMesh::draw_instances(GLuint instance_buffer, std::size_t offset, int cou
     float_attribute(kInstanceModelLocation + column, 4, stride, offset + column * sizeof(Vec4), 1);
   }
   float_attribute(kInstanceColorLocation, 4, stride, offset + offsetof(InstanceData, color), 1);
-  glDrawElementsInstanced(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr, count);
+  for (GLuint column = 0; column < 3; ++column) {
+    float_attribute(kInstanceNormalLocation + column, 3, stride,
+                    offset + offsetof(InstanceData, normal) + column * sizeof(Vec3), 1);
+  }
+  glDrawElementsInstanced(GL_TRIANGLES, index_count_, index_type_, nullptr, count);
 }
 
 // ---- MeshCache ----

@@ -16,17 +16,27 @@
 
 namespace engine::backend {
 
-/// Per-instance attributes start at this location: a model matrix (four columns) and a colour.
+/// Per-instance attributes start at this location: a model matrix (four columns), a colour and
+/// the normal matrix (three columns).
 inline constexpr GLuint kInstanceModelLocation = 3;
 inline constexpr GLuint kInstanceColorLocation = 7;
+inline constexpr GLuint kInstanceNormalLocation = 8;
 
-/// One instance as the shaders read it.
+/// One instance as the shaders read it. The normal matrix, the inverse transpose of the model's
+/// upper 3 x 3, is worked out once per instance here rather than once per vertex in the shader.
 struct InstanceData {
+  InstanceData() = default;
+  InstanceData(const Mat4& model_matrix, const Vec4& colour)
+      : model(model_matrix), color(colour), normal(glm::transpose(glm::inverse(glm::mat3(model_matrix)))) {}
+
   Mat4 model{1.0F};
   Vec4 color{1.0F};
+  glm::mat3 normal{1.0F};
 };
+static_assert(sizeof(glm::mat3) == 3 * sizeof(Vec3), "the normal matrix is read as three packed columns");
 
-/// A vertex array with its vertex and index buffers.
+/// A vertex array with its vertex and index buffers; the indices are 16-bit while every vertex
+/// can be reached by one.
 class GpuMesh {
  public:
   explicit GpuMesh(const MeshGeometry& geometry);
@@ -39,10 +49,14 @@ class GpuMesh {
   void draw_instances(GLuint instance_buffer, std::size_t offset, int count) const;
 
  private:
+  /// Into the bound element buffer, 16-bit where they fit.
+  void upload_indices(const MeshGeometry& geometry);
+
   GLuint vao_ = 0;
   GLuint vertices_ = 0;
   GLuint indices_ = 0;
   int index_count_ = 0;
+  GLenum index_type_ = GL_UNSIGNED_INT;
 };
 
 /// Geometry of a mesh description: the generated primitive, or the custom data with missing

@@ -10,7 +10,7 @@
 
 namespace engine::backend::shaders {
 
-/// Meshes: per-vertex position, normal, uv; per-instance model matrix and colour.
+/// Meshes: per-vertex position, normal, uv; per-instance model matrix, colour and normal matrix.
 inline constexpr std::string_view kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -20,6 +20,9 @@ layout(location = 4) in vec4 i_model1;
 layout(location = 5) in vec4 i_model2;
 layout(location = 6) in vec4 i_model3;
 layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec3 i_normal0;
+layout(location = 9) in vec3 i_normal1;
+layout(location = 10) in vec3 i_normal2;
 uniform mat4 u_view_projection;
 uniform vec4 u_main_st;
 #ifdef WATER
@@ -35,7 +38,7 @@ void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
   vec4 world = model * vec4(a_position, 1.0);
   v_world = world.xyz;
-  v_normal = transpose(inverse(mat3(model))) * a_normal;
+  v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
   v_uv = a_uv * u_main_st.xy + u_main_st.zw;
   v_color = i_color;
 #ifdef WATER

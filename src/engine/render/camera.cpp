@@ -78,6 +78,11 @@ Mat4 Camera::projection_matrix() const {
   return glm::perspective(glm::radians(field_of_view_), a, near_clip_, far_clip_);
 }
 
+Mat4 Camera::culling_matrix() const {
+  if (culling_) return *culling_;
+  return projection_matrix() * world_to_camera_matrix();
+}
+
 void Camera::render() { world().render().render_camera(*this); }
 
 }  // namespace engine

@@ -117,6 +117,12 @@ class Camera : public Component {
   [[nodiscard]] Mat4 projection_matrix() const;
   void set_projection_matrix(const Mat4& m) { projection_ = m; }
   void reset_projection_matrix() { projection_.reset(); }
+  /// The matrix whose view volume decides which objects are drawn: the override if one is set,
+  /// else projection times world-to-camera. A narrower one leaves out what would land outside the
+  /// part of the picture that is used (a mirror's camera, whose water covers part of the screen).
+  [[nodiscard]] Mat4 culling_matrix() const;
+  void set_culling_matrix(const Mat4& m) { culling_ = m; }
+  void reset_culling_matrix() { culling_.reset(); }
 
   /// Draws this camera once now: its hooks run and the backend draws. Ignored while the camera
   /// is already drawing (a hook of its own asked for it).
@@ -142,6 +148,7 @@ class Camera : public Component {
   Ref<RenderTexture> target_texture_;
   std::optional<Mat4> world_to_camera_;
   std::optional<Mat4> projection_;
+  std::optional<Mat4> culling_;
   bool rendering_ = false;
 };
 

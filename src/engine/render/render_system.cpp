@@ -151,6 +151,7 @@ bool RenderSystem::was_drawn(const MeshRenderer& renderer) const {
 void RenderSystem::build_view(const Camera& camera, const CullingTest& culling) {
   view_.world_to_camera = camera.world_to_camera_matrix();
   view_.projection = camera.projection_matrix();
+  view_.culling = camera.culling_matrix();
   view_.pixel_width = camera.pixel_width();
   view_.pixel_height = camera.pixel_height();
   view_.invert_culling = invert_culling_;

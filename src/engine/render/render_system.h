@@ -68,6 +68,8 @@ struct VisibleRenderer {
 struct RenderView {
   Mat4 world_to_camera{1.0F};
   Mat4 projection{1.0F};
+  /// Objects wholly outside this matrix's view volume are not drawn (the camera's culling matrix).
+  Mat4 culling{1.0F};
   int pixel_width = 0;
   int pixel_height = 0;
   /// Flip back-face culling for this draw.

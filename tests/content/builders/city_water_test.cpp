@@ -30,8 +30,11 @@ TEST(CityWater, TheHarbourMirrorsTheFlightViewAndItsWaterMoves) {
   ASSERT_NE(mirror, nullptr);
   EXPECT_EQ(MirrorReflection::instance(city.world), mirror);
   EXPECT_EQ(mirror->cam.get(), city.named("FlightView").get_component<engine::Camera>());
-  EXPECT_EQ(mirror->m_ReflectLayers & (bit(content::kStreetFurnitureLayer) | bit(content::kPropsLayer)), 0U);
-  EXPECT_NE(mirror->m_ReflectLayers & bit(content::kTreesLayer), 0U);
+  EXPECT_EQ(mirror->m_ReflectLayers &
+                (bit(content::kTreesLayer) | bit(content::kStreetFurnitureLayer) | bit(content::kPropsLayer)),
+            0U);
+  EXPECT_NE(mirror->m_ReflectLayers & bit(0), 0U) << "the buildings";
+  EXPECT_NE(mirror->m_ReflectLayers & bit(content::kPlayerLayer), 0U) << "the helicopter";
 
   const auto& material = water.get_component<engine::MeshRenderer>()->shared_material();
   city.frame();
